@@ -1,0 +1,157 @@
+#include "core/log/status_log.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include "core/log/main_window_port.h"
+#include "platform/capslock.h"
+#include "platform/clock.h"
+#include "platform/program_files.h"
+#include "platform/prompts.h"
+
+namespace qf {
+
+namespace {
+
+const QByteArray kLineEnd("\r\n");
+
+QString debugFilePath() { return resolveProgramFile(settings().DebugFileName); }
+
+// Opens, writes and closes in one go, so every line is on disk on return.
+bool writeLines(const QStringList& lines, QIODevice::OpenMode mode)
+{
+    QFile file(debugFilePath());
+    if (!file.open(mode)) return false;
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += line.toUtf8() + kLineEnd;
+    const bool written = file.write(bytes) == bytes.size();
+    const bool flushed = file.flush();
+    file.close();
+    return written && flushed;
+}
+
+QString dateAndTime()
+{
+    const QDateTime t = now();
+    return shortDateText(t) + QLatin1Char(' ') + timeText(t);
+}
+
+} // namespace
+
+QString headerRule() { return QString(52, QLatin1Char('-')); }
+
+QString versionHeaderLine() { return QStringLiteral("Quillfern - Version ") + versionText(); }
+
+QString StatusLine(const QString& text)
+{
+    return QStringLiteral("Status : ") + timeText(now()) + QStringLiteral(" - ") + text;
+}
+
+void LogStatus(const QString& text)
+{
+    const QString line = StatusLine(text);
+    if (MainWindowPort* window = mainWindow()) window->setStatusText(line);
+
+    if (settings().DebugOn != kTrue) return;
+    if (appState().DebugFileStarted == kFalse) {
+        appState().DebugFileStarted = kTrue;
+        StartDebugFile();
+    }
+    if (!writeLines({line}, QIODevice::WriteOnly | QIODevice::Append)) {
+        messageBox(QStringLiteral("Failed to add debug information to the log file"),
+                   BoxIcon::Critical, QStringLiteral("Status Log Failure"));
+    }
+}
+
+void StartDebugFile()
+{
+    const QStringList header{
+        versionHeaderLine(),
+        QString(),
+        headerRule(),
+        QStringLiteral("Debug File - Started at ") + dateAndTime(),
+        headerRule(),
+        QString(),
+    };
+    if (!writeLines(header, QIODevice::WriteOnly | QIODevice::Truncate))
+        LogStatus(QStringLiteral("Error creating debug file"));
+}
+
+void WriteDebugFileFooter()
+{
+    const QStringList footer{
+        QString(),
+        headerRule(),
+        QStringLiteral("Program closed at : ") + dateAndTime(),
+        headerRule(),
+    };
+    writeLines(footer, QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void SetEditCommands(IntBool cut, IntBool copy, IntBool paste)
+{
+    MainWindowPort* window = mainWindow();
+    if (!window) return;
+    const struct {
+        IntBool flag;
+        const char* menu;
+        const char* key;
+    } commands[] = {
+        {cut, "mnuEditCut", "Cut"},
+        {copy, "mnuEditCopy", "Copy"},
+        {paste, "mnuEditPaste", "Paste"},
+    };
+    for (const auto& c : commands) {
+        const bool on = c.flag == kTrue;
+        window->setMenuEnabled(QString::fromLatin1(c.menu), on);
+        window->setButtonEnabled(QString::fromLatin1(c.key), on);
+    }
+}
+
+void SetCapsLock(std::int16_t state)
+{
+    if (settings().AutoCapsLock != kTrue) return;
+    const bool wanted = state != 0;
+    const auto current = capsLockState();
+    // Switch only when the state must change: a lock that cannot be read is left alone.
+    if (current && *current != wanted) setCapsLockState(wanted);
+}
+
+void UpdateProgress(std::int16_t percent)
+{
+    if (percent < 0 || percent > 100) {
+        LogStatus(QStringLiteral("Progress update failure"));
+        return;
+    }
+    if (MainWindowPort* window = mainWindow()) {
+        if (settings().DisplayProgressbar == kTrue) {
+            window->setProgressValue(percent);
+            if (percent == 100)
+                window->setProgressVisible(false);
+            else if (percent == 0)
+                window->setProgressVisible(true);
+        } else if (window->isProgressVisible()) {
+            window->setProgressVisible(false);
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+void Delay(std::int16_t seconds)
+{
+    if (seconds <= 0) return;
+    if (!QCoreApplication::instance()) {
+        LogStatus(QStringLiteral("Delay failure"));
+        return;
+    }
+    // A nested loop that ends on a monotonic timer: events keep flowing and
+    // the wait does not depend on the time of day.
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds) * 1000, Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace qf

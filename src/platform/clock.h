@@ -1,0 +1,19 @@
+#pragma once
+// The program's one source of "now", replaceable so that time stamps,
+// closing dates and contract expiry can be tested.
+
+#include <QDateTime>
+#include <functional>
+
+namespace qf {
+
+QDateTime now();
+// Installs a source of "now"; an empty function restores the system clock.
+void setClock(std::function<QDateTime()> source);
+
+// "hh:mm:ss", the time form of status lines and file headers.
+QString timeText(const QDateTime& t);
+// The date in the system locale's short format.
+QString shortDateText(const QDateTime& t);
+
+} // namespace qf

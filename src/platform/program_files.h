@@ -1,0 +1,19 @@
+#pragma once
+// The program folder and the files the program itself names there.
+
+#include <QString>
+
+namespace qf {
+
+// The folder of the executable.
+QString programFolder();
+// Overrides the program folder (tests run from a folder of their own).
+void setProgramFolder(const QString& folder);
+
+// name resolved the way the program resolves relative names: an absolute
+// path stays as it is; a relative one is taken in the current folder (which
+// start-up makes the program folder). When no file of that exact spelling
+// exists, one whose name differs only in letter case is used.
+QString resolveProgramFile(const QString& name);
+
+} // namespace qf

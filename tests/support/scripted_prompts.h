@@ -1,0 +1,54 @@
+#pragma once
+// Prompts for tests: records every box and answers from a queue. A box that
+// nobody scripted fails the test.
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace qf::test {
+
+struct RecordedBox {
+    QString text;
+    QString title;
+    BoxIcon icon = BoxIcon::None;
+    BoxButtons buttons = BoxButtons::Ok;
+};
+
+class ScriptedPrompts final : public Prompts {
+public:
+    ScriptedPrompts();  // installs itself
+    ~ScriptedPrompts() override; // restores the real prompts; unanswered scripts fail
+
+    // Scripting, in the order the boxes will come.
+    void answerBox(BoxAnswer answer);
+    void answerInput(std::optional<QString> text);
+    void answerOpenFile(std::optional<QString> path);
+    void answerSaveFile(std::optional<QString> path);
+    void answerPrinterSetup(bool accepted);
+
+    const std::vector<RecordedBox>& boxes() const { return m_boxes; }
+    std::vector<QString> boxTexts() const;
+    void clear() { m_boxes.clear(); }
+
+    BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon,
+                         const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
+    std::optional<QString> openFileName(const FileDialogRequest& request) override;
+    std::optional<QString> saveFileName(const FileDialogRequest& request) override;
+    bool printerSetup() override;
+
+private:
+    std::deque<BoxAnswer> m_boxAnswers;
+    std::deque<std::optional<QString>> m_inputs;
+    std::deque<std::optional<QString>> m_openFiles;
+    std::deque<std::optional<QString>> m_saveFiles;
+    std::deque<bool> m_printerSetups;
+    std::vector<RecordedBox> m_boxes;
+};
+
+} // namespace qf::test

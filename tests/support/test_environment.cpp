@@ -1,0 +1,58 @@
+#include "test_environment.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include "core/session/session_settings.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/program_files.h"
+#include "platform/secret_store.h"
+
+namespace qf::test {
+
+void ProgramFolderTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    m_previousFolder = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    setProgramFolder(m_dir.path());
+    setSecretKeyFolder(m_dir.path() + QStringLiteral("/.keys"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path() + QStringLiteral("/.config"));
+    resetProcessState();
+    setClock({});
+    setDesktopOpener([](const QString&, bool) { return true; });
+}
+
+void ProgramFolderTest::TearDown()
+{
+    setClock({});
+    setDesktopOpener({});
+    setProgramFolder({});
+    setSecretKeyFolder({});
+    resetProcessState();
+    QDir::setCurrent(m_previousFolder);
+}
+
+QString ProgramFolderTest::path(const QString& name) const { return m_dir.filePath(name); }
+
+void ProgramFolderTest::setNow(const QDateTime& t)
+{
+    setClock([t] { return t; });
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+} // namespace qf::test
