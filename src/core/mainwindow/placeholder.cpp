@@ -1,1 +1,1 @@
-// Keeps the library non-empty until its first source lands.
+// The main window library starts with its first source.

@@ -1,0 +1,26 @@
+#pragma once
+// Services of the neighbouring subsystems that the core calls: the e-mail
+// responder pass, the options dialog opened on a tab and the session wizard.
+// Each subsystem installs its own when it is built in; until then the call
+// does nothing.
+
+#include <functional>
+
+namespace qf {
+
+// One pass of the e-mail responder.
+void RunResponder();
+// The options dialog, opened modally on tab 1 to 6.
+void ShowOptionsDialog(int tab);
+// The session wizard, shown modally; reports its start and end itself.
+void ShowSessionWizard();
+
+struct NeighbourServices {
+    std::function<void()> runResponder;
+    std::function<void(int tab)> showOptionsDialog;
+    std::function<void()> showSessionWizard;
+};
+// The installed services; empty members do nothing.
+NeighbourServices& neighbourServices();
+
+} // namespace qf
