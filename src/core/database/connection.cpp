@@ -1,12 +1,295 @@
 #include "core/database/connection.h"
 
+#include <QFileInfo>
+#include <exception>
+
+#include "core/database/messages.h"
+#include "core/database/support_team.h"
+#include "core/database/transfers.h"
+#include "core/database/database_version.h"
+#include "core/log/main_window_port.h"
+#include "core/log/services.h"
 #include "core/log/status_log.h"
+#include "platform/db/data_source.h"
+#include "platform/prompts.h"
 
 namespace qf {
 
-// The database connection is not built yet; the program works offline.
-void ConnectDatabase() { SwitchDatabaseOffline(); }
-void DisconnectDatabase() { SwitchDatabaseOffline(); }
-void SwitchDatabaseOffline() { appState().DatabaseConnected = kFalse; }
+namespace {
+
+const QString kConnectionFailureTitle = QStringLiteral("Database Connection Failure");
+
+// Thrown when a step needs the main window and there is none.
+struct NoMainWindow : std::exception {
+    const char* what() const noexcept override { return "no main window"; }
+};
+
+db::DataSource& data1()
+{
+    MainWindowPort* window = mainWindow();
+    if (!window) throw NoMainWindow();
+    return window->Data1();
+}
+
+void setBusy(bool busy)
+{
+    if (MainWindowPort* window = mainWindow()) window->setBusyPointer(busy);
+}
+
+// The database menus of either state; the Responder menu and button follow
+// separately, as a connection sets them after the menus.
+void setDatabaseMenus(MainWindowPort& w, bool connected)
+{
+    w.setMenuEnabled(QStringLiteral("mnuDatabaseConnect"), !connected);
+    w.setMenuEnabled(QStringLiteral("mnuDatabaseDisconnect"), connected);
+    w.setMenuEnabled(QStringLiteral("mnuDatabaseCheckfor"), connected);
+    w.setMenuEnabled(QStringLiteral("mnuDatabaseData"), connected);
+    w.setMenuEnabled(QStringLiteral("mnuDatabaseAdmin"), connected && settings().AdminUser == kTrue);
+    w.setMenuEnabled(QStringLiteral("mnuDatabaseView"), connected);
+    w.setMenuEnabled(QStringLiteral("mnuDatabaseToolsCompact"), !connected);
+    w.setMenuEnabled(QStringLiteral("mnuDatabaseToolsRepair"), !connected);
+    w.setMenuEnabled(QStringLiteral("mnuDatabaseToolsSync"), !connected);
+    w.setMenuEnabled(QStringLiteral("mnuFaults"), connected);
+    w.setMenuEnabled(QStringLiteral("mnuFaultsView"), connected);
+}
+
+void setDatabaseButtons(MainWindowPort& w, bool connected)
+{
+    for (const char* key : {"New", "Open", "Disconnect", "Messages", "Transfers"})
+        w.setButtonEnabled(QString::fromLatin1(key), connected);
+    w.setButtonEnabled(QStringLiteral("Connect"), !connected);
+    const bool responder = connected && settings().ResponderEnabled == kTrue;
+    w.setMenuEnabled(QStringLiteral("mnuResponder"), responder);
+    w.setButtonEnabled(QStringLiteral("Responder"), responder);
+}
+
+void setConnectionPanels(MainWindowPort& w, bool connected)
+{
+    if (settings().StatusbarConnectionStatus == kTrue) {
+        w.setPanelVisible(QStringLiteral("Offline"), !connected);
+        w.setPanelVisible(QStringLiteral("Online"), connected);
+    }
+}
+
+void setOfflineInterface()
+{
+    MainWindowPort* w = mainWindow();
+    if (!w) return;
+    setDatabaseMenus(*w, false);
+    setDatabaseButtons(*w, false);
+    setConnectionPanels(*w, false);
+    w->setPanelText(QStringLiteral("User"), QString());
+    w->setPanelEnabled(QStringLiteral("Contract"), false);
+    w->setPanelToolTip(QStringLiteral("Contract"), QStringLiteral("Not working on a contract customer"));
+}
+
+// A fault number gives a prefix when it has at least two characters: the
+// first one, or the first two when the second is not a digit (nor any
+// character coded below ':').
+bool prefixOf(const QString& number, QString* prefix)
+{
+    if (number.size() < 2) return false;
+    *prefix = number.at(1).unicode() < 58 ? number.left(1) : number.left(2);
+    return true;
+}
+
+// The prefix of the first usable fault number in table order. A Null or
+// too short number in the first row must not lock every engineer out, so
+// such rows are passed over; a table without a usable number is treated as
+// a virgin database.
+void readLogPrefix(db::DataSource& source)
+{
+    source.setRecordSource(QStringLiteral("Faults"));
+    db::Recordset& faults = source.Refresh();
+    QString prefix;
+    bool found = false;
+    for (; !faults.eof() && !found; faults.MoveNext())
+        found = prefixOf(faults.text(QStringLiteral("FAULT REFERENCE NO")), &prefix);
+    faults.Close();
+    if (!found) {
+        LogStatus(QStringLiteral("No log prefix as this is a virgin database"));
+        appState().LogPrefix.clear();
+        return;
+    }
+    appState().LogPrefix = prefix;
+    LogStatus(QStringLiteral("Log prefix retrieved from database as - ") + prefix);
+}
+
+// The engineers' initials in table order, then the empty entry that ends
+// every reader's walk. A row without initials is passed over: kept, it
+// would end the list early for every reader. Returns whether the current
+// engineer is among them.
+bool readEngineers(db::DataSource& source)
+{
+    source.setRecordSource(QStringLiteral("Engineers"));
+    db::Recordset& engineers = source.Refresh();
+    QStringList list;
+    bool found = false;
+    const QString& current = settings().CurrentUserInitial;
+    for (; !engineers.eof(); engineers.MoveNext()) {
+        const QString initials = engineers.text(QStringLiteral("ENGINEERS INITIALS"));
+        if (initials.isEmpty()) continue;
+        list.append(initials);
+        if (initials == current) found = true;
+    }
+    list.append(QString());
+    appState().EngineerList = list;
+    return found;
+}
+
+void generalFailure()
+{
+    UpdateProgress(100);
+    setBusy(false);
+    if (MainWindowPort* w = mainWindow()) w->Data1().close();
+    messageBox(QStringLiteral("There was an error connecting to the database"), BoxIcon::Exclamation,
+               kConnectionFailureTitle);
+    LogStatus(QStringLiteral("Failed to connect to the database"));
+    SwitchDatabaseOffline();
+}
+
+void missingDatabase()
+{
+    UpdateProgress(100);
+    setBusy(false);
+    messageBox(QStringLiteral("The database cannot be located or has not been selected"),
+               BoxIcon::Exclamation, QStringLiteral("Database connection failure"));
+    LogStatus(QStringLiteral("Database connection failure - missing database"));
+    DisconnectDatabase();
+    ShowOptionsDialog(2);
+}
+
+// The version gate; false after its boxes, when the general failure path follows.
+bool versionAccepted(double version)
+{
+    if (version == 1.0) {
+        LogStatus(QStringLiteral("Database needs to be sent to support for conversion"));
+        messageBox(QStringLiteral("The database version is at a level where it requires maintenance\r\r"
+                                  "Please contact the VTS Support Team (")
+                       + QString::fromUtf8(kSupportEmail) + QStringLiteral(") for assistance"),
+                   BoxIcon::Exclamation, kConnectionFailureTitle);
+        return false;
+    }
+    const double latest = appState().LatestDatabaseVersion;
+    if (version < latest) {
+        const QString l = QString::number(latest, 'g', 15);
+        LogStatus(QStringLiteral("Database version is lower than the latest available (") + l
+                  + QStringLiteral(")"));
+        messageBox(QStringLiteral("The database version is at a lower level than the latest available (") + l
+                       + QStringLiteral(")\r\rYou need to synchronize your database before you can connect"),
+                   BoxIcon::Information, kConnectionFailureTitle);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ConnectDatabase()
+{
+    try {
+        setBusy(true);
+        UpdateProgress(0);
+        LogStatus(QStringLiteral("Attempting to connect to the database"));
+        UpdateProgress(5);
+
+        const QString location = settings().DatabaseLocation;
+        if (location.isEmpty() || !QFileInfo(location).isFile()) {
+            missingDatabase();
+            return;
+        }
+
+        appState().DatabaseVersion = GetDatabaseVersion(location);
+        UpdateProgress(10);
+        if (!versionAccepted(appState().DatabaseVersion)) {
+            generalFailure();
+            return;
+        }
+        UpdateProgress(15);
+
+        db::DataSource& source = data1();
+        source.setDatabaseName(location);
+        source.setRecordsetType(db::RecordsetType::Dynaset);
+        source.setReadOnly(true);
+        UpdateProgress(20);
+
+        readLogPrefix(source);
+        UpdateProgress(35);
+
+        const bool engineerFound = readEngineers(source);
+        UpdateProgress(45);
+        MainWindowPort& w = *mainWindow();
+        if (engineerFound) w.setPanelText(QStringLiteral("User"), settings().CurrentUserInitial);
+        UpdateProgress(60);
+
+        setConnectionPanels(w, true);
+        if (w.panelText(QStringLiteral("User")).isEmpty()) settings().CurrentUserInitial.clear();
+        source.close();
+        UpdateProgress(70);
+
+        setDatabaseMenus(w, true);
+        UpdateProgress(80);
+        setDatabaseButtons(w, true);
+
+        source.setReadOnly(false);
+        LogStatus(QStringLiteral("Database connected"));
+        setBusy(false);
+        UpdateProgress(100);
+    } catch (const std::exception&) {
+        generalFailure();
+        return;
+    }
+
+    if (appState().DatabaseConnected == kFalse) {
+        appState().DatabaseConnected = kTrue;
+        if (settings().DatabaseAutoTransfer == kTrue) CheckTransferRequests();
+        if (settings().DatabaseAutoMessages == kTrue) CheckMessages();
+        if (settings().DatabaseAutoResponder == kTrue) RunResponder();
+    }
+
+    if (MainWindowPort* w = mainWindow()) w->Data1().close();
+}
+
+void DisconnectDatabase()
+{
+    setBusy(true);
+    if (appState().OpenWindowCount >= 1) {
+        messageBox(QStringLiteral("You cannot disconnect the database whilst windows remain open"),
+                   BoxIcon::Information, QStringLiteral("Warning"));
+        setBusy(false);
+        return;
+    }
+    try {
+        LogStatus(QStringLiteral("Attempting to disconnect from the database"));
+        if (appState().DatabaseConnected == kTrue) {
+            // Closing is idempotent: the connection already closed it.
+            db::DataSource& source = data1();
+            source.setReadOnly(false);
+            if (source.isOpen()) source.close();
+        }
+        appState().DatabaseConnected = kFalse;
+        appState().LogPrefix.clear();
+        setOfflineInterface();
+        LogStatus(QStringLiteral("Database disconnected"));
+        setBusy(false);
+    } catch (const std::exception&) {
+        setBusy(false);
+        messageBox(QStringLiteral("There was an error disconnecting from the database"), BoxIcon::Exclamation,
+                   kConnectionFailureTitle);
+        LogStatus(QStringLiteral("Failed to disconnect from the database"));
+    }
+}
+
+void SwitchDatabaseOffline()
+{
+    try {
+        appState().DatabaseConnected = kFalse;
+        appState().LogPrefix.clear();
+        setOfflineInterface();
+        LogStatus(QStringLiteral("Database not connected"));
+    } catch (const std::exception&) {
+        LogStatus(QStringLiteral("Error switching database offline"));
+    }
+}
 
 } // namespace qf

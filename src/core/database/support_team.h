@@ -1,0 +1,13 @@
+#pragma once
+// How the support team is reached: the address is a setting of the build
+// (the CMake cache variable QF_SUPPORT_EMAIL).
+
+#ifndef QF_SUPPORT_EMAIL
+#define QF_SUPPORT_EMAIL "support@quillfern.example"
+#endif
+
+namespace qf {
+
+inline constexpr const char* kSupportEmail = QF_SUPPORT_EMAIL;
+
+} // namespace qf

@@ -1,0 +1,122 @@
+#include "connection_fixture.h"
+
+#include <QFile>
+
+#include "core/database/database_template.h"
+#include "core/log/services.h"
+#include "core/session/session_settings.h"
+#include "platform/db/connection.h"
+
+namespace qf::test {
+
+void ConnectionTest::SetUp()
+{
+    ProgramFolderTest::SetUp();
+    setNow(QDateTime(QDate(2026, 12, 15), QTime(14, 3, 27)));
+    appState().LatestDatabaseVersion = 1.1;
+    appState().DateFormat = QStringLiteral("dd/mm/yy");
+    settings().DebugOn = kTrue;
+    settings().DebugFileName = QStringLiteral("QFERN.DBG");
+    settings().StatusbarConnectionStatus = kTrue;
+    m_database = path(QStringLiteral("faults.mdb"));
+    settings().DatabaseLocation = m_database;
+    createSchemaDatabase(m_database);
+    m_window = std::make_unique<FakeMainWindow>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    neighbourServices().showOptionsDialog = [this](int tab) { m_optionsTabs.push_back(tab); };
+}
+
+void ConnectionTest::TearDown()
+{
+    neighbourServices() = {};
+    m_prompts.reset();
+    m_window.reset();
+    ProgramFolderTest::TearDown();
+}
+
+namespace {
+
+void bind(SQLite::Statement& statement, int index, const QVariant& value)
+{
+    if (!value.isValid())
+        statement.bind(index);
+    else if (value.typeId() == QMetaType::Double)
+        statement.bind(index, value.toDouble());
+    else
+        statement.bind(index, value.toString().toStdString());
+}
+
+} // namespace
+
+void ConnectionTest::exec(const QString& sql, const std::vector<QVariant>& values)
+{
+    auto db = db::openDatabase(m_database, db::OpenMode::ReadWrite);
+    SQLite::Statement statement(*db, sql.toStdString());
+    for (size_t i = 0; i < values.size(); ++i) bind(statement, int(i) + 1, values[i]);
+    statement.exec();
+}
+
+std::vector<std::vector<QVariant>> ConnectionTest::rows(const QString& sql)
+{
+    auto db = db::openDatabase(m_database, db::OpenMode::ReadOnly);
+    SQLite::Statement statement(*db, sql.toStdString());
+    std::vector<std::vector<QVariant>> result;
+    while (statement.executeStep()) {
+        std::vector<QVariant> row;
+        for (int c = 0; c < statement.getColumnCount(); ++c) {
+            const SQLite::Column column = statement.getColumn(c);
+            row.push_back(column.isNull() ? QVariant() : QVariant(QString::fromStdString(column.getString())));
+        }
+        result.push_back(row);
+    }
+    return result;
+}
+
+void ConnectionTest::addEngineer(const QVariant& initials)
+{
+    static int counter = 0;
+    exec(QStringLiteral(R"(INSERT INTO "Engineers"("ENGINEERS REFERENCE NO", "ENGINEERS INITIALS") VALUES (?, ?))"),
+         {QStringLiteral("A%1").arg(++counter, 4, 10, QLatin1Char('0')), initials});
+}
+
+void ConnectionTest::addFault(const QVariant& number, const QString& engineer, const QString& description)
+{
+    exec(QStringLiteral(R"(INSERT INTO "Faults"("FAULT REFERENCE NO", "ENGINEER", "FAULT DESCRIPTION") VALUES (?, ?, ?))"),
+         {number, engineer, description});
+}
+
+void ConnectionTest::addTransfer(const QString& number, const QString& to, const QString& from)
+{
+    exec(QStringLiteral(R"(INSERT INTO "Transfers"("FAULT REFERENCE NO", "ENGINEER TO", "ENGINEER FROM") VALUES (?, ?, ?))"),
+         {number, to, from});
+}
+
+void ConnectionTest::addMessage(const QString& to, const QString& from, const QString& text)
+{
+    exec(QStringLiteral(R"(INSERT INTO "Messages"("MESSAGE TO", "MESSAGE FROM", "MESSAGE TEXT") VALUES (?, ?, ?))"),
+         {to, from, text});
+}
+
+QStringList ConnectionTest::statusLines() const
+{
+    QStringList lines;
+    const QString text = QString::fromUtf8(readFileBytes(path(QStringLiteral("QFERN.DBG"))));
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        static const QString head = QStringLiteral("Status : ");
+        if (line.startsWith(head)) lines.append(line.mid(head.size() + 11));
+    }
+    return lines;
+}
+
+bool ConnectionTest::inOrder(const QStringList& lines, const QStringList& wanted)
+{
+    qsizetype at = 0;
+    for (const QString& w : wanted) {
+        at = lines.indexOf(w, at);
+        if (at < 0) return false;
+        ++at;
+    }
+    return true;
+}
+
+} // namespace qf::test

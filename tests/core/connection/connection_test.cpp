@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include "connection_fixture.h"
+#include "core/database/connection.h"
+#include "core/database/support_team.h"
+#include "core/log/services.h"
+#include "core/session/session_settings.h"
+#include "platform/db/data_source.h"
+
+using namespace qf;
+using namespace qf::test;
+
+namespace {
+
+const QString kFailureTitle = QStringLiteral("Database Connection Failure");
+const QString kErrorConnecting = QStringLiteral("There was an error connecting to the database");
+
+// The elements the two states switch, with their state when connected
+// (AdminUser and ResponderEnabled on) and when offline.
+struct Element {
+    enum Kind { Menu, Button } kind;
+    const char* name;
+    bool connected;
+    bool offline;
+};
+const Element kStateTable[] = {
+    {Element::Menu, "mnuDatabaseConnect", false, true},
+    {Element::Menu, "mnuDatabaseDisconnect", true, false},
+    {Element::Menu, "mnuDatabaseCheckfor", true, false},
+    {Element::Menu, "mnuDatabaseData", true, false},
+    {Element::Menu, "mnuDatabaseAdmin", true, false},
+    {Element::Menu, "mnuDatabaseView", true, false},
+    {Element::Menu, "mnuDatabaseToolsCompact", false, true},
+    {Element::Menu, "mnuDatabaseToolsRepair", false, true},
+    {Element::Menu, "mnuDatabaseToolsSync", false, true},
+    {Element::Menu, "mnuFaults", true, false},
+    {Element::Menu, "mnuFaultsView", true, false},
+    {Element::Menu, "mnuResponder", true, false},
+    {Element::Button, "New", true, false},
+    {Element::Button, "Open", true, false},
+    {Element::Button, "Disconnect", true, false},
+    {Element::Button, "Messages", true, false},
+    {Element::Button, "Transfers", true, false},
+    {Element::Button, "Connect", false, true},
+    {Element::Button, "Responder", true, false},
+};
+
+class ConnectDatabaseTest : public ConnectionTest {
+protected:
+    void expectState(bool connected)
+    {
+        for (const Element& e : kStateTable) {
+            const QString name = QString::fromLatin1(e.name);
+            const bool enabled = e.kind == Element::Menu ? m_window->isMenuEnabled(name) : m_window->isButtonEnabled(name);
+            EXPECT_EQ(enabled, connected ? e.connected : e.offline) << e.name << (connected ? " connected" : " offline");
+        }
+        EXPECT_EQ(m_window->isPanelVisible(QStringLiteral("Online")), connected);
+        EXPECT_EQ(m_window->isPanelVisible(QStringLiteral("Offline")), !connected);
+        EXPECT_EQ(appState().DatabaseConnected, connected ? kTrue : kFalse);
+    }
+};
+
+TEST_F(ConnectDatabaseTest, BothStatesSetEveryElementOfTheTable)
+{
+    settings().AdminUser = kTrue;
+    settings().ResponderEnabled = kTrue;
+    settings().CurrentUserInitial = QStringLiteral("AB");
+    addEngineer(QStringLiteral("AB"));
+    addFault(QStringLiteral("QF10000"));
+
+    ConnectDatabase();
+    expectState(true);
+    EXPECT_EQ(m_window->panelText(QStringLiteral("User")), QStringLiteral("AB"));
+    EXPECT_EQ(appState().LogPrefix, QStringLiteral("QF"));
+    EXPECT_EQ(appState().DatabaseVersion, 1.1);
+    // Nothing stays open, and Data1 keeps the binding as an updatable dynaset.
+    db::DataSource& data1 = m_window->Data1();
+    EXPECT_FALSE(data1.isOpen());
+    EXPECT_FALSE(data1.readOnly());
+    EXPECT_EQ(data1.recordsetType(), db::RecordsetType::Dynaset);
+    EXPECT_EQ(data1.databaseName(), m_database);
+    EXPECT_FALSE(m_window->busy);
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_TRUE(inOrder(statusLines(), {"Attempting to connect to the database",
+                                        "Log prefix retrieved from database as - QF", "Database connected"}));
+
+    DisconnectDatabase();
+    expectState(false);
+    EXPECT_EQ(m_window->panelText(QStringLiteral("User")), QString());
+    EXPECT_FALSE(m_window->isPanelEnabled(QStringLiteral("Contract")));
+    EXPECT_EQ(m_window->panelToolTip(QStringLiteral("Contract")), QStringLiteral("Not working on a contract customer"));
+    EXPECT_EQ(appState().LogPrefix, QString());
+    EXPECT_TRUE(inOrder(statusLines(), {"Database connected", "Attempting to disconnect from the database",
+                                        "Database disconnected"}));
+}
+
+TEST_F(ConnectDatabaseTest, AdministrateAndResponderFollowTheirSettings)
+{
+    settings().AdminUser = kFalse;
+    settings().ResponderEnabled = kFalse;
+    ConnectDatabase();
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
+    EXPECT_FALSE(m_window->isMenuEnabled(QStringLiteral("mnuDatabaseAdmin")));
+    EXPECT_FALSE(m_window->isMenuEnabled(QStringLiteral("mnuResponder")));
+    EXPECT_FALSE(m_window->isButtonEnabled(QStringLiteral("Responder")));
+}
+
+TEST_F(ConnectDatabaseTest, ConnectionPanelsAreLeftAloneWhenNotShown)
+{
+    settings().StatusbarConnectionStatus = kFalse;
+    m_window->setPanelVisible(QStringLiteral("Online"), false);
+    m_window->setPanelVisible(QStringLiteral("Offline"), false);
+    ConnectDatabase();
+    DisconnectDatabase();
+    EXPECT_FALSE(m_window->isPanelVisible(QStringLiteral("Online")));
+    EXPECT_FALSE(m_window->isPanelVisible(QStringLiteral("Offline")));
+}
+
+struct VersionCase {
+    const char* name;
+    std::optional<double> version;  // nullopt: no "Database Info" table
+    bool garbage;                   // the file is no database at all
+    std::vector<RecordedBox> boxes;
+    bool connected;
+};
+
+class VersionGateTest : public ConnectDatabaseTest, public ::testing::WithParamInterface<VersionCase> {};
+
+const RecordedBox kConversionBox{
+    QStringLiteral("The database version is at a level where it requires maintenance\r\r"
+                   "Please contact the VTS Support Team (")
+        + QString::fromUtf8(kSupportEmail) + QStringLiteral(") for assistance"),
+    kFailureTitle, BoxIcon::Exclamation, BoxButtons::Ok};
+const RecordedBox kSynchroniseBox{
+    QStringLiteral("The database version is at a lower level than the latest available (1.1)\r\r"
+                   "You need to synchronize your database before you can connect"),
+    kFailureTitle, BoxIcon::Information, BoxButtons::Ok};
+const RecordedBox kErrorBox{kErrorConnecting, kFailureTitle, BoxIcon::Exclamation, BoxButtons::Ok};
+
+TEST_P(VersionGateTest, BoxesAndResultingState)
+{
+    const VersionCase& c = GetParam();
+    settings().AdminUser = kTrue;
+    settings().ResponderEnabled = kTrue;
+    if (c.garbage)
+        writeFileBytes(m_database, QByteArray("this is no database, only a text file\r\n").repeated(200));
+    else if (!c.version)
+        exec(QStringLiteral(R"(DROP TABLE "Database Info")"));
+    else
+        exec(QStringLiteral(R"(UPDATE "Database Info" SET "Version" = ?)"), {*c.version});
+    for (size_t i = 0; i < c.boxes.size(); ++i) m_prompts->answerBox(BoxAnswer::Ok);
+
+    ConnectDatabase();
+
+    ASSERT_EQ(m_prompts->boxes().size(), c.boxes.size());
+    for (size_t i = 0; i < c.boxes.size(); ++i) {
+        EXPECT_EQ(m_prompts->boxes()[i].text, c.boxes[i].text) << i;
+        EXPECT_EQ(m_prompts->boxes()[i].title, c.boxes[i].title) << i;
+        EXPECT_EQ(m_prompts->boxes()[i].icon, c.boxes[i].icon) << i;
+    }
+    expectState(c.connected);
+    EXPECT_FALSE(m_window->busy);
+    EXPECT_FALSE(m_window->Data1().isOpen());
+    if (!c.connected) {
+        const QStringList lines = statusLines();
+        EXPECT_TRUE(inOrder(lines, {"Failed to connect to the database", "Database not connected"}));
+        if (c.boxes.front().text == kConversionBox.text)
+            EXPECT_TRUE(lines.contains("Database needs to be sent to support for conversion"));
+        else
+            EXPECT_TRUE(lines.contains("Database version is lower than the latest available (1.1)"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, VersionGateTest,
+    ::testing::Values(VersionCase{"NoDatabaseInfo", std::nullopt, false, {kConversionBox, kErrorBox}, false},
+                      VersionCase{"Exactly1_0", 1.0, false, {kConversionBox, kErrorBox}, false},
+                      VersionCase{"Below1_1", 1.05, false, {kSynchroniseBox, kErrorBox}, false},
+                      VersionCase{"Current", 1.1, false, {}, true},
+                      VersionCase{"Newer", 2.0, false, {}, true},
+                      VersionCase{"NotADatabase", 1.1, true, {kSynchroniseBox, kErrorBox}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectDatabaseTest, AFailedConnectionWhileConnectedGoesOffline)
+{
+    ConnectDatabase();
+    ASSERT_EQ(appState().DatabaseConnected, kTrue);
+    exec(QStringLiteral(R"(DROP TABLE "Engineers")"));
+    m_prompts->answerBox(BoxAnswer::Ok);
+    ConnectDatabase();
+    ASSERT_EQ(m_prompts->boxTexts(), std::vector<QString>{kErrorConnecting});
+    expectState(false);
+}
+
+TEST_F(ConnectDatabaseTest, MissingDatabaseDisconnectsAndOpensTheDatabaseTab)
+{
+    for (const QString& location : {QString(), path(QStringLiteral("nowhere.mdb"))}) {
+        SCOPED_TRACE(location.toStdString());
+        settings().DatabaseLocation = location;
+        m_prompts->clear();
+        m_optionsTabs.clear();
+        m_prompts->answerBox(BoxAnswer::Ok);
+        ConnectDatabase();
+        ASSERT_EQ(m_prompts->boxes().size(), 1u);
+        EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("The database cannot be located or has not been selected"));
+        EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Database connection failure"));
+        EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(m_optionsTabs, std::vector<int>{2});
+        expectState(false);
+        EXPECT_FALSE(m_window->busy);
+        EXPECT_TRUE(inOrder(statusLines(), {"Database connection failure - missing database",
+                                            "Attempting to disconnect from the database", "Database disconnected"}));
+    }
+}
+
+TEST_F(ConnectDatabaseTest, MissingDatabaseWithAChildWindowOpenStaysConnected)
+{
+    settings().AdminUser = kTrue;
+    settings().ResponderEnabled = kTrue;
+    ConnectDatabase();
+    appState().OpenWindowCount = 1;
+    QFile::remove(m_database);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    ConnectDatabase();
+    EXPECT_EQ(m_prompts->boxTexts(),
+              (std::vector<QString>{QStringLiteral("The database cannot be located or has not been selected"),
+                                    QStringLiteral("You cannot disconnect the database whilst windows remain open")}));
+    EXPECT_EQ(m_prompts->boxes()[1].title, QStringLiteral("Warning"));
+    EXPECT_EQ(m_prompts->boxes()[1].icon, BoxIcon::Information);
+    EXPECT_EQ(m_optionsTabs, std::vector<int>{2});
+    expectState(true);
+    EXPECT_FALSE(m_window->busy);
+}
+
+TEST_F(ConnectDatabaseTest, DisconnectRefusedWhileAChildWindowIsOpen)
+{
+    settings().AdminUser = kTrue;
+    settings().ResponderEnabled = kTrue;
+    ConnectDatabase();
+    appState().OpenWindowCount = 1;
+    m_prompts->answerBox(BoxAnswer::Ok);
+    DisconnectDatabase();
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Warning"));
+    expectState(true);
+    EXPECT_EQ(appState().LogPrefix, QString());  // a virgin database has none
+    EXPECT_FALSE(statusLines().contains("Attempting to disconnect from the database"));
+}
+
+TEST_F(ConnectDatabaseTest, DisconnectWhileOfflineSetsTheOfflineStateAgain)
+{
+    DisconnectDatabase();
+    DisconnectDatabase();  // closing twice is harmless
+    expectState(false);
+    EXPECT_TRUE(inOrder(statusLines(), {"Attempting to disconnect from the database", "Database disconnected",
+                                        "Attempting to disconnect from the database", "Database disconnected"}));
+    EXPECT_TRUE(m_prompts->boxes().empty());
+}
+
+struct PrefixCase {
+    const char* name;
+    std::vector<QVariant> numbers;  // FAULT REFERENCE NO of the rows, in table order
+    QString prefix;
+    QString statusLine;
+};
+
+class LogPrefixTest : public ConnectDatabaseTest, public ::testing::WithParamInterface<PrefixCase> {};
+
+TEST_P(LogPrefixTest, FromTheFirstUsableNumber)
+{
+    const PrefixCase& c = GetParam();
+    for (const QVariant& n : c.numbers) addFault(n);
+    appState().LogPrefix = QStringLiteral("stale");
+    ConnectDatabase();
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
+    EXPECT_EQ(appState().LogPrefix, c.prefix);
+    EXPECT_TRUE(statusLines().contains(c.statusLine));
+}
+
+const QString kVirgin = QStringLiteral("No log prefix as this is a virgin database");
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, LogPrefixTest,
+    ::testing::Values(
+        PrefixCase{"EmptyTable", {}, QString(), kVirgin},
+        PrefixCase{"TwoLetters", {QStringLiteral("QF10000"), QStringLiteral("XY10001")}, QStringLiteral("QF"),
+                   QStringLiteral("Log prefix retrieved from database as - QF")},
+        PrefixCase{"OneLetter", {QStringLiteral("Q10000")}, QStringLiteral("Q"),
+                   QStringLiteral("Log prefix retrieved from database as - Q")},
+        PrefixCase{"SecondIsADigit", {QStringLiteral("Q110000")}, QStringLiteral("Q"),
+                   QStringLiteral("Log prefix retrieved from database as - Q")},
+        PrefixCase{"NullFirstNumber", {QVariant(), QStringLiteral("QF10001")}, QStringLiteral("QF"),
+                   QStringLiteral("Log prefix retrieved from database as - QF")},
+        PrefixCase{"TooShortFirstNumber", {QStringLiteral("Q"), QStringLiteral("AB10001")}, QStringLiteral("AB"),
+                   QStringLiteral("Log prefix retrieved from database as - AB")},
+        PrefixCase{"NoUsableNumber", {QVariant(), QString()}, QString(), kVirgin}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectDatabaseTest, EngineerListSkipsRowsWithoutInitials)
+{
+    addEngineer(QStringLiteral("AB"));
+    addEngineer(QVariant());
+    addEngineer(QString());
+    addEngineer(QStringLiteral("CD"));
+    settings().CurrentUserInitial = QStringLiteral("CD");
+    ConnectDatabase();
+    EXPECT_EQ(appState().EngineerList, (QStringList{"AB", "CD", ""}));
+    EXPECT_EQ(settings().CurrentUserInitial, QStringLiteral("CD"));
+    EXPECT_EQ(m_window->panelText(QStringLiteral("User")), QStringLiteral("CD"));
+}
+
+TEST_F(ConnectDatabaseTest, CurrentEngineerClearedWhenNotFoundExactly)
+{
+    struct Case {
+        const char* name;
+        std::vector<QString> engineers;
+    };
+    for (const Case& c : {Case{"empty table", {}}, Case{"other case", {QStringLiteral("AB")}}}) {
+        SCOPED_TRACE(c.name);
+        DisconnectDatabase();
+        exec(QStringLiteral(R"(DELETE FROM "Engineers")"));
+        for (const QString& e : c.engineers) addEngineer(e);
+        settings().CurrentUserInitial = QStringLiteral("ab");
+        ConnectDatabase();
+        EXPECT_EQ(appState().DatabaseConnected, kTrue);
+        EXPECT_EQ(settings().CurrentUserInitial, QString());
+        EXPECT_EQ(appState().EngineerList.size(), qsizetype(c.engineers.size() + 1));
+        EXPECT_EQ(appState().EngineerList.last(), QString());
+    }
+}
+
+TEST_F(ConnectDatabaseTest, ReconnectAfterTheEngineerWasDeletedKeepsTheInitials)
+{
+    addEngineer(QStringLiteral("AB"));
+    addEngineer(QStringLiteral("CD"));
+    settings().CurrentUserInitial = QStringLiteral("AB");
+    ConnectDatabase();
+    exec(QStringLiteral(R"(DELETE FROM "Engineers" WHERE "ENGINEERS INITIALS" = 'AB')"));
+    ConnectDatabase();
+    EXPECT_EQ(appState().EngineerList, (QStringList{"CD", ""}));
+    EXPECT_EQ(settings().CurrentUserInitial, QStringLiteral("AB"));
+    EXPECT_EQ(m_window->panelText(QStringLiteral("User")), QStringLiteral("AB"));
+}
+
+TEST_F(ConnectDatabaseTest, FirstConnectionRunsTheChecksInOrderOnce)
+{
+    settings().DatabaseAutoTransfer = kTrue;
+    settings().DatabaseAutoMessages = kTrue;
+    settings().DatabaseAutoResponder = kTrue;
+    int responderRuns = 0;
+    neighbourServices().runResponder = [&] {
+        ++responderRuns;
+        LogStatus(QStringLiteral("responder pass"));
+    };
+    ConnectDatabase();
+    ConnectDatabase();
+    EXPECT_EQ(responderRuns, 1);
+    const QStringList lines = statusLines();
+    EXPECT_TRUE(inOrder(lines, {"Database connected", "Checking database for transfer requests",
+                                "Completed checking database for transfer requests", "Checking database for messages",
+                                "Completed checking database for messages", "responder pass", "Database connected"}));
+    EXPECT_EQ(lines.count("Checking database for transfer requests"), 1);
+    EXPECT_EQ(lines.count("Checking database for messages"), 1);
+    EXPECT_FALSE(m_window->Data1().isOpen());
+}
+
+TEST_F(ConnectDatabaseTest, ChecksTheSessionTurnsOffDoNotRun)
+{
+    settings().DatabaseAutoTransfer = kFalse;
+    settings().DatabaseAutoMessages = kTrue;
+    settings().DatabaseAutoResponder = kFalse;
+    bool responder = false;
+    neighbourServices().runResponder = [&] { responder = true; };
+    ConnectDatabase();
+    EXPECT_FALSE(responder);
+    EXPECT_FALSE(statusLines().contains("Checking database for transfer requests"));
+    EXPECT_TRUE(statusLines().contains("Checking database for messages"));
+}
+
+} // namespace
