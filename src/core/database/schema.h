@@ -12,14 +12,8 @@ namespace SQLite {
 class Database;
 }
 
-namespace qf::db {
-
-// The hidden column of every table that keeps table order (the order rows
-// were added). Unsorted reads, the first row and the last row go by it; it
-// never shows in a grid or an export.
-inline constexpr const char* kRowOrderColumn = "qf_row";
-
-} // namespace qf::db
+// db::kRowOrderColumn, the hidden column of every table that keeps table order.
+#include "platform/db/data_source.h"
 
 namespace qf {
 
