@@ -1,0 +1,40 @@
+#pragma once
+// Maintenance of whole database files: compacting and repairing the session
+// database, bringing its design up to the template's, and making a new
+// database from the template. Each operation reports its own outcome through
+// status lines and message boxes; none returns a result.
+//
+// The live database is never removed or left half-written: a compacted or
+// rebuilt copy is written and checked first, then its pages are written into
+// the live file in one journaled transaction, so a failure at any point
+// leaves the database as it was.
+
+#include <QString>
+#include <functional>
+
+namespace qf {
+
+// Files of the program folder (relative names, resolved in the current folder).
+inline constexpr const char* kCompactTemporaryName = "DATABASE.COM";
+inline constexpr const char* kBackupName = "DATABASE.BAK";
+
+void CompactDatabaseFile();
+void RepairDatabaseFile();
+void SynchronizeDatabase();
+// Creates a database at path as a copy of the template; never overwrites a file.
+void CreateNewDatabase(const QString& path);
+
+namespace maintenance_internal {
+
+// Points of the step that writes a checked copy into the live database.
+enum class ReplaceStage {
+    BeforeLock, // the copy is checked; the live database is not locked yet
+    Writing,    // the live database is locked and the first page is written
+};
+// Called at each stage; a hook that throws makes the step fail there.
+// Tests only; an empty function removes it.
+void setReplaceHook(std::function<void(ReplaceStage)> hook);
+
+} // namespace maintenance_internal
+
+} // namespace qf

@@ -1,0 +1,618 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/database/database_template.h"
+#include "core/database/database_version.h"
+#include "core/database/maintenance.h"
+#include "core/database/support_team.h"
+#include "core/session/session_settings.h"
+#include "fake_main_window.h"
+#include "platform/db/connection.h"
+#include "scripted_prompts.h"
+#include "test_environment.h"
+
+using namespace qf;
+using namespace qf::test;
+using maintenance_internal::ReplaceStage;
+
+QT_BEGIN_NAMESPACE
+// Readable failure output.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+const QString kYesNoQuestion = QStringLiteral("Would you like to create a backup of the existing database");
+
+std::unique_ptr<SQLite::Database> openRw(const QString& path)
+{
+    return db::openDatabase(path, db::OpenMode::ReadWrite);
+}
+
+void exec(const QString& path, const QString& sql)
+{
+    openRw(path)->exec(sql.toStdString());
+}
+
+// Every row of a query, each row's values joined by "|".
+QStringList rows(const QString& path, const QString& sql)
+{
+    auto db = db::openDatabase(path, db::OpenMode::ReadOnly);
+    SQLite::Statement query(*db, sql.toStdString());
+    QStringList result;
+    while (query.executeStep()) {
+        QStringList values;
+        for (int i = 0; i < query.getColumnCount(); ++i)
+            values << (query.getColumn(i).isNull() ? QStringLiteral("<null>")
+                                                   : QString::fromStdString(query.getColumn(i).getString()));
+        result << values.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+QStringList schemaOf(const QString& path)
+{
+    return rows(path, QStringLiteral("SELECT type, name, sql FROM sqlite_schema ORDER BY name"));
+}
+
+QStringList objectNames(const QString& path)
+{
+    return rows(path, QStringLiteral("SELECT type, name FROM sqlite_schema ORDER BY name"));
+}
+
+QString integrity(const QString& path)
+{
+    return rows(path, QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char('\n'));
+}
+
+class MaintenanceTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        appState().LatestDatabaseVersion = 1.1;
+        settings().DebugOn = kTrue;
+        settings().DebugFileName = QStringLiteral("QFERN.DBG");
+        m_database = path(QStringLiteral("faults.mdb"));
+        settings().DatabaseLocation = m_database;
+        createSchemaDatabase(m_database);
+        writeDatabaseTemplate(path(QStringLiteral("QFERN.DBS")));
+        m_window = std::make_unique<FakeMainWindow>();
+        m_prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void TearDown() override
+    {
+        maintenance_internal::setReplaceHook({});
+        m_prompts.reset();
+        m_window.reset();
+        ProgramFolderTest::TearDown();
+    }
+
+    // Customers CU0001.. in table order; every second one deleted again, so
+    // the file holds free pages for compaction to drop.
+    void addCustomers(int count)
+    {
+        auto db = openRw(m_database);
+        db->exec("BEGIN");
+        SQLite::Statement insert(
+            *db, "INSERT INTO Customer (\"Customer id\", \"Customer Name\", \"Notes\") VALUES (?, ?, ?)");
+        for (int i = 1; i <= count; ++i) {
+            insert.bind(1, QStringLiteral("CU%1").arg(i, 4, 10, QLatin1Char('0')).toStdString());
+            insert.bind(2, QStringLiteral("Customer %1's site").arg(i).toStdString());
+            insert.bind(3, std::string(400, 'n'));
+            insert.exec();
+            insert.reset();
+        }
+        db->exec("DELETE FROM Customer WHERE qf_row % 2 = 0");
+        db->exec("COMMIT");
+    }
+    QStringList customers() const
+    {
+        return rows(m_database, QStringLiteral("SELECT qf_row, \"Customer id\", \"Customer Name\", "
+                                               "\"NO CALLS\" FROM Customer ORDER BY qf_row"));
+    }
+
+    // Makes an index disagree with its table's rows: its stored definition
+    // changes while its entries stay as they were.
+    void damageCustomerNameIndex()
+    {
+        exec(m_database, QStringLiteral(
+                             "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
+                             "'CREATE UNIQUE INDEX \"Customer by Customer Name\" ON \"Customer\" "
+                             "(upper(\"Customer Name\"))' WHERE name = 'Customer by Customer Name'"));
+        ASSERT_NE(integrity(m_database), QStringLiteral("ok"));
+    }
+
+    QStringList statusLines() const
+    {
+        QStringList lines;
+        const QString text = QString::fromUtf8(readFileBytes(path(QStringLiteral("QFERN.DBG"))));
+        for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+            static const QString head = QStringLiteral("Status : ");
+            if (line.startsWith(head)) lines.append(line.mid(head.size() + 11));
+        }
+        return lines;
+    }
+    QStringList folderEntries() const
+    {
+        QStringList entries = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        entries.removeAll(QStringLiteral("QFERN.DBG"));
+        entries.sort();
+        return entries;
+    }
+    void expectBoxes(const std::vector<RecordedBox>& expected)
+    {
+        const auto& boxes = m_prompts->boxes();
+        ASSERT_EQ(boxes.size(), expected.size())
+            << (boxes.empty() ? std::string() : boxes.back().text.toStdString());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].text, expected[i].text);
+            EXPECT_EQ(boxes[i].title, expected[i].title);
+            EXPECT_EQ(boxes[i].icon, expected[i].icon) << boxes[i].text.toStdString();
+            EXPECT_EQ(boxes[i].buttons, expected[i].buttons) << boxes[i].text.toStdString();
+        }
+    }
+
+    QString m_database;
+    std::unique_ptr<FakeMainWindow> m_window;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+};
+
+RecordedBox info(const char* text, const char* title)
+{
+    return {QString::fromUtf8(text), QString::fromUtf8(title), BoxIcon::Information, BoxButtons::Ok};
+}
+RecordedBox question(const char* title)
+{
+    return {kYesNoQuestion, QString::fromUtf8(title), BoxIcon::Question, BoxButtons::YesNo};
+}
+
+// ---------------------------------------------------------------------------
+// Compaction
+
+class CompactionTest : public MaintenanceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CompactionTest, KeepsEveryRowInOrderAndMakesTheBackupOnlyWhenAsked)
+{
+    const bool backup = GetParam();
+    {
+        addCustomers(300);
+        writeFileBytes(path(QStringLiteral("DATABASE.BAK")), "backup of an earlier run");
+        const QStringList before = customers();
+        const qint64 sizeBefore = QFileInfo(m_database).size();
+
+        m_prompts->answerBox(backup ? BoxAnswer::Yes : BoxAnswer::No);
+        m_prompts->answerBox(BoxAnswer::Ok);
+        CompactDatabaseFile();
+
+        expectBoxes({question("Database Compact"),
+                     info("The database was compacted successfully", "Database Compact")});
+        QStringList expectedLines = {QStringLiteral("Attempting to compact database")};
+        if (backup) expectedLines << QStringLiteral("Making a backup of the existing database");
+        expectedLines << QStringLiteral("Creating temporary database")
+                      << QStringLiteral("Removing existing database")
+                      << QStringLiteral("Inserting compacted database")
+                      << QStringLiteral("Removing temporary database")
+                      << QStringLiteral("Database compact procedure completed successfully");
+        EXPECT_EQ(statusLines(), expectedLines);
+
+        EXPECT_EQ(customers(), before);
+        EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+        EXPECT_LT(QFileInfo(m_database).size(), sizeBefore);
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("DATABASE.BAK"), QStringLiteral("QFERN.DBS"),
+                                                QStringLiteral("faults.mdb")}));
+        if (backup) {
+            EXPECT_EQ(rows(path(QStringLiteral("DATABASE.BAK")),
+                           QStringLiteral("SELECT qf_row, \"Customer id\", \"Customer Name\", \"NO CALLS\" "
+                                          "FROM Customer ORDER BY qf_row")),
+                      before);
+            EXPECT_EQ(QFileInfo(path(QStringLiteral("DATABASE.BAK"))).size(), sizeBefore);
+        } else {
+            EXPECT_EQ(readFileBytes(path(QStringLiteral("DATABASE.BAK"))), "backup of an earlier run");
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Backup, CompactionTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Yes" : "No"; });
+
+TEST_F(MaintenanceTest, LeftoverCompactedCopyIsRemovedOnlyWhileTheDatabaseExists)
+{
+    writeFileBytes(path(QStringLiteral("DATABASE.COM")), "left by an earlier run");
+    m_prompts->answerBox(BoxAnswer::No);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    CompactDatabaseFile();
+    EXPECT_EQ(statusLines().mid(0, 3),
+              (QStringList{QStringLiteral("Attempting to compact database"),
+                           QStringLiteral("Found temporary database and removed it"),
+                           QStringLiteral("Creating temporary database")}));
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Database compact procedure completed successfully"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("DATABASE.COM"))));
+
+    // Without the database the leftover may be the only copy of the data.
+    m_prompts->clear();
+    QFile::remove(m_database);
+    writeFileBytes(path(QStringLiteral("DATABASE.COM")), "the only copy");
+    m_prompts->answerBox(BoxAnswer::Yes);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    CompactDatabaseFile();
+    expectBoxes({question("Database Compact"),
+                 info("There was an error attempting to compact the database", "Database Compact Failure")});
+    EXPECT_EQ(statusLines().mid(statusLines().size() - 3),
+              (QStringList{QStringLiteral("Attempting to compact database"),
+                           QStringLiteral("Making a backup of the existing database"),
+                           QStringLiteral("Failed to compact the database, general error")}));
+    EXPECT_EQ(readFileBytes(path(QStringLiteral("DATABASE.COM"))), "the only copy");
+    EXPECT_FALSE(QFile::exists(m_database));
+}
+
+// A copy that fails its check, or a failure while it is written into the live
+// file, leaves the database exactly as it was.
+class FailedCompactionTest : public MaintenanceTest {
+protected:
+    void compactExpectingGeneralFailure()
+    {
+        const QByteArray before = readFileBytes(m_database);
+        m_prompts->answerBox(BoxAnswer::No);
+        m_prompts->answerBox(BoxAnswer::Ok);
+        CompactDatabaseFile();
+
+        expectBoxes({question("Database Compact"),
+                     info("There was an error attempting to compact the database", "Database Compact Failure")});
+        EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to compact the database, general error"));
+        EXPECT_EQ(readFileBytes(m_database), before);
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("QFERN.DBS"), QStringLiteral("faults.mdb")}));
+    }
+};
+
+TEST_F(FailedCompactionTest, CopyThatFailsItsCheckNeverReplacesTheDatabase)
+{
+    addCustomers(300);
+    damageCustomerNameIndex();
+    compactExpectingGeneralFailure();
+    EXPECT_FALSE(statusLines().contains(QStringLiteral("Removing existing database")));
+}
+
+TEST_F(FailedCompactionTest, FaultWhileWritingIntoTheDatabaseRollsBack)
+{
+    addCustomers(300);
+    maintenance_internal::setReplaceHook([](ReplaceStage stage) {
+        if (stage == ReplaceStage::Writing) throw std::runtime_error("disk full");
+    });
+    compactExpectingGeneralFailure();
+    EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+}
+
+// A write that another workstation commits while the compacted copy is made
+// is not lost by replacing the database with a copy that lacks it.
+TEST_F(MaintenanceTest, CompactionGivesWayToAWriteMadeMeanwhile)
+{
+    addCustomers(10);
+    maintenance_internal::setReplaceHook([this](ReplaceStage stage) {
+        if (stage == ReplaceStage::BeforeLock)
+            exec(m_database, QStringLiteral("INSERT INTO Customer (\"Customer id\", \"Customer Name\") "
+                                            "VALUES ('CU0099', 'Late arrival')"));
+    });
+    m_prompts->answerBox(BoxAnswer::No);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    CompactDatabaseFile();
+    expectBoxes({question("Database Compact"),
+                 info("The database is still being accessed by a user, disconnect before attempting this",
+                      "Database Compact Failure")});
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to compact the database, still being accessed"));
+    EXPECT_EQ(rows(m_database, QStringLiteral("SELECT \"Customer Name\" FROM Customer WHERE \"Customer id\" = 'CU0099'")),
+              QStringList{QStringLiteral("Late arrival")});
+}
+
+// ---------------------------------------------------------------------------
+// Refusals and a database held elsewhere
+
+TEST_F(MaintenanceTest, WhileConnectedOnlyTheRefusal)
+{
+    struct Case {
+        std::function<void()> run;
+        const char* text;
+        const char* title;
+        const char* failure;
+        const char* attempt;
+    };
+    const Case cases[] = {
+        {CompactDatabaseFile, "You must disconnect from the database before attempting to compact",
+         "Database Compact Failure", "Failed to compact the database", "Attempting to compact database"},
+        {RepairDatabaseFile, "You must disconnect from the database before attempting to repair",
+         "Database Repair Failure", "Failed to repair the database", "Attempting to repair database"},
+        {SynchronizeDatabase, "You must disconnect from the database before attempting to synchronize",
+         "Database Synchronization Failure", "Failed to synchronize database",
+         "Attempting to synchronize database"},
+    };
+    addCustomers(10);
+    writeFileBytes(path(QStringLiteral("DATABASE.COM")), "leftover");
+    const QByteArray before = readFileBytes(m_database);
+    const QByteArray templateBefore = readFileBytes(path(QStringLiteral("QFERN.DBS")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        m_prompts->clear();
+        appState().DatabaseConnected = kTrue;
+        m_prompts->answerBox(BoxAnswer::Ok);
+        c.run();
+        expectBoxes({info(c.text, c.title)});
+        EXPECT_EQ(statusLines(), (QStringList{QString::fromUtf8(c.attempt),
+                                              QStringLiteral("User still connected to database"),
+                                              QString::fromUtf8(c.failure)}));
+        EXPECT_EQ(readFileBytes(m_database), before);
+        EXPECT_EQ(readFileBytes(path(QStringLiteral("QFERN.DBS"))), templateBefore);
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("DATABASE.COM"), QStringLiteral("QFERN.DBS"),
+                                                QStringLiteral("faults.mdb")}));
+    }
+}
+
+TEST_F(MaintenanceTest, DatabaseHeldInAnotherTransactionIsStillBeingAccessed)
+{
+    struct Case {
+        std::function<void()> run;
+        const char* title;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {CompactDatabaseFile, "Database Compact Failure", "Failed to compact the database, still being accessed"},
+        {RepairDatabaseFile, "Database Repair Failure", "Failed to repair the database, still being accessed"},
+    };
+    addCustomers(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        m_prompts->clear();
+        const QStringList before = customers();
+        {
+            auto other = openRw(m_database);
+            other->exec("BEGIN IMMEDIATE");
+            other->exec("UPDATE Customer SET \"Notes\" = 'being edited'");
+            m_prompts->answerBox(BoxAnswer::No);
+            m_prompts->answerBox(BoxAnswer::Ok);
+            c.run();
+            other->exec("ROLLBACK");
+        }
+        ASSERT_EQ(m_prompts->boxes().size(), 2u);
+        EXPECT_EQ(m_prompts->boxes()[1].text,
+                  QStringLiteral("The database is still being accessed by a user, disconnect before attempting this"));
+        EXPECT_EQ(m_prompts->boxes()[1].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(statusLines().last(), QString::fromUtf8(c.failure));
+        EXPECT_EQ(customers(), before);
+        EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("QFERN.DBS"), QStringLiteral("faults.mdb")}));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Repair
+
+TEST_F(MaintenanceTest, RepairRebuildsADamagedIndexAndKeepsTheRows)
+{
+    addCustomers(50);
+    const QStringList before = customers();
+    damageCustomerNameIndex();
+    m_prompts->answerBox(BoxAnswer::Yes);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    RepairDatabaseFile();
+
+    expectBoxes({question("Database Repair"),
+                 info("The database was repaired successfully", "Database Repair")});
+    EXPECT_EQ(statusLines(), (QStringList{QStringLiteral("Attempting to repair database"),
+                                          QStringLiteral("Making a backup of the existing database"),
+                                          QStringLiteral("Database repair procedure completed successfully")}));
+    EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+    EXPECT_EQ(customers(), before);
+    EXPECT_EQ(schemaOf(m_database), schemaOf(path(QStringLiteral("DATABASE.BAK"))));
+    // The backup is the database as it was, damage included.
+    EXPECT_NE(integrity(path(QStringLiteral("DATABASE.BAK"))), QStringLiteral("ok"));
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("DATABASE.BAK"), QStringLiteral("QFERN.DBS"),
+                                            QStringLiteral("faults.mdb")}));
+}
+
+TEST_F(MaintenanceTest, RepairOfAFileThatIsNoDatabaseFailsAndLeavesIt)
+{
+    writeFileBytes(m_database, QByteArray(8192, 'x'));
+    writeFileBytes(path(QStringLiteral("DATABASE.BAK")), "earlier backup");
+    m_prompts->answerBox(BoxAnswer::Yes);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    RepairDatabaseFile();
+    expectBoxes({question("Database Repair"),
+                 info("There was an error attempting to repair the database", "Database Repair Failure")});
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to repair the database, general error"));
+    EXPECT_EQ(readFileBytes(m_database), QByteArray(8192, 'x'));
+    // The failed backup kept the previous one.
+    EXPECT_EQ(readFileBytes(path(QStringLiteral("DATABASE.BAK"))), "earlier backup");
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("DATABASE.BAK"), QStringLiteral("QFERN.DBS"),
+                                            QStringLiteral("faults.mdb")}));
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+TEST_F(MaintenanceTest, CreateCopiesTheTemplateWhileConnectedAndLeavesTheSessionAlone)
+{
+    appState().DatabaseConnected = kTrue;
+    const QByteArray templateBefore = readFileBytes(path(QStringLiteral("QFERN.DBS")));
+    const QString target = path(QStringLiteral("new site.mdb"));
+    m_prompts->answerBox(BoxAnswer::Ok);
+    CreateNewDatabase(target);
+
+    expectBoxes({info("Database created successfully", "Database Creation")});
+    EXPECT_EQ(statusLines(), (QStringList{QStringLiteral("Attempting to create database ") + target,
+                                          QStringLiteral("Database created successfully")}));
+    EXPECT_EQ(schemaOf(target), schemaOf(path(QStringLiteral("QFERN.DBS"))));
+    EXPECT_EQ(rows(target, QStringLiteral("SELECT \"Version\" FROM \"Database Info\"")),
+              QStringList{QStringLiteral("1.1")});
+    EXPECT_EQ(readFileBytes(path(QStringLiteral("QFERN.DBS"))), templateBefore);
+    EXPECT_EQ(settings().DatabaseLocation, m_database);
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
+}
+
+TEST_F(MaintenanceTest, CreateRefusesAnExistingFileAndAMissingTemplate)
+{
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const QString existing = path(QStringLiteral("existing.mdb"));
+    writeFileBytes(existing, "someone's file");
+    for (const Case& c : {Case{"existing target", "Can't overwrite an existing database"},
+                          Case{"no template", "Could not locate database template"}}) {
+        SCOPED_TRACE(c.name);
+        m_prompts->clear();
+        QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        const bool noTemplate = QString::fromUtf8(c.name) == QLatin1String("no template");
+        if (noTemplate) QFile::remove(path(QStringLiteral("QFERN.DBS")));
+        const QString target = noTemplate ? path(QStringLiteral("fresh.mdb")) : existing;
+        m_prompts->answerBox(BoxAnswer::Ok);
+        CreateNewDatabase(target);
+        expectBoxes({info("Failed to create database", "Database Creation")});
+        EXPECT_EQ(statusLines(), (QStringList{QStringLiteral("Attempting to create database ") + target,
+                                              QString::fromUtf8(c.reason),
+                                              QStringLiteral("Failed to create database")}));
+    }
+    EXPECT_EQ(readFileBytes(existing), "someone's file");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("fresh.mdb"))));
+}
+
+TEST_F(MaintenanceTest, TemplateNameResolvesIgnoringLetterCase)
+{
+    QFile::rename(path(QStringLiteral("QFERN.DBS")), path(QStringLiteral("qfern.dbs")));
+    m_prompts->answerBox(BoxAnswer::Ok);
+    CreateNewDatabase(QStringLiteral("relative.mdb"));
+    expectBoxes({info("Database created successfully", "Database Creation")});
+    EXPECT_EQ(schemaOf(path(QStringLiteral("relative.mdb"))), schemaOf(path(QStringLiteral("qfern.dbs"))));
+}
+
+// ---------------------------------------------------------------------------
+// Synchronisation
+
+// An older database: no Transfers table, Customer without NUM SITE VISITS,
+// Contact without its customer index, and the version of the case.
+void makeOlderDatabase(const QString& database, bool withInfoTable)
+{
+    exec(database, QStringLiteral("DROP TABLE Transfers; DROP INDEX \"Contact by Customer id\"; "
+                                  "ALTER TABLE Customer DROP COLUMN \"NUM SITE VISITS\""));
+    exec(database, withInfoTable ? QStringLiteral("UPDATE \"Database Info\" SET \"Version\" = 1.0")
+                                 : QStringLiteral("DROP TABLE \"Database Info\""));
+}
+
+class SynchronizeTest : public MaintenanceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SynchronizeTest, AddsWhatTheTemplateHasAndRaisesTheVersion)
+{
+    const bool withInfoTable = GetParam();
+    {
+        addCustomers(20);
+        exec(m_database, QStringLiteral("INSERT INTO Contact (\"Contact id\", \"Customer id\", \"Contact Name\") "
+                                        "VALUES ('CT00001', 'CU0001', 'Ann O''Neill')"));
+        makeOlderDatabase(m_database, withInfoTable);
+        const QStringList before = rows(m_database, QStringLiteral(
+            "SELECT qf_row, \"Customer id\", \"Customer Name\", \"Notes\" FROM Customer ORDER BY qf_row"));
+        const QStringList contactsBefore = rows(m_database, QStringLiteral("SELECT * FROM Contact"));
+        const QByteArray templateBefore = readFileBytes(path(QStringLiteral("QFERN.DBS")));
+
+        m_prompts->answerBox(BoxAnswer::Ok);
+        SynchronizeDatabase();
+
+        expectBoxes({info("Database synchronization completed successfully", "Database Synchronization")});
+        EXPECT_EQ(statusLines(),
+                  (QStringList{QStringLiteral("Attempting to synchronize database"),
+                               QStringLiteral("Attempting to determine the database (QFERN.DBS) version"),
+                               QStringLiteral("Successfully determined database version as 1.1"),
+                               QStringLiteral("Database synchronization completed successfully")}));
+        EXPECT_EQ(readFileBytes(path(QStringLiteral("QFERN.DBS"))), templateBefore);
+        EXPECT_EQ(objectNames(m_database), objectNames(path(QStringLiteral("QFERN.DBS"))));
+        EXPECT_EQ(rows(m_database, QStringLiteral("SELECT qf_row, \"Customer id\", \"Customer Name\", \"Notes\" "
+                                                  "FROM Customer ORDER BY qf_row")),
+                  before);
+        EXPECT_EQ(rows(m_database, QStringLiteral("SELECT DISTINCT \"NUM SITE VISITS\" FROM Customer")),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(rows(m_database, QStringLiteral("SELECT * FROM Contact")), contactsBefore);
+        EXPECT_EQ(rows(m_database, QStringLiteral("SELECT count(*) FROM Transfers")),
+                  QStringList{QStringLiteral("0")});
+        // The added column keeps the template's check of its kind.
+        EXPECT_THROW(exec(m_database, QStringLiteral("UPDATE Customer SET \"NUM SITE VISITS\" = 'many'")),
+                     SQLite::Exception);
+        EXPECT_DOUBLE_EQ(GetDatabaseVersion(m_database), 1.1);
+        EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(OlderDatabase, SynchronizeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Version10" : "NoInfoTable"; });
+
+TEST_F(MaintenanceTest, SynchronizeRefusesAMissingOrOutdatedTemplate)
+{
+    struct Case {
+        const char* name;
+        QString templateChange;  // empty: no template at all
+        const char* reason;
+    };
+    const QString needsUpdate =
+        QStringLiteral("The database template needs to be updated before you can synchronize\r\r"
+                       "Please contact the VTS Support Team (") +
+        QString::fromUtf8(kSupportEmail) + QStringLiteral(") for assistance");
+    const Case cases[] = {
+        {"no template", QString(), "Could not locate database template"},
+        {"template of version 1.0", QStringLiteral("UPDATE \"Database Info\" SET \"Version\" = 1"),
+         "Database template (1) is not the latest (1.1)"},
+        {"template without version information", QStringLiteral("DROP TABLE \"Database Info\""),
+         "Database template (1) is not the latest (1.1)"},
+        {"template of version 1.2", QStringLiteral("UPDATE \"Database Info\" SET \"Version\" = 1.2"),
+         "Database template (1.2) is not the latest (1.1)"},
+    };
+    makeOlderDatabase(m_database, true);
+    const QByteArray before = readFileBytes(m_database);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts->clear();
+        QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        QFile::remove(path(QStringLiteral("QFERN.DBS")));
+        if (!c.templateChange.isEmpty()) {
+            writeDatabaseTemplate(path(QStringLiteral("QFERN.DBS")));
+            exec(path(QStringLiteral("QFERN.DBS")), c.templateChange);
+        }
+        const bool outdated = !c.templateChange.isEmpty();
+        if (outdated) m_prompts->answerBox(BoxAnswer::Ok);
+        m_prompts->answerBox(BoxAnswer::Ok);
+        SynchronizeDatabase();
+
+        std::vector<RecordedBox> expected;
+        if (outdated)
+            expected.push_back({needsUpdate, QStringLiteral("Database Synchronization Failure"),
+                                BoxIcon::Information, BoxButtons::Ok});
+        expected.push_back({QStringLiteral("Synchronization failed to complete"),
+                            QStringLiteral("Database Synchronization"), BoxIcon::Exclamation, BoxButtons::Ok});
+        expectBoxes(expected);
+        const QStringList lines = statusLines();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.reason))) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("Failed to synchronize database"));
+        EXPECT_EQ(readFileBytes(m_database), before);
+    }
+}
+
+// Everything is added in one transaction: when one addition is refused, the
+// earlier ones are not kept either.
+TEST_F(MaintenanceTest, SynchronizeThatFailsPartWayAddsNothing)
+{
+    makeOlderDatabase(m_database, true);
+    // Two customers of one name stop the unique name index from being added.
+    exec(m_database, QStringLiteral("DROP INDEX \"Customer by Customer Name\"; "
+                                    "INSERT INTO Customer (\"Customer id\", \"Customer Name\") "
+                                    "VALUES ('CU0001', 'Twin'), ('CU0002', 'TWIN')"));
+    const QByteArray before = readFileBytes(m_database);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    SynchronizeDatabase();
+    expectBoxes({{QStringLiteral("Synchronization failed to complete"), QStringLiteral("Database Synchronization"),
+                  BoxIcon::Exclamation, BoxButtons::Ok}});
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to synchronize database"));
+    EXPECT_EQ(readFileBytes(m_database), before);
+}
+
+} // namespace
