@@ -19,6 +19,11 @@ namespace qf::bench {
 
 namespace {
 
+std::string quoteIdentifier(const char* name)
+{
+    return db::quoteIdentifier(QString::fromUtf8(name)).toStdString();
+}
+
 constexpr int kEngineerCount = 12;
 constexpr int kReferenceItems = 200; // products, operating systems, hardware each
 

@@ -8,18 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/data_source.h" // kRowOrderColumn, the hidden table-order key of every table
+
 namespace SQLite {
 class Database;
 }
-
-namespace qf::db {
-
-// The hidden column of every table that keeps table order (the order rows
-// were added). Unsorted reads, the first row and the last row go by it; it
-// never shows in a grid or an export.
-inline constexpr const char* kRowOrderColumn = "qf_row";
-
-} // namespace qf::db
 
 namespace qf {
 
@@ -144,9 +137,6 @@ struct TableDef {
 const std::vector<TableDef>& schemaTables();
 // The table of that name (ignoring case), or null.
 const TableDef* findTable(const QString& tableName);
-
-// "name" with embedded double quotes doubled, for SQL text.
-std::string quoteIdentifier(const char* name);
 
 // The SQL that defines one column (also usable after ALTER TABLE ... ADD COLUMN).
 std::string columnSql(const FieldDef& field);
