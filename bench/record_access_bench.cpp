@@ -81,6 +81,37 @@ void FindFirst_Sqlite(benchmark::State& state)
     }
 }
 
+// The lookup alone, on a record set and a connection already open.
+void FindFirstOnOpenSet_DataSource(benchmark::State& state)
+{
+    db::DataSource source;
+    source.setDatabaseName(databasePath());
+    source.setRecordSource(QLatin1String(table::Faults));
+    db::Recordset& rows = source.Refresh();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        rows.FindFirst({{kLogNumberField, wantedNumbers()[i++ % wantedNumbers().size()]}});
+        if (rows.NoMatch()) state.SkipWithError("not found");
+        benchmark::DoNotOptimize(rows.text(kFaultProblem));
+    }
+    source.close();
+}
+
+void FindFirstOnOpenSet_Sqlite(benchmark::State& state)
+{
+    auto database = db::openDatabase(databasePath(), db::OpenMode::ReadWrite);
+    const std::string sql = "SELECT * FROM " + quoteIdentifier(table::Faults) + " WHERE " +
+                            quoteIdentifier(field::FaultReferenceNo) + " = ? ORDER BY " +
+                            quoteIdentifier(db::kRowOrderColumn) + " LIMIT 1";
+    std::size_t i = 0;
+    for (auto _ : state) {
+        SQLite::Statement find(*database, sql);
+        find.bind(1, wantedNumbers()[i++ % wantedNumbers().size()].toStdString());
+        if (!find.executeStep()) state.SkipWithError("not found");
+        benchmark::DoNotOptimize(QString::fromStdString(find.getColumn(field::FaultProblem).getString()));
+    }
+}
+
 void MoveLast_DataSource(benchmark::State& state)
 {
     const QString path = databasePath();
@@ -129,6 +160,8 @@ void EveryRow_Sqlite(benchmark::State& state)
 
 BENCHMARK(FindFirst_DataSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindFirst_Sqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindFirstOnOpenSet_DataSource)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindFirstOnOpenSet_Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MoveLast_DataSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MoveLast_Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EveryRow_Sqlite)->Unit(benchmark::kMicrosecond);
@@ -174,6 +207,7 @@ int main(int argc, char** argv)
     };
     std::printf("\n");
     bool ok = pair("FindFirst log number", "FindFirst_DataSource", "FindFirst_Sqlite", 3.0);
+    ok = pair("FindFirst on open set", "FindFirstOnOpenSet_DataSource", "FindFirstOnOpenSet_Sqlite", 3.0) && ok;
     ok = pair("MoveLast on Faults", "MoveLast_DataSource", "MoveLast_Sqlite", 3.0) && ok;
     if (t.count("MoveLast_DataSource") && t.count("EveryRow_Sqlite"))
         std::printf("%-22s MoveLast %.1f us vs reading every row %.1f us (%.0fx less)\n", "last row",
