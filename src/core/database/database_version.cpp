@@ -38,7 +38,7 @@ std::optional<double> readVersion(db::DataSource& source, const QString& path)
     db::Recordset& rows = source.Refresh();
     if (rows.eof()) return std::nullopt;
     const QVariant value = rows.field(QLatin1String(field::Version));
-    if (value.isNull()) return std::nullopt;
+    if (!value.isValid()) return std::nullopt; // Null
     bool isNumber = false;
     const double version = value.toDouble(&isNumber);
     if (!isNumber) return std::nullopt;

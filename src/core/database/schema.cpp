@@ -12,6 +12,11 @@ namespace {
 
 using K = FieldKind;
 
+std::string quoteIdentifier(const char* name)
+{
+    return db::quoteIdentifier(QString::fromUtf8(name)).toStdString();
+}
+
 // Identifier columns hold the longest form a 16-bit counter can give:
 // "CU32767" and "A32767" are one character longer than the four-digit forms.
 constexpr int kLogNumberWidth = 7;
@@ -221,16 +226,6 @@ const TableDef* findTable(const QString& tableName)
     for (const TableDef& t : schemaTables())
         if (tableName.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
-}
-
-std::string quoteIdentifier(const char* name)
-{
-    std::string quoted = "\"";
-    for (const char* p = name; *p; ++p) {
-        if (*p == '"') quoted += '"';
-        quoted += *p;
-    }
-    return quoted + '"';
 }
 
 std::string columnSql(const FieldDef& f)

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/data_source.h" // kRowOrderColumn, the hidden table-order key of every table
+
 namespace SQLite {
 class Database;
 }
-
-// db::kRowOrderColumn, the hidden column of every table that keeps table order.
-#include "platform/db/data_source.h"
 
 namespace qf {
 
@@ -138,9 +137,6 @@ struct TableDef {
 const std::vector<TableDef>& schemaTables();
 // The table of that name (ignoring case), or null.
 const TableDef* findTable(const QString& tableName);
-
-// "name" with embedded double quotes doubled, for SQL text.
-std::string quoteIdentifier(const char* name);
 
 // The SQL that defines one column (also usable after ALTER TABLE ... ADD COLUMN).
 std::string columnSql(const FieldDef& field);

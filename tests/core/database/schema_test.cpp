@@ -47,7 +47,7 @@ const std::map<std::string, QStringList>& expectedTables()
     return tables;
 }
 
-std::string q(const std::string& name) { return quoteIdentifier(name.c_str()); }
+std::string q(const std::string& name) { return db::quoteIdentifier(QString::fromStdString(name)).toStdString(); }
 
 class SchemaTest : public test::ProgramFolderTest {
 protected:
@@ -257,4 +257,29 @@ TEST_F(SchemaTest, FieldsLeftUnwrittenTakeTheirDefaults)
     EXPECT_EQ(customer.getColumn(2).getString(), "");
     EXPECT_EQ(customer.getColumn(3).getInt(), 1);
     EXPECT_EQ(customer.getColumn(4).getInt(), 0);
+}
+
+TEST_F(SchemaTest, RecordAccessFindsRowsIgnoringCaseAndKeepsTableOrder)
+{
+    m_db.reset();
+    db::DataSource source;
+    source.setDatabaseName(path(QStringLiteral("fixture.db")));
+    source.setRecordSource(QStringLiteral("Customer"));
+    db::Recordset& rows = source.Refresh();
+    for (const char* name : {"ZEBRA LTD", "O'NEILL & ÆRØ", "ALPHA"}) {
+        rows.AddNew();
+        rows.setField(QStringLiteral("Customer Name"), QString::fromUtf8(name));
+        rows.Update();
+    }
+    source.close();
+
+    db::Recordset& again = source.Refresh();
+    again.FindFirst({{QStringLiteral("CUSTOMER NAME"), QString::fromUtf8("o'neill & æRø")}});
+    ASSERT_FALSE(again.NoMatch());
+    EXPECT_EQ(again.text(QStringLiteral("Customer Name")), QString::fromUtf8("O'NEILL & ÆRØ"));
+    EXPECT_EQ(again.field(QStringLiteral("NO CALLS")), QVariant(0));
+    EXPECT_FALSE(again.fieldNames().contains(QLatin1String(db::kRowOrderColumn), Qt::CaseInsensitive));
+    again.MoveLast();
+    EXPECT_EQ(again.text(QStringLiteral("Customer Name")), QStringLiteral("ALPHA")) << "table order, not name order";
+    source.close();
 }
