@@ -274,6 +274,9 @@ TEST_F(DataSourceTest, EditUpdateCancelAndDelete)
     rs.MoveFirst();
     rs.Delete();
     EXPECT_EQ(codeOf([&] { rs.text("Contact id"); }), ErrorCode::NoCurrentRow);
+    rs.FindFirst({{"Contact id", "CT00099"}});
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(codeOf([&] { rs.text("Contact id"); }), ErrorCode::NoCurrentRow) << "a failed find brings no row back";
     EXPECT_EQ(codeOf([&] { rs.Edit(); }), ErrorCode::NoCurrentRow);
     rs.MoveNext();
     EXPECT_EQ(rs.text("Contact id"), "CT00002");
