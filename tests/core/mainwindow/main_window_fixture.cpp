@@ -1,10 +1,13 @@
 #include "main_window_fixture.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "core/log/main_window_port.h"
 #include "core/log/services.h"
+#include "core/session/session_file.h"
+#include "core/session/session_settings.h"
 #include "platform/desktop.h"
 
 namespace qf::test {
@@ -31,6 +34,32 @@ const char* const kBaseSession[][2] = {
     {"WIZARD_ON_STARTUP", "0"},
 };
 } // namespace
+
+bool sessionFileReaderBuiltIn()
+{
+    static const bool builtIn = [] {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("probe.qfs"));
+        writeFileBytes(file, "TITLE_DESCRIPTION=probe\r\n");
+        const SessionSettings kept = settings();
+        LoadSessionFile(file);
+        const bool read = settings().TitleDescription == QLatin1String("probe");
+        settings() = kept;
+        return read;
+    }();
+    return builtIn;
+}
+
+bool sessionFileWriterBuiltIn()
+{
+    static const bool builtIn = [] {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("probe.qfs"));
+        SaveSessionFile(file);
+        return !readFileBytes(file).isEmpty();
+    }();
+    return builtIn;
+}
 
 void MainWindowTest::SetUp()
 {
