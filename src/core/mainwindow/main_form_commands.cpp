@@ -1,6 +1,12 @@
 #include "core/mainwindow/main_form.h"
 
+#include <QDir>
+#include <optional>
+
 #include "core/database/connection.h"
+#include "core/database/maintenance.h"
+#include "core/session/session_settings.h"
+#include "platform/prompts.h"
 #include "core/log/services.h"
 
 namespace qf {
@@ -11,6 +17,22 @@ void MainForm::mnuFileSessionWizard_Click() { ShowSessionWizard(); }
 void MainForm::mnuDatabaseConnect_Click() { ConnectDatabase(); }
 void MainForm::mnuDatabaseDisconnect_Click() { DisconnectDatabase(); }
 void MainForm::mnuResponderDownload_Click() { RunResponder(); }
+void MainForm::mnuDatabaseToolsCompact_Click() { CompactDatabaseFile(); }
+void MainForm::mnuDatabaseToolsRepair_Click() { RepairDatabaseFile(); }
+void MainForm::mnuDatabaseToolsSync_Click() { SynchronizeDatabase(); }
+
+// Asks where the new database goes; the program folder is made current again
+// before the copy, since the file names of maintenance resolve there.
+void MainForm::mnuDatabaseCreateNew_Click()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Database Creation");
+    request.filter = QStringLiteral("Quillfern Database (*.mdb)");
+    const std::optional<QString> chosen = prompts().saveFileName(request);
+    if (!chosen || chosen->isEmpty()) return;
+    QDir::setCurrent(appState().StartupDirectory);
+    CreateNewDatabase(*chosen);
+}
 
 // Commands carried out by the subsystems that own them; until those are built
 // in, the items are in place and do nothing.
@@ -54,10 +76,6 @@ void MainForm::mnuDatabaseAdminUsers_Click() {}
 void MainForm::mnuDatabaseViewInformation_Click() {}
 void MainForm::mnuDatabaseViewLastfault_Click() {}
 void MainForm::mnuDatabaseNextfault_Click() {}
-void MainForm::mnuDatabaseToolsCompact_Click() {}
-void MainForm::mnuDatabaseCreateNew_Click() {}
-void MainForm::mnuDatabaseToolsRepair_Click() {}
-void MainForm::mnuDatabaseToolsSync_Click() {}
 void MainForm::mnuFaultsNew_Click() {}
 void MainForm::mnuFaultsOpen_Click() {}
 void MainForm::mnuFilePrintPreview_Click() {}
