@@ -11,8 +11,44 @@
 
 namespace qf {
 
-#ifdef QF_HAVE_X11
 namespace {
+std::function<std::optional<bool>()>& readOverride()
+{
+    static std::function<std::optional<bool>()> f;
+    return f;
+}
+std::function<void(bool)>& writeOverride()
+{
+    static std::function<void(bool)> f;
+    return f;
+}
+
+std::optional<bool> keyboardCapsLockState();
+void setKeyboardCapsLockState(bool on);
+} // namespace
+
+std::optional<bool> capsLockState()
+{
+    return readOverride() ? readOverride()() : keyboardCapsLockState();
+}
+
+void setCapsLockState(bool on)
+{
+    if (writeOverride())
+        writeOverride()(on);
+    else
+        setKeyboardCapsLockState(on);
+}
+
+void setCapsLockBackend(std::function<std::optional<bool>()> read,
+                        std::function<void(bool)> write)
+{
+    readOverride() = std::move(read);
+    writeOverride() = std::move(write);
+}
+
+namespace {
+#ifdef QF_HAVE_X11
 Display* x11Display()
 {
     auto* app = qGuiApp;
@@ -27,9 +63,8 @@ unsigned int capsLockMask(Display* display)
     const unsigned int mask = XkbKeysymToModifiers(display, XK_Caps_Lock);
     return mask != 0 ? mask : LockMask;
 }
-} // namespace
 
-std::optional<bool> capsLockState()
+std::optional<bool> keyboardCapsLockState()
 {
     Display* display = x11Display();
     if (!display) return std::nullopt;
@@ -38,7 +73,7 @@ std::optional<bool> capsLockState()
     return (state.locked_mods & capsLockMask(display)) != 0;
 }
 
-void setCapsLockState(bool on)
+void setKeyboardCapsLockState(bool on)
 {
     Display* display = x11Display();
     if (!display) return;
@@ -47,8 +82,9 @@ void setCapsLockState(bool on)
     XFlush(display);
 }
 #else
-std::optional<bool> capsLockState() { return std::nullopt; }
-void setCapsLockState(bool) {}
+std::optional<bool> keyboardCapsLockState() { return std::nullopt; }
+void setKeyboardCapsLockState(bool) {}
 #endif
+} // namespace
 
 } // namespace qf

@@ -2,8 +2,6 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace qf {
@@ -24,14 +22,9 @@ bool openWithDesktop(const QString& path)
 bool openInEditor(const QString& path)
 {
     if (opener()) return opener()(path, true);
-    // A text file opens in the user's chosen editor when one is set.
-    const QString visual = qEnvironmentVariable("VISUAL", qEnvironmentVariable("EDITOR"));
-    if (!visual.isEmpty()) {
-        const QString program = QStandardPaths::findExecutable(visual);
-        if (!program.isEmpty()
-            && QProcess::startDetached(program, {QFileInfo(path).absoluteFilePath()}))
-            return true;
-    }
+    // The desktop's own editor for the file's type. $VISUAL and $EDITOR often
+    // name terminal editors, which, started from a GUI program without a
+    // terminal, run unseen while the start reports success.
     return openWithDesktop(path);
 }
 

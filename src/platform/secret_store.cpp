@@ -41,15 +41,25 @@ std::optional<QByteArray> readOrCreateKey()
     // Written beside and renamed, so a half-written key never replaces a good one.
     const QString temp = keyPath() + QStringLiteral(".new");
     QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return std::nullopt;
-    ::chmod(QFile::encodeName(temp).constData(), 0600);
-    if (file.write(key) != key.size() || !file.flush()) {
+    // Created owner-only, before a byte of the key is in it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                   QFile::ReadOwner | QFile::WriteOwner)
+        || ::chmod(QFile::encodeName(temp).constData(), 0600) != 0
+        || file.write(key) != key.size() || !file.flush()) {
         file.close();
         QFile::remove(temp);
         return std::nullopt;
     }
     file.close();
-    if (QFile::exists(keyPath())) QFile::remove(keyPath());
+    if (QFile::rename(temp, keyPath())) return key;
+    // Another running copy may have made its key meanwhile: use that one, so
+    // what either copy protects stays readable. Only a key that cannot be
+    // used at all is replaced.
+    if (auto theirs = readKey()) {
+        QFile::remove(temp);
+        return theirs;
+    }
+    QFile::remove(keyPath());
     if (!QFile::rename(temp, keyPath())) {
         QFile::remove(temp);
         return std::nullopt;

@@ -113,7 +113,9 @@ void SetEditCommands(IntBool cut, IntBool copy, IntBool paste)
 void SetCapsLock(std::int16_t state)
 {
     if (settings().AutoCapsLock != kTrue) return;
-    const bool wanted = state != 0;
+    // 1 asks for on and 0 for off; any other value asks for nothing.
+    if (state != 0 && state != 1) return;
+    const bool wanted = state == 1;
     const auto current = capsLockState();
     // Switch only when the state must change: a lock that cannot be read is left alone.
     if (current && *current != wanted) setCapsLockState(wanted);

@@ -38,10 +38,15 @@ void startUp(const QStringList& arguments)
 
     LoadSessionFile(state.CurrentSessionFile);
 
+    // A status line written while the file was read (a conversion failure
+    // after DEBUG_ON=-1) has already started the log; starting it again
+    // would wipe that line.
     if (s.DebugOn == kTrue) {
-        state.DebugFileStarted = kTrue;
-        StartDebugFile();
-    } else {
+        if (state.DebugFileStarted != kTrue) {
+            state.DebugFileStarted = kTrue;
+            StartDebugFile();
+        }
+    } else if (state.DebugFileStarted != kTrue) {
         state.DebugFileStarted = kFalse;
     }
 

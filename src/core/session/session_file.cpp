@@ -1,13 +1,425 @@
 #include "core/session/session_file.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <cmath>
+#include <charconv>
+#include <optional>
+#include <variant>
+
+#include "core/log/main_window_port.h"
+#include "core/log/status_log.h"
 #include "core/session/session_settings.h"
+#include "platform/clock.h"
+#include "platform/program_files.h"
+#include "platform/prompts.h"
+#include "platform/secret_store.h"
 
 namespace qf {
 
-// Placeholders until the session file reader and writer land.
-void SaveSessionFile(const QString&) {}
-void LoadSessionFile(const QString&) { DefaultSettings(); }
-void ParseSessionLine(const QString&) {}
-void DefaultSettings() {}
+namespace {
+
+// How a key's value is read back from the file.
+enum class Kind {
+    Text,      // the value as it stands
+    Initial,   // first three characters, then blanks trimmed
+    Password,  // protected form or a plain legacy value
+    Strict,    // the whole value must be a number
+    Leading,   // the number the value begins with, 0 when none
+};
+
+using TextField = QString SessionSettings::*;
+using NumberField = std::int16_t SessionSettings::*;
+
+struct Key {
+    const char* section;  // set on the first key of a section
+    const char* name;
+    Kind kind;
+    std::variant<TextField, NumberField> field;
+    // The value DefaultSettings assigns; no default for RegionalSetting.
+    std::variant<std::monostate, const char*, int> fallback;
+};
+
+using S = SessionSettings;
+
+// Every key in the order the file holds them.
+const Key kKeys[] = {
+    {"[DATABASE]", "DATABASE_LOCATION", Kind::Text, &S::DatabaseLocation, ""},
+    {nullptr, "DATABASE_AUTOCONNECT", Kind::Leading, &S::DatabaseAutoConnect, 0},
+    {nullptr, "DATABASE_AUTOTRANSFER", Kind::Leading, &S::DatabaseAutoTransfer, -1},
+    {nullptr, "DATABASE_AUTORESPONDER", Kind::Leading, &S::DatabaseAutoResponder, 0},
+    {nullptr, "DATABASE_AUTOMESSAGES", Kind::Leading, &S::DatabaseAutoMessages, -1},
+    {nullptr, "DATABASE_ADMINISTRATE", Kind::Leading, &S::DatabaseAdministrate, 0},
+
+    {"[DISPLAY]", "DISPLAY_INTRO_SCREEN", Kind::Leading, &S::DisplayIntroScreen, -1},
+    {nullptr, "DISPLAY_TOOLBAR", Kind::Leading, &S::DisplayToolbar, -1},
+    {nullptr, "DISPLAY_STATUSBAR", Kind::Leading, &S::DisplayStatusbar, -1},
+    {nullptr, "DISPLAY_PROGRESSBAR", Kind::Leading, &S::DisplayProgressbar, -1},
+    {nullptr, "STATUSBAR_DEBUG", Kind::Leading, &S::StatusbarDebug, -1},
+    {nullptr, "STATUSBAR_CONNECTION_STATUS", Kind::Leading, &S::StatusbarConnectionStatus, -1},
+    {nullptr, "STATUSBAR_ENGINEER", Kind::Leading, &S::StatusbarEngineer, -1},
+    {nullptr, "STATUSBAR_ADMIN_MODE", Kind::Leading, &S::StatusbarAdminMode, -1},
+    {nullptr, "STATUSBAR_DATE", Kind::Leading, &S::StatusbarDate, 0},
+    {nullptr, "STATUSBAR_TIME", Kind::Leading, &S::StatusbarTime, 0},
+    {nullptr, "STATUSBAR_CONTRACT", Kind::Leading, &S::StatusbarContract, -1},
+    {nullptr, "MENUBAR_FILE", Kind::Leading, &S::MenubarFile, -1},
+    {nullptr, "MENUBAR_EDIT", Kind::Leading, &S::MenubarEdit, -1},
+    {nullptr, "MENUBAR_DATABASE", Kind::Leading, &S::MenubarDatabase, -1},
+    {nullptr, "MENUBAR_FAULTS", Kind::Leading, &S::MenubarFaults, -1},
+    {nullptr, "MENUBAR_RESPONDER", Kind::Leading, &S::MenubarResponder, -1},
+    {nullptr, "MENUBAR_STATISTICS", Kind::Leading, &S::MenubarStatistics, -1},
+    {nullptr, "MENUBAR_HELP", Kind::Leading, &S::MenubarHelp, -1},
+
+    {"[USER]", "USER_INITIAL", Kind::Initial, &S::CurrentUserInitial, ""},
+    {nullptr, "ADMIN_USER", Kind::Strict, &S::AdminUser, -1},
+
+    {"[DEBUG]", "DEBUG_ON", Kind::Leading, &S::DebugOn, -1},
+    {nullptr, "DEBUG_FILENAME", Kind::Text, &S::DebugFileName, "QFERN.DBG"},
+    {nullptr, "DEBUG_SHORTCUT", Kind::Leading, &S::DebugShortcut, 0},
+
+    {"[SESSION PREFERENCES]", "AUTO_SAVE_CONFIG", Kind::Leading, &S::AutoSaveConfig, -1},
+    {nullptr, "CONTRACT_CHECKING", Kind::Leading, &S::ContractChecking, 0},
+    {nullptr, "CALL_CHECKING", Kind::Leading, &S::CallChecking, 0},
+    {nullptr, "CALL_CHECKING_NUMBER", Kind::Text, &S::CallCheckingNumber, "25"},
+    {nullptr, "EXCEL_PATH", Kind::Text, &S::ExcelPath, ""},
+    {nullptr, "FAULT_QUICKFIND", Kind::Leading, &S::FaultQuickFind, 0},
+    {nullptr, "FAULT_REPORT_LOCATION", Kind::Text, &S::FaultReportLocation, "FAULT.RPT"},
+    {nullptr, "PRINT_ONEXIT", Kind::Leading, &S::PrintOnExit, 0},
+    {nullptr, "EMAIL_ONEXIT", Kind::Leading, &S::EmailOnExit, 0},
+    {nullptr, "AUTO_CAPSLOCK", Kind::Leading, &S::AutoCapsLock, -1},
+    {nullptr, "TITLE_DESCRIPTION", Kind::Text, &S::TitleDescription, "default session"},
+    {nullptr, "FAULT_ACCESS_UNLIMITED", Kind::Leading, &S::FaultAccessUnlimited, -1},
+    {nullptr, "DATE_MANUAL_EDIT", Kind::Leading, &S::DateManualEdit, 0},
+    {nullptr, "REGIONAL_SETTING", Kind::Leading, &S::RegionalSetting, std::monostate{}},
+    {nullptr, "HELP_AVAILABLE", Kind::Leading, &S::HelpAvailable, -1},
+    {nullptr, "WIZARD_ON_STARTUP", Kind::Leading, &S::WizardOnStartup, -1},
+
+    {"[DETAIL NANNY]", "NEWFAULT_DETAIL_CHECKING", Kind::Leading, &S::NewFaultDetailChecking, -1},
+    {nullptr, "NANNY_CUSTOMER", Kind::Leading, &S::NannyCustomer, -1},
+    {nullptr, "NANNY_CONTACT", Kind::Leading, &S::NannyContact, -1},
+    {nullptr, "NANNY_CONTACT_TELNO", Kind::Leading, &S::NannyContactTelno, 0},
+    {nullptr, "NANNY_PROBLEMBRIEF", Kind::Leading, &S::NannyProblemBrief, -1},
+    {nullptr, "NANNY_PRODUCT", Kind::Leading, &S::NannyProduct, 0},
+    {nullptr, "NANNY_OS", Kind::Leading, &S::NannyOs, 0},
+    {nullptr, "NANNY_HARDWARE", Kind::Leading, &S::NannyHardware, 0},
+
+    {"[EMAIL RESPONDER]", "RESPONDER_ENABLED", Kind::Leading, &S::ResponderEnabled, 0},
+    {nullptr, "RESPONDER_POP_HOSTNAME", Kind::Text, &S::ResponderPopHostname, ""},
+    {nullptr, "RESPONDER_POP_PORT", Kind::Leading, &S::ResponderPopPort, 110},
+    {nullptr, "RESPONDER_POP_USERNAME", Kind::Text, &S::ResponderPopUsername, ""},
+    {nullptr, "RESPONDER_POP_PASSWORD", Kind::Password, &S::ResponderPopPassword, ""},
+    {nullptr, "RESPONDER_SMTP_HOSTNAME", Kind::Text, &S::ResponderSmtpHostname, ""},
+    {nullptr, "RESPONDER_SMTP_PORT", Kind::Leading, &S::ResponderSmtpPort, 25},
+    {nullptr, "RESPONDER_SMTP_RETURNADDRESS", Kind::Text, &S::ResponderSmtpReturnAddress, ""},
+    {nullptr, "RESPONDER_COMMS_TIMEOUT", Kind::Leading, &S::ResponderCommsTimeout, 1},
+    {nullptr, "RESPONDER_LOGFILE", Kind::Text, &S::ResponderLogFile, "QFERN.RLF"},
+};
+
+const QByteArray kLineEnd("\r\n");
+
+const Key* findKey(const QString& name)
+{
+    for (const Key& key : kKeys)
+        if (name == QLatin1String(key.name)) return &key;
+    return nullptr;
+}
+
+bool isBlankOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// Reads a decimal number (sign, digits, fraction, exponent) from the start
+// of text. Returns the number and how many characters it took, or nullopt
+// when text does not begin with one. Independent of the C locale.
+std::optional<std::pair<double, qsizetype>> readNumber(const QString& text)
+{
+    const qsizetype n = text.size();
+    auto isSign = [&](qsizetype at) {
+        return at < n && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-'));
+    };
+    auto isDigit = [&](qsizetype at) {
+        return at < n && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9');
+    };
+
+    qsizetype i = 0;
+    const bool negative = isSign(i) && text[i] == QLatin1Char('-');
+    if (isSign(i)) ++i;
+    const qsizetype mantissaStart = i;
+    bool anyDigit = false;
+    while (isDigit(i)) {
+        ++i;
+        anyDigit = true;
+    }
+    if (i < n && text[i] == QLatin1Char('.')) {
+        qsizetype j = i + 1;
+        while (isDigit(j)) ++j;
+        if (anyDigit || j > i + 1) {
+            anyDigit = true;
+            i = j;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
+    qsizetype end = i;
+    bool negativeExponent = false;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        negativeExponent = isSign(j) && text[j] == QLatin1Char('-');
+        if (isSign(j)) ++j;
+        const qsizetype digitsStart = j;
+        while (isDigit(j)) ++j;
+        // An "e" without digits is not part of the number.
+        if (j > digitsStart) end = j;
+        else negativeExponent = false;
+    }
+
+    QByteArray ascii = text.mid(mantissaStart, end - mantissaStart).toLatin1();
+    ascii.replace("e+", "e").replace("E+", "E");
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(),
+                                           value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range)
+        value = negativeExponent ? 0.0 : HUGE_VAL;
+    else if (ec != std::errc())
+        return std::nullopt;
+    return std::pair{negative ? -value : value, end};
+}
+
+// Rounds halves to the even whole number and keeps the 16-bit range.
+std::optional<std::int16_t> toInt16(double value)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    const double whole = std::nearbyint(value); // default rounding: halves to even
+    if (whole < -32768.0 || whole > 32767.0) return std::nullopt;
+    return static_cast<std::int16_t>(whole);
+}
+
+// The number the value begins with; blanks and tabs anywhere are ignored,
+// and a value that begins with no number gives 0.
+std::optional<std::int16_t> leadingNumber(const QString& value)
+{
+    QString packed;
+    packed.reserve(value.size());
+    for (QChar c : value)
+        if (!isBlankOrTab(c)) packed += c;
+    const auto number = readNumber(packed);
+    return toInt16(number ? number->first : 0.0);
+}
+
+// The whole value as a number, blanks around it allowed.
+std::optional<std::int16_t> wholeNumber(const QString& value)
+{
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && isBlankOrTab(value[begin])) ++begin;
+    while (end > begin && isBlankOrTab(value[end - 1])) --end;
+    const QString core = value.mid(begin, end - begin);
+    const auto number = readNumber(core);
+    if (!number || number->second != core.size()) return std::nullopt;
+    return toInt16(number->first);
+}
+
+// The first three characters (whole characters, not halves of one), then
+// blanks removed at both ends.
+QString initials(const QString& value)
+{
+    qsizetype units = 0;
+    for (int taken = 0; taken < 3 && units < value.size(); ++taken)
+        units += value[units].isHighSurrogate() && units + 1 < value.size() ? 2 : 1;
+    QString text = value.left(units);
+    while (text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    return text;
+}
+
+// Splits the file's text into items at commas and line ends (CR LF, lone CR,
+// lone LF). Blanks at the start of an item are skipped; an item that begins
+// with a double quote runs to the next one, and what follows the closing
+// quote up to the next comma or line end is dropped.
+QStringList readItems(const QString& text)
+{
+    QStringList items;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto isEnd = [&](qsizetype at) {
+        return text[at] == QLatin1Char(',') || text[at] == QLatin1Char('\r')
+               || text[at] == QLatin1Char('\n');
+    };
+    auto skipDelimiter = [&] {
+        if (i >= n) return;
+        if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            i += 2;
+        else
+            ++i;
+    };
+    while (i < n) {
+        while (i < n && text[i] == QLatin1Char(' ')) ++i;
+        if (i < n && text[i] == QLatin1Char('"')) {
+            const qsizetype start = ++i;
+            while (i < n && text[i] != QLatin1Char('"')) ++i;
+            items << text.mid(start, i - start);
+            if (i < n) ++i;
+            while (i < n && !isEnd(i)) ++i;
+        } else {
+            const qsizetype start = i;
+            while (i < n && !isEnd(i)) ++i;
+            items << text.mid(start, i - start);
+        }
+        skipDelimiter();
+    }
+    return items;
+}
+
+// One key line as it is written. A text holding a comma is written with the
+// whole line in double quotes, so the reader takes it as one item.
+QByteArray keyLine(const char* name, const QString& value)
+{
+    const QString line = QLatin1String(name) + QLatin1Char('=') + value;
+    if (value.contains(QLatin1Char(',')))
+        return '"' + line.toUtf8() + '"' + kLineEnd;
+    return line.toUtf8() + kLineEnd;
+}
+
+// The whole file, or nullopt when the password cannot be protected (it is
+// never written in the clear).
+std::optional<QByteArray> fileContent(const SessionSettings& s)
+{
+    const QDateTime t = now();
+    QByteArray out;
+    auto line = [&out](const QString& text) { out += text.toUtf8() + kLineEnd; };
+    line(versionHeaderLine());
+    line(QString());
+    line(headerRule());
+    line(QStringLiteral("Session File - Created on ") + shortDateText(t) + QLatin1Char(' ')
+         + timeText(t));
+    line(headerRule());
+    line(QString());
+
+    bool firstSection = true;
+    for (const Key& key : kKeys) {
+        if (key.section) {
+            if (!firstSection) line(QString());
+            firstSection = false;
+            line(QLatin1String(key.section));
+        }
+        QString value;
+        if (key.field.index() == 0) {
+            value = s.*std::get<TextField>(key.field);
+        } else {
+            value = QString::number(s.*std::get<NumberField>(key.field));
+        }
+        if (key.kind == Kind::Password) {
+            const auto sealed = protectSecret(value);
+            if (!sealed) return std::nullopt;
+            value = *sealed;
+        }
+        // A file the program writes never starts the wizard again.
+        if (qstrcmp(key.name, "WIZARD_ON_STARTUP") == 0) value = QStringLiteral("0");
+        out += keyLine(key.name, value);
+    }
+    return out;
+}
+
+void setBusy(bool busy)
+{
+    if (MainWindowPort* window = mainWindow()) window->setBusyPointer(busy);
+}
+
+} // namespace
+
+void SaveSessionFile(const QString& path)
+{
+    setBusy(true);
+    LogStatus(QStringLiteral("Attempting to save configuration"));
+
+    // Written beside the target and renamed over it, so a failure part-way
+    // leaves the previous file whole.
+    bool saved = false;
+    if (const auto content = fileContent(settings())) {
+        QSaveFile file(resolveProgramFile(path));
+        saved = file.open(QIODevice::WriteOnly) && file.write(*content) == content->size()
+                && file.commit();
+    }
+
+    setBusy(false);
+    if (!saved) {
+        messageBox(QStringLiteral("Unable to save configuration file"), BoxIcon::Exclamation,
+                   QStringLiteral("Configuration Save Failure"));
+        return;
+    }
+    LogStatus(QStringLiteral("Configuration saved successfully"));
+}
+
+void LoadSessionFile(const QString& path)
+{
+    std::optional<QByteArray> bytes;
+    {
+        QFile file(resolveProgramFile(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray all = file.readAll();
+            if (file.error() == QFileDevice::NoError) bytes = std::move(all);
+        }
+    }
+    if (!bytes) {
+        messageBox(QStringLiteral("Unable to open session file, corrupt or missing, will "
+                                  "continue with default session settings"),
+                   BoxIcon::Exclamation, QStringLiteral("Quillfern Session Error"));
+        DefaultSettings();
+        return;
+    }
+    const QStringList items = readItems(QString::fromUtf8(*bytes));
+    for (const QString& item : items) ParseSessionLine(item);
+}
+
+void ParseSessionLine(const QString& item)
+{
+    const qsizetype equals = item.indexOf(QLatin1Char('='));
+    if (equals < 0) return;
+    const Key* key = findKey(item.left(equals));
+    if (!key) return;
+    const QString value = item.mid(equals + 1);
+    SessionSettings& s = settings();
+
+    switch (key->kind) {
+    case Kind::Text:
+        s.*std::get<TextField>(key->field) = value;
+        return;
+    case Kind::Initial:
+        s.*std::get<TextField>(key->field) = initials(value);
+        return;
+    case Kind::Password:
+        if (!isProtectedSecret(value)) {
+            // Files from before the password was protected hold it plain;
+            // the next save writes it protected.
+            s.*std::get<TextField>(key->field) = value;
+        } else if (const auto plain = unprotectSecret(value)) {
+            s.*std::get<TextField>(key->field) = *plain;
+        } else {
+            (s.*std::get<TextField>(key->field)).clear();
+            LogStatus(QStringLiteral("Unable to read the stored POP3 password"));
+        }
+        return;
+    case Kind::Strict:
+    case Kind::Leading: {
+        const auto number = key->kind == Kind::Strict ? wholeNumber(value) : leadingNumber(value);
+        if (!number) {
+            LogStatus(QStringLiteral("String conversion failure"));
+            return;
+        }
+        s.*std::get<NumberField>(key->field) = *number;
+        return;
+    }
+    }
+}
+
+void DefaultSettings()
+{
+    SessionSettings& s = settings();
+    for (const Key& key : kKeys) {
+        if (const auto* text = std::get_if<const char*>(&key.fallback))
+            s.*std::get<TextField>(key.field) = QString::fromLatin1(*text);
+        else if (const auto* number = std::get_if<int>(&key.fallback))
+            s.*std::get<NumberField>(key.field) = static_cast<std::int16_t>(*number);
+    }
+}
 
 } // namespace qf

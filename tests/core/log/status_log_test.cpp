@@ -1,8 +1,11 @@
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/log/status_log.h"
 #include "fake_main_window.h"
+#include "platform/capslock.h"
 #include "scripted_prompts.h"
 #include "test_environment.h"
 
@@ -133,6 +136,46 @@ TEST_F(StatusLogTest, SetEditCommandsEnablesOnlyMinusOne)
     EXPECT_FALSE(window.buttonEnabled.value(QStringLiteral("Copy"), true));
     EXPECT_FALSE(window.menuEnabled.value(QStringLiteral("mnuEditPaste"), true));
     EXPECT_FALSE(window.buttonEnabled.value(QStringLiteral("Paste"), true));
+}
+
+TEST_F(StatusLogTest, SetCapsLockSwitchesOnlyWhenAskedAndNeeded)
+{
+    struct Case {
+        IntBool autoCapsLock;
+        bool lockOn;
+        std::int16_t state;
+        std::optional<bool> switchedTo;
+    };
+    const Case cases[] = {
+        {0, false, 1, std::nullopt},   // AutoCapsLock off: nothing at all
+        {-1, false, 1, true},
+        {-1, true, 0, false},
+        {-1, true, 1, std::nullopt},   // already on: a key press would turn it off
+        {-1, false, 0, std::nullopt},
+        {-1, false, 2, std::nullopt},  // neither on nor off
+    };
+    for (const Case& c : cases) {
+        std::optional<bool> switched;
+        setCapsLockBackend([&] { return std::optional<bool>(c.lockOn); },
+                           [&](bool on) { switched = on; });
+        settings().AutoCapsLock = c.autoCapsLock;
+        SetCapsLock(c.state);
+        EXPECT_EQ(switched, c.switchedTo)
+            << "AutoCapsLock " << c.autoCapsLock << ", on " << c.lockOn << ", state " << c.state;
+    }
+    setCapsLockBackend({}, {});
+}
+
+TEST_F(StatusLogTest, DelayOfNoTimeReturnsWithoutRunningEvents)
+{
+    for (std::int16_t seconds : {0, -1, -32768}) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        Delay(seconds);
+        EXPECT_FALSE(ran) << seconds;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
 }
 
 } // namespace

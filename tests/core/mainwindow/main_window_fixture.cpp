@@ -35,32 +35,6 @@ const char* const kBaseSession[][2] = {
 };
 } // namespace
 
-bool sessionFileReaderBuiltIn()
-{
-    static const bool builtIn = [] {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("probe.qfs"));
-        writeFileBytes(file, "TITLE_DESCRIPTION=probe\r\n");
-        const SessionSettings kept = settings();
-        LoadSessionFile(file);
-        const bool read = settings().TitleDescription == QLatin1String("probe");
-        settings() = kept;
-        return read;
-    }();
-    return builtIn;
-}
-
-bool sessionFileWriterBuiltIn()
-{
-    static const bool builtIn = [] {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("probe.qfs"));
-        SaveSessionFile(file);
-        return !readFileBytes(file).isEmpty();
-    }();
-    return builtIn;
-}
-
 void MainWindowTest::SetUp()
 {
     ProgramFolderTest::SetUp();

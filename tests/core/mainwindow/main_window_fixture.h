@@ -14,8 +14,6 @@ namespace qf::test {
 
 // Whether the session file reader and writer are built in yet; the tests that
 // start from a hand-written session file or look at a saved one wait for them.
-bool sessionFileReaderBuiltIn();
-bool sessionFileWriterBuiltIn();
 
 class MainWindowTest : public ProgramFolderTest {
 protected:

@@ -26,12 +26,6 @@ namespace {
 
 class StartUpTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        if (!sessionFileReaderBuiltIn()) GTEST_SKIP() << "the session file reader is not built in yet";
-    }
-
     // Runs start-up on a session file written from overrides.
     MainForm& startWith(const QMap<QString, QString>& overrides, const QString& name = QStringLiteral("desk.qfs"))
     {
@@ -172,6 +166,16 @@ TEST_F(StartUpTest, TheDebugLogStartsBeforeTheWindowExists)
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" - Virgin configuration detected, initiating session wizard")));
 }
 
+TEST_F(StartUpTest, AConversionFailureAfterDebugOnStaysInTheLog)
+{
+    // DEBUG_SHORTCUT follows DEBUG_ON in the file, so its failure starts the log early.
+    startWith({{"DEBUG_ON", "-1"}, {"DEBUG_SHORTCUT", "70000"}});
+    const QStringList lines = debugLines();
+    EXPECT_EQ(lines.count(QStringLiteral("Quillfern - Version 1.2.3")), 1);
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_TRUE(lines[6].endsWith(QStringLiteral(" - String conversion failure")));
+}
+
 // --- Closing ---------------------------------------------------------------
 
 class ClosingTest : public MainWindowTest {
@@ -224,7 +228,6 @@ TEST_F(ClosingTest, RefusedWhileWindowsAreOpenOrMailIsMoving)
 
 TEST_F(ClosingTest, ACleanCloseLogsStoresTheSizeSavesTheSessionAndClosesTheLog)
 {
-    const bool writerBuiltIn = sessionFileWriterBuiltIn(); // before the log starts
     setNow(QDateTime(QDate(2026, 12, 15), QTime(17, 30, 5)));
     MainForm& form = shownForm();
     settings().WizardOnStartup = kTrue;
@@ -233,11 +236,9 @@ TEST_F(ClosingTest, ACleanCloseLogsStoresTheSizeSavesTheSessionAndClosesTheLog)
 
     EXPECT_EQ(readStoredSetting("Settings", "MainWidth"), QString::number(pixelsToTwips(twipsToPixels(7200))));
     EXPECT_EQ(readStoredSetting("Settings", "MainHeight"), QString::number(pixelsToTwips(twipsToPixels(4800))));
-    if (writerBuiltIn) {
-        const QByteArray session = readFileBytes(path(QStringLiteral("desk.qfs")));
-        EXPECT_TRUE(session.contains("\r\nWIZARD_ON_STARTUP=0\r\n"));
-        EXPECT_TRUE(session.contains("\r\nAUTO_SAVE_CONFIG=-1\r\n"));
-    }
+    const QByteArray session = readFileBytes(path(QStringLiteral("desk.qfs")));
+    EXPECT_TRUE(session.contains("\r\nWIZARD_ON_STARTUP=0\r\n"));
+    EXPECT_TRUE(session.contains("\r\nAUTO_SAVE_CONFIG=-1\r\n"));
 
     const QStringList lines = debugLines();
     ASSERT_GE(lines.size(), 6 + 1 + 4);
@@ -268,7 +269,6 @@ TEST_F(ClosingTest, WithoutAutoSaveOrDebugNothingIsWrittenAndAMinimisedSizeIsNot
 
 TEST(ProgramRun, StartsFromASessionWithDebuggingOnAndWritesTheLog)
 {
-    if (!sessionFileReaderBuiltIn()) GTEST_SKIP() << "the session file reader is not built in yet";
     const QString built = qEnvironmentVariable("QF_PROGRAM_DIR") + QStringLiteral("/quillfern");
     ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
     QTemporaryDir dir;

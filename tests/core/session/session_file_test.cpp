@@ -1,0 +1,291 @@
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "core/log/status_log.h"
+#include "core/session/session_file.h"
+#include "core/session/session_settings.h"
+#include "fake_main_window.h"
+#include "platform/clock.h"
+#include "platform/secret_store.h"
+#include "scripted_prompts.h"
+#include "test_environment.h"
+
+using namespace qf;
+using namespace qf::test;
+
+namespace {
+
+const QString kConversionFailure = QStringLiteral("String conversion failure");
+
+class SessionFileTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        setNow(kNow);
+    }
+
+    static QByteArray fixture(const QString& name)
+    {
+        return readFileBytes(QStringLiteral(QF_SESSION_FIXTURES "/") + name);
+    }
+
+    // The fixture as a save at kNow writes it: its line 4 carries the date in
+    // the system locale's short form, whatever that is here.
+    static QByteArray expectedSave(const QString& name)
+    {
+        QList<QByteArray> lines = fixture(name).split('\n');
+        lines[3] = ("Session File - Created on " + shortDateText(kNow) + " 14:03:27\r").toUtf8();
+        return lines.join('\n');
+    }
+
+    static inline const QDateTime kNow{QDate(2026, 12, 15), QTime(14, 3, 27)};
+};
+
+// Every default of the table, written out by hand.
+SessionSettings expectedDefaults(std::int16_t regional)
+{
+    SessionSettings s;
+    s.DatabaseAutoTransfer = -1;
+    s.DatabaseAutoMessages = -1;
+    s.DisplayIntroScreen = s.DisplayToolbar = s.DisplayStatusbar = s.DisplayProgressbar = -1;
+    s.StatusbarDebug = s.StatusbarConnectionStatus = s.StatusbarEngineer = -1;
+    s.StatusbarAdminMode = s.StatusbarContract = -1;
+    s.MenubarFile = s.MenubarEdit = s.MenubarDatabase = s.MenubarFaults = -1;
+    s.MenubarResponder = s.MenubarStatistics = s.MenubarHelp = -1;
+    s.AdminUser = -1;
+    s.DebugOn = -1;
+    s.DebugFileName = QStringLiteral("QFERN.DBG");
+    s.AutoSaveConfig = -1;
+    s.CallCheckingNumber = QStringLiteral("25");
+    s.FaultReportLocation = QStringLiteral("FAULT.RPT");
+    s.AutoCapsLock = -1;
+    s.TitleDescription = QStringLiteral("default session");
+    s.FaultAccessUnlimited = -1;
+    s.RegionalSetting = regional;
+    s.HelpAvailable = -1;
+    s.WizardOnStartup = -1;
+    s.NewFaultDetailChecking = s.NannyCustomer = s.NannyContact = s.NannyProblemBrief = -1;
+    s.ResponderPopPort = 110;
+    s.ResponderSmtpPort = 25;
+    s.ResponderCommsTimeout = 1;
+    s.ResponderLogFile = QStringLiteral("QFERN.RLF");
+    return s;
+}
+
+TEST_F(SessionFileTest, ParseSessionLineConvertsByKind)
+{
+    using Change = std::function<void(SessionSettings&)>;
+    struct Case {
+        const char* item;
+        Change change;  // what the item does to the fields; none for an ignored item
+        bool conversionFailure = false;
+    };
+    const Case cases[] = {
+        {"DATABASE_LOCATION=C:\\data\\a=b.mdb",
+         [](auto& s) { s.DatabaseLocation = QStringLiteral("C:\\data\\a=b.mdb"); }},
+        {"TITLE_DESCRIPTION= spaced ", [](auto& s) { s.TitleDescription = QStringLiteral(" spaced "); }},
+        {"USER_INITIAL= abcd", [](auto& s) { s.CurrentUserInitial = QStringLiteral("ab"); }},
+        {"USER_INITIAL=jb", [](auto& s) { s.CurrentUserInitial = QStringLiteral("jb"); }},
+        {"DEBUG_ON=yes", [](auto& s) { s.DebugOn = 0; }},
+        {"DEBUG_ON=", [](auto& s) { s.DebugOn = 0; }},
+        {"DEBUG_ON=-1.5", [](auto& s) { s.DebugOn = -2; }},
+        {"DEBUG_ON=0.5", [](auto& s) { s.DebugOn = 0; }},
+        {"DEBUG_ON=2.5", [](auto& s) { s.DebugOn = 2; }},
+        {"DEBUG_ON=-1abc", [](auto& s) { s.DebugOn = -1; }},
+        {"DEBUG_ON= \t- 1 2", [](auto& s) { s.DebugOn = -12; }},
+        {"DEBUG_ON=1.5e1x", [](auto& s) { s.DebugOn = 15; }},
+        {"DEBUG_ON=7e", [](auto& s) { s.DebugOn = 7; }},
+        {"DEBUG_ON=.5", [](auto& s) { s.DebugOn = 0; }},
+        {"ADMIN_USER= -1 ", [](auto& s) { s.AdminUser = -1; }},
+        {"ADMIN_USER=2.5", [](auto& s) { s.AdminUser = 2; }},
+        {"ADMIN_USER=yes", {}, true},
+        {"ADMIN_USER=", {}, true},
+        {"ADMIN_USER=-1abc", {}, true},
+        {"RESPONDER_POP_PORT=70000", {}, true},
+        {"RESPONDER_POP_PORT=32767.5", {}, true},
+        {"RESPONDER_POP_PORT=1e999", {}, true},
+        {"RESPONDER_POP_PORT=32767", [](auto& s) { s.ResponderPopPort = 32767; }},
+        {"RESPONDER_SMTP_PORT=-32768.5", [](auto& s) { s.ResponderSmtpPort = -32768; }},
+        {"Debug_On=0", {}},
+        {"DEBUG_ON =0", {}},
+        {"DEBUG_ON 0", {}},
+        {"[DEBUG]", {}},
+    };
+    FakeMainWindow window;
+    for (const Case& c : cases) {
+        resetProcessState();
+        settings().DatabaseLocation = QStringLiteral("old");
+        settings().DebugOn = 9;
+        settings().AdminUser = 9;
+        settings().ResponderPopPort = 9;
+        SessionSettings expected = settings();
+        if (c.change) c.change(expected);
+        window.statusText.clear();
+
+        ParseSessionLine(QString::fromUtf8(c.item));
+
+        EXPECT_TRUE(settings() == expected) << c.item;
+        if (c.conversionFailure)
+            EXPECT_EQ(window.statusText, StatusLine(kConversionFailure)) << c.item;
+        else
+            EXPECT_EQ(window.statusText, QString()) << c.item;
+    }
+}
+
+TEST_F(SessionFileTest, ReaderSplitsItemsAtCommasAndEveryLineEnd)
+{
+    // No header or section lines, a key under another section, lone CR and LF,
+    // a comma inside a line, a quoted item with text after its closing quote.
+    writeFileBytes(path(QStringLiteral("items.qfs")),
+                   "[USER]\r\nDEBUG_ON=-1\rDISPLAY_TOOLBAR=-1\n"
+                   "   MENUBAR_FILE=-1,MENUBAR_EDIT=-1\r\n"
+                   "\"DATABASE_LOCATION=/srv/a,b.dbs\" ignored,RESPONDER_POP_PORT=995\r\n"
+                   "EXCEL_PATH=/opt/sheet,calc\r\n"
+                   "\r\n"
+                   "DEBUG_ON=0\r\n");
+    settings().TitleDescription = QStringLiteral("previous session");
+    settings().ResponderSmtpPort = 587;
+
+    LoadSessionFile(QStringLiteral("items.qfs"));
+
+    SessionSettings expected;
+    expected.TitleDescription = QStringLiteral("previous session");
+    expected.ResponderSmtpPort = 587;
+    expected.DebugOn = 0;  // the later item wins
+    expected.DisplayToolbar = expected.MenubarFile = expected.MenubarEdit = -1;
+    expected.DatabaseLocation = QStringLiteral("/srv/a,b.dbs");
+    expected.ResponderPopPort = 995;
+    expected.ExcelPath = QStringLiteral("/opt/sheet");  // an unquoted value ends at its comma
+    EXPECT_TRUE(settings() == expected);
+}
+
+TEST_F(SessionFileTest, SaveWritesTheFileByteForByteAndReadsBackTheSame)
+{
+    FakeMainWindow window;
+    LoadSessionFile(QStringLiteral(QF_SESSION_FIXTURES "/saved.qfs"));
+    EXPECT_EQ(settings().DatabaseLocation, QStringLiteral("/srv/help desk/QFERN,live.DBS"));
+    EXPECT_EQ(settings().TitleDescription, QStringLiteral("Zweite Ebene – Büro"));
+    settings().WizardOnStartup = -1;  // written as 0 whatever it holds
+    const SessionSettings saved = settings();
+
+    SaveSessionFile(path(QStringLiteral("out.qfs")));
+
+    EXPECT_EQ(readFileBytes(path(QStringLiteral("out.qfs"))), expectedSave(QStringLiteral("saved.qfs")));
+    EXPECT_EQ(window.statusText, StatusLine(QStringLiteral("Configuration saved successfully")));
+    EXPECT_FALSE(window.busy);
+
+    resetProcessState();
+    LoadSessionFile(path(QStringLiteral("out.qfs")));
+    SessionSettings expected = saved;
+    expected.WizardOnStartup = 0;
+    EXPECT_TRUE(settings() == expected);
+}
+
+TEST_F(SessionFileTest, PlainPasswordIsReadAndWrittenProtected)
+{
+    writeFileBytes(path(QStringLiteral("old.qfs")), "RESPONDER_POP_PASSWORD=s3cret!\r\n");
+    LoadSessionFile(path(QStringLiteral("old.qfs")));
+    ASSERT_EQ(settings().ResponderPopPassword, QStringLiteral("s3cret!"));
+
+    SaveSessionFile(path(QStringLiteral("old.qfs")));
+    const QByteArray file = readFileBytes(path(QStringLiteral("old.qfs")));
+    EXPECT_FALSE(file.contains("s3cret!"));
+    const qsizetype at = file.indexOf("RESPONDER_POP_PASSWORD=");
+    ASSERT_GE(at, 0);
+    const QByteArray value = file.mid(at + 23, file.indexOf('\r', at) - at - 23);
+    EXPECT_TRUE(isProtectedSecret(QString::fromLatin1(value)));
+
+    settings().ResponderPopPassword.clear();
+    LoadSessionFile(path(QStringLiteral("old.qfs")));
+    EXPECT_EQ(settings().ResponderPopPassword, QStringLiteral("s3cret!"));
+
+    // Another user's key: the value cannot be unprotected, reads as empty,
+    // and the status line does not show it.
+    FakeMainWindow window;
+    setSecretKeyFolder(path(QStringLiteral(".other-keys")));
+    LoadSessionFile(path(QStringLiteral("old.qfs")));
+    EXPECT_EQ(settings().ResponderPopPassword, QString());
+    EXPECT_EQ(window.statusText, StatusLine(QStringLiteral("Unable to read the stored POP3 password")));
+}
+
+TEST_F(SessionFileTest, FailedSaveShowsTheBoxAndKeepsTheOldFile)
+{
+    struct Case {
+        const char* what;
+        const char* target;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"folder missing", "missing/s.qfs", [] {}},
+        {"password cannot be protected", "s.qfs",
+         [this] {
+             // No key can be made: the key folder would have to be inside a file.
+             writeFileBytes(path(QStringLiteral("plain-file")), "x");
+             setSecretKeyFolder(path(QStringLiteral("plain-file/keys")));
+             settings().ResponderPopPassword = QStringLiteral("hunter2");
+         }},
+    };
+    for (const Case& c : cases) {
+        resetProcessState();
+        const QString target = path(QString::fromLatin1(c.target));
+        const QByteArray old = "DEBUG_ON=0\r\n";
+        if (QDir(QFileInfo(target).path()).exists()) writeFileBytes(target, old);
+        c.arrange();
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        FakeMainWindow window;
+        ScriptedPrompts prompts;
+        prompts.answerBox(BoxAnswer::Ok);
+
+        SaveSessionFile(target);
+
+        ASSERT_EQ(prompts.boxes().size(), 1u) << c.what;
+        EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("Unable to save configuration file"));
+        EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Configuration Save Failure"));
+        EXPECT_EQ(prompts.boxes()[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(window.statusText, StatusLine(QStringLiteral("Attempting to save configuration")))
+            << c.what << ": no success line";
+        EXPECT_FALSE(window.busy) << c.what;
+        if (QFile::exists(target)) EXPECT_EQ(readFileBytes(target), old) << c.what;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before)
+            << c.what << ": nothing left behind";
+        QFile::remove(path(QStringLiteral("plain-file")));
+        QFile::remove(target);
+        setSecretKeyFolder(path(QStringLiteral(".keys")));
+    }
+}
+
+TEST_F(SessionFileTest, MissingFileWarnsAndAppliesTheDefaultsButKeepsTheRegion)
+{
+    settings().DatabaseLocation = QStringLiteral("/old.dbs");
+    settings().RegionalSetting = 1;
+    settings().ResponderPopPort = 9;
+    ScriptedPrompts prompts;
+    prompts.answerBox(BoxAnswer::Ok);
+
+    LoadSessionFile(path(QStringLiteral("DEFAULT.QFS")));
+
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text,
+              QStringLiteral("Unable to open session file, corrupt or missing, will continue "
+                             "with default session settings"));
+    EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Quillfern Session Error"));
+    EXPECT_EQ(prompts.boxes()[0].icon, BoxIcon::Exclamation);
+    EXPECT_TRUE(settings() == expectedDefaults(1));
+}
+
+TEST_F(SessionFileTest, ConversionFailureWhileLoadingReachesTheDebugLogBeforeAnyWindow)
+{
+    settings().DebugFileName = QStringLiteral("QFERN.DBG");
+    writeFileBytes(path(QStringLiteral("debug.qfs")), "DEBUG_ON=-1\r\nADMIN_USER=yes\r\n");
+
+    LoadSessionFile(QStringLiteral("debug.qfs"));
+
+    const QList<QByteArray> lines = readFileBytes(path(QStringLiteral("QFERN.DBG"))).split('\n');
+    ASSERT_EQ(lines.size(), 8);  // six header lines, the status line, nothing after its CR LF
+    EXPECT_EQ(lines[6], (StatusLine(kConversionFailure) + QLatin1Char('\r')).toUtf8());
+}
+
+} // namespace
