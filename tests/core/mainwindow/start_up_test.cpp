@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QToolBar>
 #include <functional>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/log/services.h"
@@ -296,7 +297,9 @@ TEST(ProgramRun, StartsFromASessionWithDebuggingOnAndWritesTheLog)
     QStringList lines;
     for (int i = 0; i < 600 && process.state() == QProcess::Running; ++i) {
         lines = QString::fromUtf8(readFileBytes(log)).split(QStringLiteral("\r\n"));
-        if (lines.size() > 6 && lines[6].endsWith(wanted)) break;
+        if (lines.size() > 6 && std::any_of(lines.begin() + 6, lines.end(),
+                                            [&](const QString& line) { return line.endsWith(wanted); }))
+            break;
         QThread::msleep(50);
     }
     const bool stillRunning = process.state() == QProcess::Running;
@@ -307,8 +310,10 @@ TEST(ProgramRun, StartsFromASessionWithDebuggingOnAndWritesTheLog)
     ASSERT_GT(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Quillfern - Version 1.2.3"));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Debug File - Started at ")));
+    // Status lines follow the header; going offline may report before the wizard.
     EXPECT_TRUE(lines[6].startsWith(QStringLiteral("Status : ")));
-    EXPECT_TRUE(lines[6].endsWith(wanted));
+    EXPECT_TRUE(std::any_of(lines.begin() + 6, lines.end(),
+                            [&](const QString& line) { return line.endsWith(wanted); }));
 }
 
 } // namespace
