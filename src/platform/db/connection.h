@@ -8,6 +8,8 @@
 #include <SQLiteCpp/Database.h>
 #include <memory>
 
+#include "platform/db/data_source.h"
+
 namespace qf::db {
 
 // The collation every text comparison of criteria uses.
@@ -18,13 +20,25 @@ inline constexpr int kBusyTimeoutMs = 5000;
 enum class OpenMode { ReadOnly, ReadWrite };
 
 // Opens an existing database file; never creates one. Throws DbError
-// (FileMissing, NotADatabase, Busy, Other).
+// (FileMissing, NotADatabase for a file that is not a database or a folder,
+// Busy, Other).
 std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode);
 
-// Creates a new, empty database file; fails when the file exists.
+// Creates a new, empty database file; fails when the file (or a folder of
+// that name) exists, and never replaces it.
 std::unique_ptr<SQLite::Database> createDatabase(const QString& path);
 
-// Registers QF_NOCASE on a connection opened elsewhere.
+// Registers QF_NOCASE on a connection opened elsewhere. Throws DbError.
 void registerCollation(SQLite::Database& db);
+
+// The order QF_NOCASE gives two texts: negative, 0 or positive. Letter case
+// is ignored for every alphabet ("ÉLAN" equals "élan").
+int compareNoCase(const QString& a, const QString& b);
+
+// An identifier quoted for SQL text: "..." with inner quotes doubled.
+QString quoteIdentifier(const QString& name);
+
+// The DbError for an engine result code (primary or extended) and message.
+DbError engineError(int resultCode, const QString& message);
 
 } // namespace qf::db

@@ -1,5 +1,9 @@
 #include "platform/db/data_source.h"
 
+#include "platform/db/connection.h"
+#include "platform/db/query_rows.h"
+#include "platform/db/table_rows.h"
+
 namespace qf::db {
 
 DbError::DbError(ErrorCode code, const QString& message)
@@ -9,15 +13,282 @@ DbError::DbError(ErrorCode code, const QString& message)
 
 QString DbError::message() const { return QString::fromStdString(what()); }
 
+// ---------------------------------------------------------------- Recordset
+
+struct Recordset::Impl {
+    enum class Editing { None, Adding, Changing };
+
+    // The connection is shared with the source's transaction, if any; the
+    // rows are declared after it so their statements finish first.
+    std::shared_ptr<SQLite::Database> connection;
+    bool connectionWritable = false;
+    std::unique_ptr<RowSource> rows;
+    bool readOnly = true;
+
+    Row current;
+    bool hasKey = false;  // current.key is a position (a row, a deleted row, or the last row before EOF)
+    bool bof = true;
+    bool eof = true;
+    bool deleted = false; // the current row was deleted through this set
+    bool noMatch = false;
+    Editing editing = Editing::None;
+    FieldValues pending;
+
+    bool onRow() const { return !bof && !eof && !deleted; }
+
+    void place(const std::optional<Row>& row)
+    {
+        deleted = false;
+        if (row) {
+            current = *row;
+            hasKey = true;
+            bof = eof = false;
+        }
+    }
+    void cancelEdit()
+    {
+        editing = Editing::None;
+        pending.clear();
+    }
+    void requireRow() const
+    {
+        if (deleted) throw DbError(ErrorCode::NoCurrentRow, QStringLiteral("The current row was deleted"));
+        if (!onRow()) throw DbError(ErrorCode::NoCurrentRow, QStringLiteral("No current row"));
+    }
+    void requireWritable() const
+    {
+        if (readOnly) throw DbError(ErrorCode::ReadOnly, QStringLiteral("The record set is read-only"));
+    }
+    int fieldIndex(const QString& name) const
+    {
+        const int index = rows->fieldIndex(name);
+        if (index < 0) throw DbError(ErrorCode::NoSuchField, QStringLiteral("No such field: ") + name);
+        return index;
+    }
+    void moveFirst()
+    {
+        cancelEdit();
+        const std::optional<Row> row = rows->first();
+        place(row);
+        if (!row) {
+            bof = eof = true;
+            hasKey = false;
+        }
+    }
+};
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+
+Recordset::Impl& Recordset::impl() const
+{
+    if (!d) throw DbError(ErrorCode::NoCurrentRow, QStringLiteral("No record set is open"));
+    return *d;
+}
+
+bool Recordset::isOpen() const { return d != nullptr; }
+bool Recordset::eof() const { return !d || d->eof; }
+bool Recordset::bof() const { return !d || d->bof; }
+bool Recordset::NoMatch() const { return d && d->noMatch; }
+
+void Recordset::MoveFirst() { impl().moveFirst(); }
+
+void Recordset::MoveLast()
+{
+    Impl& s = impl();
+    s.cancelEdit();
+    const std::optional<Row> row = s.rows->last();
+    s.place(row);
+    if (!row) {
+        s.bof = s.eof = true;
+        s.hasKey = false;
+    }
+}
+
+void Recordset::MoveNext()
+{
+    Impl& s = impl();
+    if (s.eof) throw DbError(ErrorCode::NoCurrentRow, QStringLiteral("Already past the last row"));
+    s.cancelEdit();
+    const std::optional<Row> row = s.bof || !s.hasKey ? s.rows->first() : s.rows->after(s.current.key);
+    const bool wasDeleted = s.deleted;
+    s.place(row);
+    if (!row) {
+        // Past the end; the key stays as the place to come back from.
+        s.eof = true;
+        s.bof = false;
+        if (wasDeleted) s.deleted = false;
+    }
+}
+
+void Recordset::MovePrevious()
+{
+    Impl& s = impl();
+    if (s.bof) throw DbError(ErrorCode::NoCurrentRow, QStringLiteral("Already before the first row"));
+    s.cancelEdit();
+    const std::optional<Row> row = s.eof || !s.hasKey ? s.rows->last() : s.rows->before(s.current.key);
+    s.place(row);
+    if (!row) {
+        s.bof = true;
+        s.eof = false;
+    }
+}
+
+int Recordset::RecordCount() { return impl().rows->count(); }
+
+void Recordset::FindFirst(const Criteria& criteria)
+{
+    Impl& s = impl();
+    s.cancelEdit();
+    const std::optional<Row> row = s.rows->find(criteria, std::nullopt);
+    s.noMatch = !row;
+    s.place(row);
+}
+
+void Recordset::FindNext(const Criteria& criteria)
+{
+    Impl& s = impl();
+    s.cancelEdit();
+    const bool fromStart = !s.hasKey || (s.bof && !s.eof);
+    const std::optional<Row> row =
+        s.rows->find(criteria, fromStart ? std::nullopt : std::optional<qint64>(s.current.key));
+    s.noMatch = !row;
+    if (row) s.place(row);
+}
+
+QStringList Recordset::fieldNames() const { return d ? d->rows->fields() : QStringList(); }
+
+QVariant Recordset::field(const QString& name) const
+{
+    const Impl& s = impl();
+    const int index = s.fieldIndex(name);
+    if (s.editing != Impl::Editing::None) {
+        const auto written = s.pending.constFind(index);
+        if (written != s.pending.constEnd()) return storedForm(*written);
+        if (s.editing == Impl::Editing::Adding) return {};
+    }
+    s.requireRow();
+    return s.current.values.at(index);
+}
+
+QString Recordset::text(const QString& name) const
+{
+    const QVariant value = field(name);
+    return value.isValid() ? value.toString() : QString();
+}
+
+bool Recordset::isNull(const QString& name) const { return !field(name).isValid(); }
+
+void Recordset::AddNew()
+{
+    Impl& s = impl();
+    s.requireWritable();
+    s.cancelEdit();
+    s.editing = Impl::Editing::Adding;
+}
+
+void Recordset::Edit()
+{
+    Impl& s = impl();
+    s.requireWritable();
+    s.requireRow();
+    s.cancelEdit();
+    // Edit starts from the row as stored now, not as it was read.
+    const std::optional<Row> row = s.rows->fetch(s.current.key);
+    if (!row) {
+        s.deleted = true;
+        throw DbError(ErrorCode::RowGone, QStringLiteral("The row was removed meanwhile"));
+    }
+    s.current = *row;
+    s.editing = Impl::Editing::Changing;
+}
+
+void Recordset::setField(const QString& name, const QVariant& value)
+{
+    Impl& s = impl();
+    const int index = s.fieldIndex(name);
+    if (s.editing == Impl::Editing::None)
+        throw DbError(ErrorCode::Other, QStringLiteral("A field is written only after AddNew or Edit"));
+    s.pending.insert(index, value);
+}
+
+void Recordset::Update()
+{
+    Impl& s = impl();
+    if (s.editing == Impl::Editing::None)
+        throw DbError(ErrorCode::Other, QStringLiteral("Update without AddNew or Edit"));
+    if (s.editing == Impl::Editing::Adding) {
+        // A refused row keeps the written values, for CancelUpdate or a retry.
+        const Row row = s.rows->insert(s.pending);
+        s.cancelEdit();
+        s.place(row);
+        return;
+    }
+    try {
+        const Row row = s.rows->update(s.current.key, s.pending);
+        s.cancelEdit();
+        s.place(row);
+    } catch (const DbError& e) {
+        if (e.code() == ErrorCode::RowGone) {
+            s.cancelEdit();
+            s.deleted = true;
+        }
+        throw;
+    }
+}
+
+void Recordset::CancelUpdate()
+{
+    if (d) d->cancelEdit();
+}
+
+void Recordset::Delete()
+{
+    Impl& s = impl();
+    s.requireWritable();
+    s.requireRow();
+    s.cancelEdit();
+    try {
+        s.rows->remove(s.current.key);
+    } catch (const DbError& e) {
+        // Removed by another workstation first: gone all the same.
+        if (e.code() == ErrorCode::RowGone) s.deleted = true;
+        throw;
+    }
+    s.deleted = true;
+}
+
+void Recordset::Close() { d.reset(); }
+
+// --------------------------------------------------------------- DataSource
+
 struct DataSource::Impl {
     QString databaseName;
     QString recordSource;
     RecordsetType type = RecordsetType::Dynaset;
     bool readOnly = false;
+    Recordset recordset;
+    std::shared_ptr<SQLite::Database> transaction;
+    QString transactionPath;
+
+    void endTransaction(const char* sql)
+    {
+        try {
+            transaction->exec(sql);
+        } catch (const SQLite::Exception& e) {
+            throw engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
+        }
+        transaction.reset();
+    }
 };
 
 DataSource::DataSource() : d(std::make_unique<Impl>()) {}
-DataSource::~DataSource() = default;
+
+DataSource::~DataSource()
+{
+    // An uncommitted transaction ends with its connection, rolled back.
+    d->recordset.Close();
+}
 
 void DataSource::setDatabaseName(const QString& path) { d->databaseName = path; }
 QString DataSource::databaseName() const { return d->databaseName; }
@@ -28,9 +299,94 @@ RecordsetType DataSource::recordsetType() const { return d->type; }
 void DataSource::setReadOnly(bool r) { d->readOnly = r; }
 bool DataSource::readOnly() const { return d->readOnly; }
 
-Recordset& DataSource::Refresh() { throw DbError(ErrorCode::Other, QStringLiteral("record access is not built yet")); }
-Recordset& DataSource::recordset() { throw DbError(ErrorCode::NoCurrentRow, QStringLiteral("no record set is open")); }
-bool DataSource::isOpen() const { return false; }
-void DataSource::close() {}
+Recordset& DataSource::Refresh()
+{
+    // The old rows and their connection go first: one connection per Refresh.
+    d->recordset.Close();
+    if (d->transaction && d->transactionPath != d->databaseName)
+        throw DbError(ErrorCode::Other,
+                      QStringLiteral("A transaction is open on another database: ") + d->transactionPath);
+    const bool readOnly = d->readOnly || d->type == RecordsetType::Snapshot;
+    auto state = std::make_unique<Recordset::Impl>();
+    if (d->transaction) {
+        state->connection = d->transaction;
+        state->connectionWritable = true;
+    } else {
+        state->connection = openDatabase(d->databaseName, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+        state->connectionWritable = !readOnly;
+    }
+    const QString& source = d->recordSource;
+    if (const std::optional<QString> table = TableRows::findTable(*state->connection, source)) {
+        state->rows = std::make_unique<TableRows>(state->connection, *table);
+    } else if (QueryRows::looksLikeQuery(source)) {
+        state->rows = std::make_unique<QueryRows>(*state->connection, source);
+    } else {
+        throw DbError(ErrorCode::NoSuchTable, QStringLiteral("No such table: ") + source);
+    }
+    state->readOnly = readOnly || !state->rows->writable();
+    state->moveFirst();
+    d->recordset.d = std::move(state);
+    return d->recordset;
+}
+
+Recordset& DataSource::recordset()
+{
+    if (!d->recordset.isOpen()) throw DbError(ErrorCode::NoCurrentRow, QStringLiteral("No record set is open"));
+    return d->recordset;
+}
+
+bool DataSource::isOpen() const { return d->recordset.isOpen(); }
+
+void DataSource::close()
+{
+    d->recordset.Close();
+    if (d->transaction) {
+        try {
+            d->endTransaction("ROLLBACK");
+        } catch (const DbError&) {
+            // The engine ends a transaction it cannot roll back with the connection.
+            d->transaction.reset();
+        }
+    }
+}
+
+void DataSource::beginTransaction()
+{
+    if (d->transaction) throw DbError(ErrorCode::Other, QStringLiteral("A transaction is already open"));
+    std::shared_ptr<SQLite::Database> connection;
+    Recordset::Impl* open = d->recordset.d.get();
+    if (open && open->connectionWritable) {
+        connection = open->connection; // the open record set joins the transaction
+    } else {
+        d->recordset.Close();
+        connection = openDatabase(d->databaseName, OpenMode::ReadWrite);
+    }
+    try {
+        connection->exec("BEGIN IMMEDIATE");
+    } catch (const SQLite::Exception& e) {
+        throw engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
+    }
+    d->transaction = std::move(connection);
+    d->transactionPath = d->databaseName;
+}
+
+void DataSource::commit()
+{
+    if (!d->transaction) throw DbError(ErrorCode::Other, QStringLiteral("No transaction is open"));
+    d->endTransaction("COMMIT");
+}
+
+void DataSource::rollback()
+{
+    if (!d->transaction) return;
+    try {
+        d->endTransaction("ROLLBACK");
+    } catch (const DbError&) {
+        d->transaction.reset();
+        throw;
+    }
+}
+
+bool DataSource::inTransaction() const { return d->transaction != nullptr; }
 
 } // namespace qf::db

@@ -8,7 +8,16 @@
 // value) pairs joined by AND, compared ignoring letter case, with the values
 // bound, never pasted into SQL text. Field names are matched ignoring case.
 // A Null field reads as an invalid QVariant; an empty text is a valid
-// QVariant holding "".
+// QVariant holding "". Test for Null with isValid() or Recordset::isNull(),
+// never QVariant::isNull(), which also answers true for a null QString.
+// Written the other way round, only an invalid QVariant stores Null: a
+// QString(), null or not, stores "".
+//
+// A record source that names a table of the database (letter case ignored)
+// opens that table: rows are fetched one at a time as the record set moves,
+// and can be changed unless the source is read-only or a snapshot. Any
+// other record source must be one SELECT statement; its rows are read
+// whole when it opens and cannot be changed.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +27,10 @@
 #include <vector>
 
 namespace qf::db {
+
+// Every table's hidden INTEGER PRIMARY KEY that keeps table order; never
+// listed among a record set's fields. Tables without it use rowid.
+inline constexpr const char* kRowOrderColumn = "qf_row";
 
 enum class ErrorCode {
     FileMissing,   // the database file does not exist
@@ -42,6 +55,8 @@ private:
     ErrorCode m_code;
 };
 
+// field = value; an invalid value matches Null only, any other value never
+// matches Null. Texts compare ignoring letter case.
 struct Criterion {
     QString field;
     QVariant value;
@@ -69,13 +84,24 @@ public:
     bool readOnly() const;
 
     // Opens the database and a record set on the record source, on the
-    // first row (EOF when empty). Throws DbError.
+    // first row (EOF when empty). Throws DbError. The returned object is the
+    // same for the source's whole life; each Refresh replaces its rows.
     Recordset& Refresh();
     // The record set opened by the last Refresh; throws DbError when none is open.
     Recordset& recordset();
     bool isOpen() const;
-    // Closes the record set and the database.
+    // Closes the record set and the database; rolls back a transaction
+    // that was not committed.
     void close();
+
+    // One BEGIN IMMEDIATE transaction over several record sets: every
+    // Refresh until commit or rollback works on the transaction's own
+    // connection to this source's database. Throws DbError (Busy when
+    // another workstation holds the write lock past the busy timeout).
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
 
 private:
     struct Impl;
@@ -92,7 +118,7 @@ public:
     void MoveNext();
     void MovePrevious();
     void MoveLast();
-    // The number of rows (all of them after MoveLast).
+    // The number of rows, counted afresh for a table.
     int RecordCount();
 
     void FindFirst(const Criteria& criteria);
@@ -114,12 +140,17 @@ public:
     void CancelUpdate();
     void Delete();
 
+    // Releases the rows and the connection.
     void Close();
+    bool isOpen() const;
 
 private:
     friend class DataSource;
     struct Impl;
-    explicit Recordset(std::unique_ptr<Impl> impl);
+    Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+    Impl& impl() const;
     std::unique_ptr<Impl> d;
 };
 

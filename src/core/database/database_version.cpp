@@ -1,0 +1,92 @@
+#include "core/database/database_version.h"
+
+#include <QLocale>
+#include <SQLiteCpp/Statement.h>
+#include <exception>
+#include <optional>
+
+#include "core/database/schema.h"
+#include "core/log/main_window_port.h"
+#include "core/log/status_log.h"
+#include "platform/db/connection.h"
+#include "platform/db/data_source.h"
+
+namespace qf {
+
+namespace {
+
+constexpr double kVersionWithoutInfoTable = 1.0;
+
+// Closes the source whichever way the read ends: nothing stays open.
+class CloseOnExit {
+public:
+    explicit CloseOnExit(db::DataSource& source) : m_source(source) {}
+    ~CloseOnExit() { m_source.close(); }
+    CloseOnExit(const CloseOnExit&) = delete;
+    CloseOnExit& operator=(const CloseOnExit&) = delete;
+
+private:
+    db::DataSource& m_source;
+};
+
+std::optional<double> readVersion(db::DataSource& source, const QString& path)
+{
+    source.setDatabaseName(path);
+    source.setRecordsetType(db::RecordsetType::Snapshot);
+    source.setRecordSource(QLatin1String(table::DatabaseInfo));
+    CloseOnExit closer(source);
+    db::Recordset& rows = source.Refresh();
+    if (rows.eof()) return std::nullopt;
+    const QVariant value = rows.field(QLatin1String(field::Version));
+    if (!value.isValid()) return std::nullopt; // Null
+    bool isNumber = false;
+    const double version = value.toDouble(&isNumber);
+    if (!isNumber) return std::nullopt;
+    return version;
+}
+
+} // namespace
+
+double GetDatabaseVersion(const QString& path)
+{
+    LogStatus(QStringLiteral("Attempting to determine the database (") + path.trimmed() +
+              QStringLiteral(") version"));
+    std::optional<double> version;
+    try {
+        if (TableExists(path, QLatin1String(table::DatabaseInfo))) {
+            if (MainWindowPort* window = mainWindow()) {
+                version = readVersion(window->Data1(), path);
+            } else {
+                db::DataSource local;
+                version = readVersion(local, path);
+            }
+        } else {
+            version = kVersionWithoutInfoTable;
+        }
+    } catch (const std::exception&) {
+        version.reset();
+    }
+    if (!version) {
+        LogStatus(QStringLiteral("Failed to determine the database version"));
+        return 0.0;
+    }
+    LogStatus(QStringLiteral("Successfully determined database version as ") +
+              QString::number(*version, 'g', QLocale::FloatingPointShortest));
+    return *version;
+}
+
+bool TableExists(const QString& path, const QString& tableName)
+{
+    try {
+        auto database = db::openDatabase(path, db::OpenMode::ReadOnly);
+        SQLite::Statement lookup(*database,
+                                 "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') "
+                                 "AND name = ? COLLATE NOCASE");
+        lookup.bind(1, tableName.toStdString());
+        return lookup.executeStep();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+} // namespace qf

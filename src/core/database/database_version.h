@@ -1,0 +1,19 @@
+#pragma once
+// The schema version of a database file. A file without a "Database Info"
+// table is version 1.0; the current design is 1.1 (kSchemaVersion).
+
+#include <QString>
+
+namespace qf {
+
+// The version stored in the first row of "Database Info" of the database at
+// path, 1.0 when it has no such table, 0 after any failure. Reports through
+// status lines only; never throws.
+double GetDatabaseVersion(const QString& path);
+
+// False only when the database at path is known to have no table of that
+// name; true in every other case, also when the file cannot be opened or is
+// not a database. Reports nothing; never throws.
+bool TableExists(const QString& path, const QString& tableName);
+
+} // namespace qf

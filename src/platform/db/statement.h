@@ -1,0 +1,65 @@
+#pragma once
+// One prepared SQL statement on an open connection, with values passed as
+// QVariants: an invalid QVariant is Null, every other value is stored as an
+// integer, a real, a blob or a text (dates as "YYYY-MM-DD HH:MM:SS" or
+// "YYYY-MM-DD"). Engine failures throw DbError.
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qf::db {
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds the value to the 1-based parameter index.
+    void bind(int index, const QVariant& value);
+    // Runs to the next row: true when a row is there, false when done.
+    bool step();
+    // Ends the run and clears the bindings; the statement holds no lock
+    // afterwards.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QVariant value(int column) const;
+    // True when the statement cannot change the database.
+    bool isReadOnly() const;
+    // Whatever followed the first statement in the SQL text.
+    QString trailingText() const { return m_trailing; }
+    // Rows changed by the last run of an INSERT, UPDATE or DELETE.
+    int changes() const;
+    qint64 lastInsertRowId() const;
+
+private:
+    [[noreturn]] void fail(int resultCode) const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_trailing;
+};
+
+// Runs reset() on leaving a scope, so that a read that stopped after its
+// first row never keeps the database locked.
+class StatementRun {
+public:
+    explicit StatementRun(Statement& statement) : m_statement(statement) {}
+    ~StatementRun() { m_statement.reset(); }
+    Statement* operator->() { return &m_statement; }
+
+private:
+    Statement& m_statement;
+};
+
+// The value as it is stored: invalid (Null), qlonglong, double, QByteArray
+// or QString (never a null QString).
+QVariant storedForm(const QVariant& value);
+
+} // namespace qf::db

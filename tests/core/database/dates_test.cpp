@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "core/database/dates.h"
+
+using namespace qf;
+
+namespace {
+
+const QString kDayFirst = QLatin1String(kDayFirstDateFormat);
+const QString kMonthFirst = QLatin1String(kMonthFirstDateFormat);
+
+std::string str(const std::optional<QString>& s) { return s ? s->toStdString() : "<none>"; }
+
+} // namespace
+
+TEST(Dates, RegionPicksTheDateOrder)
+{
+    EXPECT_EQ(dateFormatForRegion(0), QStringLiteral("dd/mm/yy"));
+    EXPECT_EQ(dateFormatForRegion(1), QStringLiteral("mm/dd/yy"));
+    EXPECT_EQ(dateFormatForRegion(-1), QStringLiteral("mm/dd/yy"));
+}
+
+TEST(Dates, TypedDatesReadByDateFormat)
+{
+    struct Case {
+        const char* text;
+        bool monthFirst;
+        const char* iso; // null: refused
+    };
+    const Case cases[] = {
+        {"15/12/26", false, "2026-12-15"},
+        {"12/15/26", true, "2026-12-15"},
+        {"03/04/26", false, "2026-04-03"},
+        {"03/04/26", true, "2026-03-04"},
+        {"1/2/26", false, "2026-02-01"},
+        {" 15/12/26 ", false, "2026-12-15"},
+        {"15/12/2026", false, "2026-12-15"},
+        {"29/02/24", false, "2024-02-29"},
+        // the century window: 29 is the last year of the 2000s, 30 the first of the 1900s
+        {"31/12/29", false, "2029-12-31"},
+        {"01/01/30", false, "1930-01-01"},
+        {"01/01/00", false, "2000-01-01"},
+        {"01/01/99", false, "1999-01-01"},
+        {"01/01/1929", false, "1929-01-01"},
+        // impossible or malformed: refused, never moved to another day
+        {"31/02/26", false, nullptr},
+        {"29/02/25", false, nullptr},
+        {"15/12/26", true, nullptr},
+        {"00/12/26", false, nullptr},
+        {"15/13/26", false, nullptr},
+        {"15-12-26", false, nullptr},
+        {"15/12/026", false, nullptr},
+        {"15/12", false, nullptr},
+        {"", false, nullptr},
+        {"15/12/26x", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto iso = dateTextToIso(QString::fromUtf8(c.text), c.monthFirst ? kMonthFirst : kDayFirst);
+        if (c.iso)
+            EXPECT_EQ(str(iso), c.iso) << c.text;
+        else
+            EXPECT_FALSE(iso) << c.text << " gave " << str(iso);
+    }
+}
+
+TEST(Dates, TypedDateTimeTexts)
+{
+    struct Case {
+        const char* text;
+        const char* iso;
+    };
+    const Case cases[] = {
+        {"15/12/26 14:03", "2026-12-15 14:03:00"},
+        {"15/12/26   9:05", "2026-12-15 09:05:00"},
+        {"15/12/2026 14:03:27", "2026-12-15 14:03:27"},
+        {"15/12/26", "2026-12-15 00:00:00"},
+        {"31/12/29 23:59", "2029-12-31 23:59:00"},
+        {"15/12/26 24:00", nullptr},
+        {"15/12/26 14:60", nullptr},
+        {"31/02/26 10:00", nullptr},
+        {"15/12/26 14", nullptr},
+        {"15/12/2614:03", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto iso = dateTimeTextToIso(QString::fromUtf8(c.text), kDayFirst);
+        if (c.iso)
+            EXPECT_EQ(str(iso), c.iso) << c.text;
+        else
+            EXPECT_FALSE(iso) << c.text << " gave " << str(iso);
+    }
+}
+
+TEST(Dates, StoredValuesShownInDateFormat)
+{
+    const QVariant logged(QStringLiteral("2026-12-05 14:03:00"));
+    EXPECT_EQ(showStoredDate(logged, kDayFirst, true), QStringLiteral("05/12/26 14:03"));
+    EXPECT_EQ(showStoredDate(logged, kMonthFirst, true), QStringLiteral("12/05/26 14:03"));
+    EXPECT_EQ(showStoredDate(logged, kDayFirst, false), QStringLiteral("05/12/26"));
+    EXPECT_EQ(showStoredDate(QVariant(QStringLiteral("2026-12-05")), kDayFirst, false),
+              QStringLiteral("05/12/26"));
+    EXPECT_EQ(showStoredDate(QVariant(QStringLiteral("2026-12-05")), kDayFirst, true),
+              QStringLiteral("05/12/26 00:00"));
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("05/12/26")),
+                                 QVariant(QStringLiteral("2026-02-31"))})
+        EXPECT_EQ(showStoredDate(none, kDayFirst, true), QString()) << none.toString().toStdString();
+}
+
+TEST(Dates, WhatIsShownReadsBackToTheSameMoment)
+{
+    const QDateTime moment(QDate(1987, 6, 30), QTime(8, 7), Qt::UTC);
+    for (const QString& format : {kDayFirst, kMonthFirst}) {
+        const QString shown = dateTimeText(moment, format);
+        EXPECT_EQ(str(dateTimeTextToIso(shown, format)), "1987-06-30 08:07:00") << shown.toStdString();
+        EXPECT_EQ(readDateTimeText(shown, format), moment);
+    }
+}

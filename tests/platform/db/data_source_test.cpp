@@ -1,0 +1,408 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <functional>
+
+#include "platform/db/connection.h"
+#include "platform/db/data_source.h"
+#include "test_environment.h"
+
+using namespace qf::db;
+using namespace qf::test;
+
+namespace {
+
+const char* const kFixture = R"(
+CREATE TABLE Customer (
+  qf_row INTEGER PRIMARY KEY,
+  "Customer id" TEXT COLLATE QF_NOCASE,
+  "Customer Name" TEXT COLLATE QF_NOCASE CHECK (length("Customer Name") <= 30),
+  "NO CALLS" INTEGER DEFAULT 0,
+  "Notes" TEXT);
+CREATE UNIQUE INDEX CustomerId ON Customer ("Customer id");
+CREATE UNIQUE INDEX CustomerName ON Customer ("Customer Name");
+INSERT INTO Customer ("Customer id", "Customer Name", "NO CALLS") VALUES
+  ('CU0001', 'O''BRIEN LTD', 1),
+  ('CU0002', 'ÉLAN SA', 5),
+  ('CU0003', '', NULL),
+  ('CU0004', NULL, 2);
+CREATE TABLE Contact (
+  qf_row INTEGER PRIMARY KEY,
+  "Contact id" TEXT COLLATE QF_NOCASE,
+  "Customer id" TEXT COLLATE QF_NOCASE,
+  "Contact Name" TEXT COLLATE QF_NOCASE);
+INSERT INTO Contact ("Contact id", "Customer id", "Contact Name") VALUES
+  ('CT00001', 'CU0002', 'ANNE'),
+  ('CT00002', 'CU0001', 'ANNE'),
+  ('CT00003', 'CU0002', 'BOB'),
+  ('CT00004', 'CU0002', 'CLAIRE');
+CREATE TABLE Transfers (qf_row INTEGER PRIMARY KEY, "FAULT REFERENCE NO" TEXT COLLATE QF_NOCASE);
+INSERT INTO Transfers ("FAULT REFERENCE NO") VALUES ('QF10001');
+)";
+
+void exec(const QString& path, const char* sql)
+{
+    auto db = openDatabase(path, OpenMode::ReadWrite);
+    db->exec(sql);
+}
+
+QVariant null() { return QVariant(); }
+
+// Runs body and returns the DbError code it threw.
+std::optional<ErrorCode> codeOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const DbError& e) {
+        return e.code();
+    }
+    return std::nullopt;
+}
+
+class DataSourceTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        m_path = path(QStringLiteral("faults.db"));
+        createDatabase(m_path)->exec(kFixture);
+        m_source.setDatabaseName(m_path);
+    }
+    Recordset& open(const QString& recordSource)
+    {
+        m_source.setRecordSource(recordSource);
+        return m_source.Refresh();
+    }
+    // The values of one field over every row, in table order.
+    QStringList column(const QString& recordSource, const QString& field)
+    {
+        Recordset& rs = open(recordSource);
+        QStringList values;
+        for (; !rs.eof(); rs.MoveNext()) values.append(rs.isNull(field) ? QStringLiteral("<null>") : rs.text(field));
+        return values;
+    }
+
+    QString m_path;
+    DataSource m_source;
+};
+
+TEST_F(DataSourceTest, CriteriaMatchIgnoringCaseWithNullApartFromEmpty)
+{
+    struct Case {
+        const char* name;
+        Criteria criteria;
+        const char* expectedId; // nullptr: NoMatch
+    };
+    const std::vector<Case> cases = {
+        {"apostrophe, lower case", {{"Customer Name", "o'brien ltd"}}, "CU0001"},
+        {"field name in another case", {{"CUSTOMER NAME", "O'BRIEN LTD"}}, "CU0001"},
+        {"non-ASCII letters", {{"Customer Name", QStringLiteral("élan sa")}}, "CU0002"},
+        {"identifier typed in lower case", {{"customer id", "cu0003"}}, "CU0003"},
+        {"empty text is not Null", {{"Customer Name", ""}}, "CU0003"},
+        {"Null is not empty text", {{"Customer Name", null()}}, "CU0004"},
+        {"null QString is the empty text", {{"Customer Name", QString()}}, "CU0003"},
+        {"injection stays a value", {{"Customer Name", "x' OR '1'='1"}}, nullptr},
+        {"two fields, both match", {{"Customer id", "CU0002"}, {"Customer Name", QStringLiteral("ÉLAN SA")}}, "CU0002"},
+        {"two fields, one differs", {{"Customer id", "CU0001"}, {"Customer Name", QStringLiteral("ÉLAN SA")}}, nullptr},
+        {"number given as text", {{"NO CALLS", "5"}}, "CU0002"},
+        {"number given as number", {{"NO CALLS", 2}}, "CU0004"},
+        {"prefix is not a match", {{"Customer Name", "O'BRIEN"}}, nullptr},
+    };
+    // A query source is matched in memory; both kinds must agree.
+    for (const QString& source : {QStringLiteral("Customer"), QStringLiteral("SELECT * FROM Customer")}) {
+        Recordset& rs = open(source);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(source.toStdString() + ": " + c.name);
+            rs.MoveFirst();
+            rs.FindFirst(c.criteria);
+            ASSERT_EQ(rs.NoMatch(), c.expectedId == nullptr);
+            if (c.expectedId) {
+                EXPECT_EQ(rs.text("Customer id"), QString::fromUtf8(c.expectedId));
+            }
+        }
+    }
+}
+
+TEST_F(DataSourceTest, FindNextWalksMatchesInTableOrderAndKeepsTheRowOnNoMatch)
+{
+    for (const QString& source : {QStringLiteral("Contact"), QStringLiteral("SELECT * FROM Contact")}) {
+        SCOPED_TRACE(source.toStdString());
+        Recordset& rs = open(source);
+        const Criteria ofCustomer = {{"Customer id", "cu0002"}};
+        QStringList names;
+        for (rs.FindFirst(ofCustomer); !rs.NoMatch(); rs.FindNext(ofCustomer)) names.append(rs.text("Contact Name"));
+        EXPECT_EQ(names, (QStringList{"ANNE", "BOB", "CLAIRE"}));
+        EXPECT_EQ(rs.text("Contact id"), "CT00004");
+        rs.FindFirst({{"Contact Name", "nobody"}});
+        EXPECT_TRUE(rs.NoMatch());
+        EXPECT_EQ(rs.text("Contact id"), "CT00004");
+    }
+}
+
+TEST_F(DataSourceTest, UnknownFieldsAreRefused)
+{
+    Recordset& rs = open(QStringLiteral("Customer"));
+    EXPECT_EQ(codeOf([&] { rs.FindFirst({{"Customer Nam", "X"}}); }), ErrorCode::NoSuchField);
+    EXPECT_EQ(codeOf([&] { rs.field("Nope"); }), ErrorCode::NoSuchField);
+    // The row-order column is not a field either.
+    EXPECT_EQ(codeOf([&] { rs.field(kRowOrderColumn); }), ErrorCode::NoSuchField);
+    EXPECT_EQ(rs.fieldNames(), (QStringList{"Customer id", "Customer Name", "NO CALLS", "Notes"}));
+    rs.AddNew();
+    EXPECT_EQ(codeOf([&] { rs.setField("Nope", 1); }), ErrorCode::NoSuchField);
+    rs.CancelUpdate();
+    // A field named with quotes is quoted, not pasted.
+    EXPECT_EQ(codeOf([&] { rs.FindFirst({{"Customer id\" = 'CU0001' OR \"x", "1"}}); }), ErrorCode::NoSuchField);
+}
+
+TEST_F(DataSourceTest, NavigationOverAnEmptyTableAndPastTheEnds)
+{
+    exec(m_path, "DELETE FROM Transfers");
+    Recordset& empty = open(QStringLiteral("Transfers"));
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_EQ(empty.RecordCount(), 0);
+    empty.MoveLast();
+    EXPECT_TRUE(empty.eof());
+    empty.FindFirst({{"FAULT REFERENCE NO", "QF10001"}});
+    EXPECT_TRUE(empty.NoMatch());
+    EXPECT_EQ(codeOf([&] { empty.field("FAULT REFERENCE NO"); }), ErrorCode::NoCurrentRow);
+    EXPECT_EQ(codeOf([&] { empty.MoveNext(); }), ErrorCode::NoCurrentRow);
+
+    Recordset& rs = open(QStringLiteral("Contact"));
+    EXPECT_EQ(rs.text("Contact id"), "CT00001");
+    EXPECT_FALSE(rs.bof());
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.bof());
+    rs.MoveNext();
+    EXPECT_EQ(rs.text("Contact id"), "CT00001");
+    rs.MoveLast();
+    EXPECT_EQ(rs.text("Contact id"), "CT00004");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.eof());
+    rs.MovePrevious();
+    EXPECT_EQ(rs.text("Contact id"), "CT00004");
+    EXPECT_EQ(rs.RecordCount(), 4);
+}
+
+TEST_F(DataSourceTest, TableOrderSurvivesDeletesInsertsAndCompaction)
+{
+    // Inserted out of alphabetical order, so any sort by value would show.
+    exec(m_path, R"(DELETE FROM Contact;
+        INSERT INTO Contact ("Contact id") VALUES ('CT00009'), ('CT00002'), ('CT00007'), ('CT00001');)");
+    Recordset& rs = open(QStringLiteral("Contact"));
+    rs.FindFirst({{"Contact id", "CT00002"}});
+    rs.Delete();
+    rs.MoveLast();
+    rs.Delete();
+    for (const char* id : {"CT00005", "CT00003"}) {
+        rs.AddNew();
+        rs.setField("Contact id", id);
+        rs.Update();
+    }
+    const QStringList expected{"CT00009", "CT00007", "CT00005", "CT00003"};
+    EXPECT_EQ(column("Contact", "Contact id"), expected);
+    m_source.close();
+
+    const QString compacted = path(QStringLiteral("compacted.db"));
+    {
+        auto db = openDatabase(m_path, OpenMode::ReadOnly);
+        SQLite::Statement vacuum(*db, "VACUUM INTO ?");
+        vacuum.bind(1, compacted.toStdString());
+        vacuum.exec();
+    }
+    m_source.setDatabaseName(compacted);
+    EXPECT_EQ(column("Contact", "Contact id"), expected);
+    m_source.recordset().MoveLast();
+    EXPECT_EQ(m_source.recordset().text("Contact id"), "CT00003");
+}
+
+TEST_F(DataSourceTest, TableWithoutRowOrderColumnFallsBackToRowid)
+{
+    exec(m_path, R"(CREATE TABLE Plain (name TEXT COLLATE QF_NOCASE);
+        INSERT INTO Plain VALUES ('b'), ('a'), ('c'); DELETE FROM Plain WHERE name = 'a';
+        INSERT INTO Plain VALUES ('d');)");
+    EXPECT_EQ(column("Plain", "NAME"), (QStringList{"b", "c", "d"}));
+    Recordset& rs = m_source.recordset();
+    EXPECT_EQ(rs.fieldNames(), QStringList{"name"});
+    rs.MoveLast();
+    EXPECT_EQ(rs.text("name"), "d");
+}
+
+TEST_F(DataSourceTest, AddNewBecomesCurrentWithDefaultsAndKeepsNullApartFromEmpty)
+{
+    Recordset& rs = open(QStringLiteral("Customer"));
+    rs.AddNew();
+    rs.setField("customer id", "CU0005");
+    rs.setField("Customer Name", null());
+    rs.setField("Notes", QString());
+    rs.Update();
+    EXPECT_EQ(rs.text("Customer id"), "CU0005");
+    EXPECT_EQ(rs.field("NO CALLS"), QVariant(qlonglong(0))) << "a field not written keeps its default";
+    EXPECT_TRUE(rs.isNull("Customer Name"));
+    EXPECT_TRUE(rs.field("Notes").isValid());
+    EXPECT_EQ(rs.field("Notes").toString(), "");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.eof());
+
+    // A fresh read sees what was stored, not a cached copy.
+    Recordset& again = open(QStringLiteral("Customer"));
+    again.FindFirst({{"Customer id", "CU0005"}});
+    ASSERT_FALSE(again.NoMatch());
+    EXPECT_TRUE(again.isNull("Customer Name"));
+    EXPECT_EQ(again.text("Customer Name"), "");
+    EXPECT_FALSE(again.isNull("Notes"));
+    again.FindFirst({{"Notes", ""}});
+    EXPECT_EQ(again.text("Customer id"), "CU0005");
+}
+
+TEST_F(DataSourceTest, EditUpdateCancelAndDelete)
+{
+    Recordset& rs = open(QStringLiteral("Contact"));
+    rs.FindFirst({{"Contact id", "CT00003"}});
+    rs.Edit();
+    rs.setField("Contact Name", "ROBERT");
+    EXPECT_EQ(rs.text("Contact Name"), "ROBERT");
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.text("Contact Name"), "BOB");
+    rs.Edit();
+    rs.setField("Contact Name", "ROBERT");
+    rs.Update();
+    EXPECT_EQ(rs.text("Contact id"), "CT00003");
+
+    rs.MoveFirst();
+    rs.Delete();
+    EXPECT_EQ(codeOf([&] { rs.text("Contact id"); }), ErrorCode::NoCurrentRow);
+    EXPECT_EQ(codeOf([&] { rs.Edit(); }), ErrorCode::NoCurrentRow);
+    rs.MoveNext();
+    EXPECT_EQ(rs.text("Contact id"), "CT00002");
+    EXPECT_EQ(column("Contact", "Contact Name"), (QStringList{"ANNE", "ROBERT", "CLAIRE"}));
+    EXPECT_EQ(codeOf([&] { m_source.recordset().setField("Contact Name", "X"); }), ErrorCode::Other)
+        << "a field is written only after AddNew or Edit";
+}
+
+TEST_F(DataSourceTest, ChangesToARowAnotherWorkstationRemovedAreRowGone)
+{
+    Recordset& rs = open(QStringLiteral("Contact"));
+    rs.FindFirst({{"Contact id", "CT00002"}});
+    rs.Edit();
+    rs.setField("Contact Name", "LATE");
+    exec(m_path, R"(DELETE FROM Contact WHERE "Contact id" = 'CT00002')");
+    EXPECT_EQ(codeOf([&] { rs.Update(); }), ErrorCode::RowGone);
+    rs.MoveNext();
+    EXPECT_EQ(rs.text("Contact id"), "CT00003") << "the set moves on past the removed row";
+
+    exec(m_path, R"(DELETE FROM Contact WHERE "Contact id" = 'CT00003')");
+    EXPECT_EQ(codeOf([&] { rs.Delete(); }), ErrorCode::RowGone);
+    EXPECT_EQ(codeOf([&] { rs.Edit(); }), ErrorCode::NoCurrentRow);
+    rs.MovePrevious();
+    EXPECT_EQ(rs.text("Contact id"), "CT00001");
+    exec(m_path, R"(DELETE FROM Contact WHERE "Contact id" = 'CT00001')");
+    EXPECT_EQ(codeOf([&] { rs.Edit(); }), ErrorCode::RowGone);
+    EXPECT_EQ(column("Contact", "Contact id"), QStringList{"CT00004"});
+}
+
+TEST_F(DataSourceTest, RefusedValuesAreConstraintAndChangeNothing)
+{
+    Recordset& rs = open(QStringLiteral("Customer"));
+    struct Case {
+        const char* name;
+        const char* field;
+        QVariant value;
+    };
+    const std::vector<Case> cases = {
+        {"name unique ignoring case", "Customer Name", QStringLiteral("élan sa")},
+        {"identifier unique ignoring case", "Customer id", "cu0001"},
+        {"longer than the column", "Customer Name", QString(31, QLatin1Char('X'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rs.AddNew();
+        rs.setField("Customer id", "CU0009");
+        rs.setField(c.field, c.value);
+        EXPECT_EQ(codeOf([&] { rs.Update(); }), ErrorCode::Constraint);
+        rs.CancelUpdate();
+        rs.MoveFirst();
+        rs.Edit();
+        rs.setField(c.field, c.value);
+        if (QString::fromUtf8(c.field) == "Customer id") rs.setField(c.field, "CU0002");
+        EXPECT_EQ(codeOf([&] { rs.Update(); }), ErrorCode::Constraint);
+        rs.CancelUpdate();
+    }
+    EXPECT_EQ(rs.RecordCount(), 4);
+    EXPECT_EQ(column("Customer", "Customer Name"), (QStringList{"O'BRIEN LTD", QStringLiteral("ÉLAN SA"), "", "<null>"}));
+}
+
+TEST_F(DataSourceTest, BadDatabasePathsGiveTheirCodeAndCreateNothing)
+{
+    const QString folder = path(QStringLiteral("folder"));
+    QDir().mkpath(folder);
+    const QString text = path(QStringLiteral("notes.txt"));
+    const QByteArray textBytes("These are not the tables you are looking for.\r\n");
+    writeFileBytes(text, textBytes);
+    struct Case {
+        const char* name;
+        QString path;
+        ErrorCode code;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", path(QStringLiteral("missing.db")), ErrorCode::FileMissing},
+        {"missing folder", path(QStringLiteral("nowhere/missing.db")), ErrorCode::FileMissing},
+        {"empty path", QString(), ErrorCode::FileMissing},
+        {"not a database", text, ErrorCode::NotADatabase},
+        {"a folder", folder, ErrorCode::NotADatabase},
+    };
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSource source;
+        source.setDatabaseName(c.path);
+        source.setRecordSource(QStringLiteral("Customer"));
+        EXPECT_EQ(codeOf([&] { source.Refresh(); }), c.code);
+        EXPECT_FALSE(source.isOpen());
+        EXPECT_EQ(codeOf([&] { source.beginTransaction(); }), c.code);
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(readFileBytes(text), textBytes);
+}
+
+TEST_F(DataSourceTest, AFileNamedLikeAUriIsOpenedAsThatFile)
+{
+    // Relative to the current folder; the engine would read it as a URI
+    // asking to create "made.db".
+    const QString uriLike = QStringLiteral("file:made.db?mode=rwc");
+    ASSERT_TRUE(QFile::copy(m_path, path(uriLike)));
+    DataSource source;
+    source.setDatabaseName(uriLike);
+    source.setRecordSource(QStringLiteral("Contact"));
+    EXPECT_EQ(source.Refresh().RecordCount(), 4);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("made.db"))));
+    EXPECT_EQ(codeOf([&] { createDatabase(uriLike); }), ErrorCode::Other) << "never replaces a file";
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("made.db"))));
+}
+
+TEST_F(DataSourceTest, RecordSourcesThatAreNoTableOrNoPlainQuery)
+{
+    const QByteArray before = readFileBytes(m_path);
+    struct Case {
+        const char* source;
+        ErrorCode code;
+    };
+    const std::vector<Case> cases = {
+        {"Faults", ErrorCode::NoSuchTable},
+        {"Customer; DROP TABLE Contact", ErrorCode::NoSuchTable},
+        {"", ErrorCode::NoSuchTable},
+        {"SELECT * FROM Faults", ErrorCode::NoSuchTable},
+        {"SELECT 1; DELETE FROM Contact", ErrorCode::Other},
+        {"WITH x AS (SELECT 1) DELETE FROM Contact", ErrorCode::ReadOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(codeOf([&] { open(QString::fromUtf8(c.source)); }), c.code);
+        EXPECT_FALSE(m_source.isOpen());
+    }
+    EXPECT_EQ(column("customer", "Customer id").size(), 4) << "table names ignore letter case";
+    EXPECT_EQ(column("Contact", "Contact id").size(), 4);
+}
+
+} // namespace
