@@ -36,14 +36,18 @@ struct Recordset::Impl {
 
     bool onRow() const { return !bof && !eof && !deleted; }
 
+    // Makes the row current; without one, nothing changes.
     void place(const std::optional<Row>& row)
     {
-        deleted = false;
-        if (row) {
-            current = *row;
-            hasKey = true;
-            bof = eof = false;
-        }
+        if (!row) return;
+        current = *row;
+        hasKey = true;
+        bof = eof = deleted = false;
+    }
+    void placeNowhere()
+    {
+        bof = eof = true;
+        hasKey = deleted = false;
     }
     void cancelEdit()
     {
@@ -70,10 +74,7 @@ struct Recordset::Impl {
         cancelEdit();
         const std::optional<Row> row = rows->first();
         place(row);
-        if (!row) {
-            bof = eof = true;
-            hasKey = false;
-        }
+        if (!row) placeNowhere();
     }
 };
 
@@ -99,10 +100,7 @@ void Recordset::MoveLast()
     s.cancelEdit();
     const std::optional<Row> row = s.rows->last();
     s.place(row);
-    if (!row) {
-        s.bof = s.eof = true;
-        s.hasKey = false;
-    }
+    if (!row) s.placeNowhere();
 }
 
 void Recordset::MoveNext()
@@ -111,13 +109,11 @@ void Recordset::MoveNext()
     if (s.eof) throw DbError(ErrorCode::NoCurrentRow, QStringLiteral("Already past the last row"));
     s.cancelEdit();
     const std::optional<Row> row = s.bof || !s.hasKey ? s.rows->first() : s.rows->after(s.current.key);
-    const bool wasDeleted = s.deleted;
     s.place(row);
     if (!row) {
         // Past the end; the key stays as the place to come back from.
         s.eof = true;
-        s.bof = false;
-        if (wasDeleted) s.deleted = false;
+        s.bof = s.deleted = false;
     }
 }
 
@@ -130,7 +126,7 @@ void Recordset::MovePrevious()
     s.place(row);
     if (!row) {
         s.bof = true;
-        s.eof = false;
+        s.eof = s.deleted = false;
     }
 }
 
@@ -153,7 +149,7 @@ void Recordset::FindNext(const Criteria& criteria)
     const std::optional<Row> row =
         s.rows->find(criteria, fromStart ? std::nullopt : std::optional<qint64>(s.current.key));
     s.noMatch = !row;
-    if (row) s.place(row);
+    s.place(row);
 }
 
 QStringList Recordset::fieldNames() const { return d ? d->rows->fields() : QStringList(); }

@@ -80,6 +80,7 @@ public:
     QString recordSource() const;
     void setRecordsetType(RecordsetType type);
     RecordsetType recordsetType() const;
+    // The type and the read-only mark take effect at the next Refresh.
     void setReadOnly(bool readOnly);
     bool readOnly() const;
 
@@ -97,7 +98,10 @@ public:
     // One BEGIN IMMEDIATE transaction over several record sets: every
     // Refresh until commit or rollback works on the transaction's own
     // connection to this source's database. Throws DbError (Busy when
-    // another workstation holds the write lock past the busy timeout).
+    // another workstation holds the write lock past the busy timeout). An
+    // open writable record set joins the transaction; a read-only one is
+    // closed. The transaction's writes are seen only through this source
+    // until commit.
     void beginTransaction();
     void commit();
     void rollback();
@@ -108,12 +112,20 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Moves, finds and writes throw DbError. Every row operation is one
+// statement of its own (autocommit) unless the source is in a transaction;
+// between operations the set holds its connection but no lock.
 class Recordset {
 public:
     ~Recordset();
 
+    // EOF: past the last row (or empty); BOF: before the first row (or
+    // empty). Both are true when the set is closed.
     bool eof() const;
     bool bof() const;
+    // Moves in table order. MoveNext at EOF and MovePrevious at BOF throw
+    // NoCurrentRow; MovePrevious from EOF reaches the last row. Moving
+    // drops an AddNew or Edit that was not updated.
     void MoveFirst();
     void MoveNext();
     void MovePrevious();
@@ -121,6 +133,10 @@ public:
     // The number of rows, counted afresh for a table.
     int RecordCount();
 
+    // The first matching row in table order, or the next one after the
+    // current row (from the start when before the first row). Without a
+    // match NoMatch() is true and the current row stays as it was. An
+    // unknown field throws NoSuchField.
     void FindFirst(const Criteria& criteria);
     void FindNext(const Criteria& criteria);
     bool NoMatch() const;
@@ -132,7 +148,14 @@ public:
     QString text(const QString& name) const;
     bool isNull(const QString& name) const;
 
-    // Writing: AddNew or Edit, then setField, then Update.
+    // Writing: AddNew or Edit, then setField, then Update. After AddNew's
+    // Update the new row is current, with the table's defaults in the
+    // fields not written. Edit starts from the row as stored now. An Update
+    // the engine refuses (Constraint) keeps the written values until
+    // CancelUpdate. Delete leaves no current row; MoveNext goes on to the
+    // row that followed it. Update or Delete of a row another workstation
+    // removed throws RowGone. Writes through a read-only source, a snapshot
+    // or a query throw ReadOnly.
     void AddNew();
     void Edit();
     void setField(const QString& name, const QVariant& value);

@@ -48,13 +48,15 @@ void exec(const QString& path, const char* sql)
 
 QVariant null() { return QVariant(); }
 
-// Runs body and returns the DbError code it threw.
+// Runs body and returns the DbError code it threw (engine errors mapped).
 std::optional<ErrorCode> codeOf(const std::function<void()>& body)
 {
     try {
         body();
     } catch (const DbError& e) {
         return e.code();
+    } catch (const SQLite::Exception& e) {
+        return engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what())).code();
     }
     return std::nullopt;
 }
@@ -272,6 +274,9 @@ TEST_F(DataSourceTest, EditUpdateCancelAndDelete)
     rs.MoveFirst();
     rs.Delete();
     EXPECT_EQ(codeOf([&] { rs.text("Contact id"); }), ErrorCode::NoCurrentRow);
+    rs.FindFirst({{"Contact id", "CT00099"}});
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(codeOf([&] { rs.text("Contact id"); }), ErrorCode::NoCurrentRow) << "a failed find brings no row back";
     EXPECT_EQ(codeOf([&] { rs.Edit(); }), ErrorCode::NoCurrentRow);
     rs.MoveNext();
     EXPECT_EQ(rs.text("Contact id"), "CT00002");
@@ -403,6 +408,99 @@ TEST_F(DataSourceTest, RecordSourcesThatAreNoTableOrNoPlainQuery)
     }
     EXPECT_EQ(column("customer", "Customer id").size(), 4) << "table names ignore letter case";
     EXPECT_EQ(column("Contact", "Contact id").size(), 4);
+}
+
+TEST_F(DataSourceTest, ReadOnlySourcesRefuseEveryWrite)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        RecordsetType type;
+        bool readOnlyMark;
+    };
+    const std::vector<Case> cases = {
+        {"snapshot", "Contact", RecordsetType::Snapshot, false},
+        {"read-only mark", "Contact", RecordsetType::Dynaset, true},
+        {"query", "SELECT * FROM Contact", RecordsetType::Dynaset, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_source.setRecordsetType(c.type);
+        m_source.setReadOnly(c.readOnlyMark);
+        Recordset& rs = open(QString::fromUtf8(c.source));
+        EXPECT_EQ(rs.text("Contact id"), "CT00001");
+        EXPECT_EQ(codeOf([&] { rs.AddNew(); }), ErrorCode::ReadOnly);
+        EXPECT_EQ(codeOf([&] { rs.Edit(); }), ErrorCode::ReadOnly);
+        EXPECT_EQ(codeOf([&] { rs.Delete(); }), ErrorCode::ReadOnly);
+    }
+    m_source.setRecordsetType(RecordsetType::Dynaset);
+    m_source.setReadOnly(false);
+    EXPECT_EQ(column("Contact", "Contact id").size(), 4);
+}
+
+TEST_F(DataSourceTest, AnOpenRecordSetHoldsNoLockBetweenOperations)
+{
+    auto other = openDatabase(m_path, OpenMode::ReadWrite);
+    other->setBusyTimeout(0);
+    const auto otherWrites = [&] {
+        other->exec("BEGIN EXCLUSIVE");
+        other->exec("COMMIT");
+    };
+    Recordset& rs = open(QStringLiteral("Contact"));
+    rs.MoveNext();
+    rs.FindFirst({{"Customer id", "CU0002"}});
+    rs.FindNext({{"Customer id", "CU0002"}});
+    rs.MoveLast();
+    rs.RecordCount();
+    EXPECT_NO_THROW(otherWrites());
+    rs.Edit();
+    rs.setField("Contact Name", "X");
+    rs.Update();
+    EXPECT_NO_THROW(otherWrites());
+    Recordset& query = open(QStringLiteral("SELECT * FROM Customer"));
+    query.MoveNext();
+    EXPECT_NO_THROW(otherWrites());
+}
+
+TEST_F(DataSourceTest, ATransactionSpansRecordSourcesUntilCommitOrRollback)
+{
+    auto other = openDatabase(m_path, OpenMode::ReadWrite);
+    other->setBusyTimeout(0);
+    // Accepting a transfer: the fault changes hands and the request goes.
+    const auto accept = [&] {
+        m_source.beginTransaction();
+        Recordset& contact = open(QStringLiteral("Contact"));
+        contact.FindFirst({{"Contact id", "CT00001"}});
+        contact.Edit();
+        contact.setField("Contact Name", "CHANGED");
+        contact.Update();
+        Recordset& transfer = open(QStringLiteral("Transfers"));
+        transfer.Delete();
+        EXPECT_EQ(codeOf([&] { other->exec("DELETE FROM Contact"); }), ErrorCode::Busy)
+            << "other workstations wait for the transaction";
+    };
+    const auto state = [&] {
+        DataSource reader;
+        reader.setDatabaseName(m_path);
+        reader.setRecordSource(QStringLiteral("Transfers"));
+        const int transfers = reader.Refresh().RecordCount();
+        reader.setRecordSource(QStringLiteral("Contact"));
+        return std::make_pair(reader.Refresh().text("Contact Name"), transfers);
+    };
+
+    accept();
+    m_source.rollback();
+    EXPECT_FALSE(m_source.inTransaction());
+    EXPECT_EQ(state(), std::make_pair(QStringLiteral("ANNE"), 1));
+
+    accept();
+    m_source.close();
+    EXPECT_EQ(state(), std::make_pair(QStringLiteral("ANNE"), 1)) << "closing rolls back";
+
+    accept();
+    m_source.commit();
+    EXPECT_EQ(state(), std::make_pair(QStringLiteral("CHANGED"), 0));
+    EXPECT_NO_THROW(other->exec("DELETE FROM Transfers"));
 }
 
 } // namespace
