@@ -1,12 +1,22 @@
+#include <algorithm>
 #include <QApplication>
+#include <QWidget>
 
-#include "core/log/status_log.h"
+#include "core/mainwindow/start_up.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillfern"));
     QApplication::setOrganizationName(QStringLiteral("Quillfern"));
-    qf::LogStatus(QStringLiteral("Starting"));
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Quillfern"));
+
+    qf::Main(QApplication::arguments().mid(1));
+
+    // A start-up that failed before any window was shown leaves nothing to
+    // close the program with: end it rather than run on unseen.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool anyShown = std::any_of(windows.begin(), windows.end(),
+                                      [](const QWidget* w) { return w->isVisible(); });
+    if (!anyShown) return 1;
+    return app.exec();
 }

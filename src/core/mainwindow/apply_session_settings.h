@@ -1,0 +1,13 @@
+#pragma once
+// Applies SessionSettings to the main window and connects to the database or
+// goes offline. Callers load or default the settings first. It has no failure
+// handling of its own: a failure reaches the caller (no main window throws).
+
+namespace qf {
+
+class MainForm;
+
+void ApplySessionSettings();
+void ApplySessionSettings(MainForm& form);
+
+} // namespace qf

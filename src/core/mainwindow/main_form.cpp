@@ -1,0 +1,638 @@
+#include "core/mainwindow/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+#include <exception>
+
+#include "core/database/connection.h"
+#include "core/log/services.h"
+#include "core/log/status_log.h"
+#include "core/mainwindow/about_form.h"
+#include "core/mainwindow/product_picture.h"
+#include "core/session/session_file.h"
+#include "core/session/session_settings.h"
+#include "platform/clock.h"
+#include "platform/db/data_source.h"
+#include "platform/desktop.h"
+#include "platform/program_files.h"
+#include "platform/prompts.h"
+#include "platform/settings_store.h"
+#include "platform/twips.h"
+
+namespace qf {
+
+namespace {
+
+const QString kSizeSection = QStringLiteral("Settings");
+const QString kWidthKey = QStringLiteral("MainWidth");
+const QString kHeightKey = QStringLiteral("MainHeight");
+constexpr int kDefaultSizeTwips = 6500;
+
+using Handler = void (MainForm::*)();
+
+enum MenuFlag : unsigned { Plain = 0, Disabled = 1, Hidden = 2, Submenu = 4, Separator = 8 };
+
+struct MenuEntry {
+    const char* name;
+    const char* parent; // "" for the menu bar
+    const char* caption;
+    const char* shortcut;
+    unsigned flags;
+    Handler handler;
+};
+
+// The whole menu tree, each submenu before its items, items in menu order.
+const MenuEntry kMenuTree[] = {
+    {"mnuFile", "", "&File", "", Submenu, nullptr},
+    {"mnuFileOpenConfig", "mnuFile", "&Open Session ...", "", Plain, &MainForm::mnuFileOpenConfig_Click},
+    {"mnuFileSaveConfig", "mnuFile", "&Save Session", "", Disabled, &MainForm::mnuFileSaveConfig_Click},
+    {"mnuFileSaveConfigas", "mnuFile", "Save Session &As ...", "", Plain, &MainForm::mnuFileSaveConfigas_Click},
+    {"mnuFileBar1", "mnuFile", "-", "", Separator, nullptr},
+    {"mnuFileSessionReset", "mnuFile", "Session &Reset", "", Plain, &MainForm::mnuFileSessionReset_Click},
+    {"mnuFileSessionWizard", "mnuFile", "&Session Wizard", "", Plain, &MainForm::mnuFileSessionWizard_Click},
+    {"mnuFileBar2", "mnuFile", "-", "", Separator, nullptr},
+    {"mnuFilePageSetup", "mnuFile", "Print Set&up ...", "", Plain, &MainForm::mnuFilePageSetup_Click},
+    {"mnuFileBar3", "mnuFile", "-", "", Separator, nullptr},
+    {"mnuFileExit", "mnuFile", "&Exit", "", Plain, &MainForm::mnuFileExit_Click},
+
+    {"mnuEdit", "", "&Edit", "", Submenu, nullptr},
+    {"mnuEditCut", "mnuEdit", "Cu&t", "Ctrl+X", Disabled, &MainForm::mnuEditCut_Click},
+    {"mnuEditCopy", "mnuEdit", "&Copy", "Ctrl+C", Disabled, &MainForm::mnuEditCopy_Click},
+    {"mnuEditPaste", "mnuEdit", "&Paste", "Ctrl+V", Disabled, &MainForm::mnuEditPaste_Click},
+    {"mnuEditBar1", "mnuEdit", "-", "", Separator, nullptr},
+    {"mnuEditOptions", "mnuEdit", "&Options", "", Plain, &MainForm::mnuEditOptions_Click},
+
+    {"mnuDatabase", "", "&Database", "", Submenu, nullptr},
+    {"mnuDatabaseConnect", "mnuDatabase", "&Connect", "", Plain, &MainForm::mnuDatabaseConnect_Click},
+    {"mnuDatabaseDisconnect", "mnuDatabase", "&Disconnect", "", Plain, &MainForm::mnuDatabaseDisconnect_Click},
+    {"mnuDatabaseBar0", "mnuDatabase", "-", "", Separator, nullptr},
+    {"mnuDatabaseCheckfor", "mnuDatabase", "Chec&k", "", Submenu, nullptr},
+    {"mnuDatabaseMessages", "mnuDatabaseCheckfor", "&Messages", "", Plain, &MainForm::mnuDatabaseMessages_Click},
+    {"mnuDatabaseTransfers", "mnuDatabaseCheckfor", "Fault &Transfer Requests", "", Plain, &MainForm::mnuDatabaseTransfers_Click},
+    {"mnuDatabaseData", "mnuDatabase", "&Data", "", Submenu, nullptr},
+    {"mnuDatabaseAdd", "mnuDatabaseData", "&Add", "", Submenu, nullptr},
+    {"mnuDatabaseAddContact", "mnuDatabaseAdd", "Con&tact", "", Plain, &MainForm::mnuDatabaseAddContact_Click},
+    {"mnuDatabaseAddContract", "mnuDatabaseAdd", "Cont&ract Level", "", Plain, &MainForm::mnuDatabaseAddContract_Click},
+    {"mnuDatabaseAddCustomer", "mnuDatabaseAdd", "&Customer", "", Plain, &MainForm::mnuDatabaseAddCustomer_Click},
+    {"mnuDatabaseAddHardware", "mnuDatabaseAdd", "&Hardware", "", Plain, &MainForm::mnuDatabaseAddHardware_Click},
+    {"mnuDatabaseAddOs", "mnuDatabaseAdd", "&Operating System", "", Plain, &MainForm::mnuDatabaseAddOs_Click},
+    {"mnuDatabaseAddSoftware", "mnuDatabaseAdd", "&Product", "", Plain, &MainForm::mnuDatabaseAddSoftware_Click},
+    {"mnuDatabaseAddUser", "mnuDatabaseAdd", "&User", "", Disabled, &MainForm::mnuDatabaseAddUser_Click},
+    {"mnuDatabaseEdit", "mnuDatabaseData", "&Edit", "", Submenu, nullptr},
+    {"mnuDatabaseEditContact", "mnuDatabaseEdit", "Con&tact", "", Plain, &MainForm::mnuDatabaseEditContact_Click},
+    {"mnuDatabaseEditContract", "mnuDatabaseEdit", "Cont&ract Level", "", Plain, &MainForm::mnuDatabaseEditContract_Click},
+    {"mnuDatabaseEditCustomer", "mnuDatabaseEdit", "&Customer", "", Plain, &MainForm::mnuDatabaseEditCustomer_Click},
+    {"mnuDatabaseDelete", "mnuDatabaseData", "&Delete", "", Submenu, nullptr},
+    {"mnuDatabaseDeleteContact", "mnuDatabaseDelete", "Con&tact", "", Plain, &MainForm::mnuDatabaseDeleteContact_Click},
+    {"mnuDatabaseDeleteContract", "mnuDatabaseDelete", "Cont&ract Level", "", Plain, &MainForm::mnuDatabaseDeleteContract_Click},
+    {"mnuDatabaseDeleteCustomer", "mnuDatabaseDelete", "&Customer", "", Plain, &MainForm::mnuDatabaseDeleteCustomer_Click},
+    {"mnuDatabaseDeleteFault", "mnuDatabaseDelete", "&Fault Log", "", Plain, &MainForm::mnuDatabaseDeleteFault_Click},
+    {"mnuDatabaseDeleteHardware", "mnuDatabaseDelete", "&Hardware", "", Plain, &MainForm::mnuDatabaseDeleteHardware_Click},
+    {"mnuDatabaseDeleteOs", "mnuDatabaseDelete", "&Operating System", "", Plain, &MainForm::mnuDatabaseDeleteOs_Click},
+    {"mnuDatabaseDeleteSoftware", "mnuDatabaseDelete", "&Product", "", Plain, &MainForm::mnuDatabaseDeleteSoftware_Click},
+    {"mnuDatabaseDeleteUser", "mnuDatabaseDelete", "&User", "", Disabled, &MainForm::mnuDatabaseDeleteUser_Click},
+    {"mnuDatabaseBar2", "mnuDatabaseData", "-", "", Separator, nullptr},
+    {"mnuDatabaseAdmin", "mnuDatabaseData", "&Administrate", "", Submenu | Disabled, nullptr},
+    {"mnuDatabaseAdminContacts", "mnuDatabaseAdmin", "&Contacts", "", Plain, &MainForm::mnuDatabaseAdminContacts_Click},
+    {"mnuDatabaseAdminContracts", "mnuDatabaseAdmin", "Contract &Levels", "", Plain, &MainForm::mnuDatabaseAdminContracts_Click},
+    {"mnuDatabaseAdminCustomers", "mnuDatabaseAdmin", "Cus&tomers", "", Plain, &MainForm::mnuDatabaseAdminCustomers_Click},
+    {"mnuDatabaseAdminFaults", "mnuDatabaseAdmin", "&Faults", "", Plain, &MainForm::mnuDatabaseAdminFaults_Click},
+    {"mnuDatabaseAdminHardware", "mnuDatabaseAdmin", "&Hardware", "", Plain, &MainForm::mnuDatabaseAdminHardware_Click},
+    {"mnuDatabaseAdminOS", "mnuDatabaseAdmin", "&Operating System", "", Plain, &MainForm::mnuDatabaseAdminOS_Click},
+    {"mnuDatabaseAdminSoftware", "mnuDatabaseAdmin", "&Product", "", Plain, &MainForm::mnuDatabaseAdminSoftware_Click},
+    {"mnuDatabaseAdminUsers", "mnuDatabaseAdmin", "&Users", "", Plain, &MainForm::mnuDatabaseAdminUsers_Click},
+    {"mnuDatabaseView", "mnuDatabase", "&View", "", Submenu, nullptr},
+    {"mnuDatabaseViewInformation", "mnuDatabaseView", "&Information", "", Plain, &MainForm::mnuDatabaseViewInformation_Click},
+    {"mnuDatabaseViewLastfault", "mnuDatabaseView", "&Last Fault Created", "Ctrl+L", Plain, &MainForm::mnuDatabaseViewLastfault_Click},
+    {"mnuDatabaseNextfault", "mnuDatabaseView", "&Next Fault Available", "Ctrl+A", Plain, &MainForm::mnuDatabaseNextfault_Click},
+    {"mnuDatabaseBar1", "mnuDatabase", "-", "", Separator, nullptr},
+    {"mnuDatabaseTools", "mnuDatabase", "&Tools", "", Submenu, nullptr},
+    {"mnuDatabaseToolsCompact", "mnuDatabaseTools", "Com&pact", "", Plain, &MainForm::mnuDatabaseToolsCompact_Click},
+    {"mnuDatabaseCreateNew", "mnuDatabaseTools", "&Create", "", Plain, &MainForm::mnuDatabaseCreateNew_Click},
+    {"mnuDatabaseToolsRepair", "mnuDatabaseTools", "&Repair", "", Plain, &MainForm::mnuDatabaseToolsRepair_Click},
+    {"mnuDatabaseToolsSync", "mnuDatabaseTools", "&Synchronize", "", Plain, &MainForm::mnuDatabaseToolsSync_Click},
+
+    {"mnuFaults", "", "&Faults", "", Submenu, nullptr},
+    {"mnuFaultsNew", "mnuFaults", "&New", "Ctrl+N", Plain, &MainForm::mnuFaultsNew_Click},
+    {"mnuFaultsOpen", "mnuFaults", "&Open", "Ctrl+O", Plain, &MainForm::mnuFaultsOpen_Click},
+    {"mnuFaultsBar1", "mnuFaults", "-", "", Separator, nullptr},
+    {"mnuFilePrintPreview", "mnuFaults", "Print Pre&view", "", Disabled, &MainForm::mnuFilePrintPreview_Click},
+    {"mnuFilePrint", "mnuFaults", "&Print", "Ctrl+P", Disabled, &MainForm::mnuFilePrint_Click},
+    {"mnuFaultsBar2", "mnuFaults", "-", "", Separator, nullptr},
+    {"mnuFaultsSave", "mnuFaults", "&Save", "Ctrl+S", Disabled, &MainForm::mnuFaultsSave_Click},
+    {"mnuFaultsEmail", "mnuFaults", "Send &Notification", "", Disabled, &MainForm::mnuFaultsEmail_Click},
+    {"mnuFaultsTransfer", "mnuFaults", "&Transfer", "", Disabled, &MainForm::mnuFaultsTransfer_Click},
+
+    {"mnuResponder", "", "&Responder", "", Submenu, nullptr},
+    {"mnuResponderDownload", "mnuResponder", "&Download Mail Requests", "", Plain, &MainForm::mnuResponderDownload_Click},
+    {"mnuResponderBar1", "mnuResponder", "-", "", Separator, nullptr},
+    {"mnuResponderLogging", "mnuResponder", "&Responder Log", "", Submenu, nullptr},
+    {"mnuResponderClear", "mnuResponderLogging", "&Clear", "", Plain, &MainForm::mnuResponderClear_Click},
+    {"mnuResponderLog", "mnuResponderLogging", "&View", "", Plain, &MainForm::mnuResponderLog_Click},
+
+    {"mnuFaultsView", "", "&Statistics", "", Submenu, nullptr},
+    {"mnuFaultsViewAll", "mnuFaultsView", "&All Engineers", "", Submenu, nullptr},
+    {"mnuFaultsViewAllAll", "mnuFaultsViewAll", "&All logs opened", "", Submenu, nullptr},
+    {"mnuFaultsViewAllBetween", "mnuFaultsViewAllAll", "Bet&ween dates ...", "", Plain, &MainForm::mnuFaultsViewAllBetween_Click},
+    {"mnuFaultsViewAllAllBegin", "mnuFaultsViewAllAll", "Since &beginning", "", Plain, &MainForm::mnuFaultsViewAllAllBegin_Click},
+    {"mnuFaultsViewAllDate", "mnuFaultsViewAllAll", "Since &date ...", "", Plain, &MainForm::mnuFaultsViewAllDate_Click},
+    {"mnuFaultsViewAllAwaiting", "mnuFaultsViewAll", "Awaiting-&Patch logs", "", Plain, &MainForm::mnuFaultsViewAllAwaiting_Click},
+    {"mnuFaultsViewAllCompleted", "mnuFaultsViewAll", "&Completed logs", "", Plain, &MainForm::mnuFaultsViewAllCompleted_Click},
+    {"mnuFaultsViewAllOutstanding", "mnuFaultsViewAll", "&Outstanding logs", "", Plain, &MainForm::mnuFaultsViewAllOutstanding_Click},
+    {"mnuFaultsViewEngineer", "mnuFaultsView", "&Current Engineer", "", Submenu, nullptr},
+    {"mnuFaultsViewEngineerAll", "mnuFaultsViewEngineer", "&All logs opened", "", Submenu, nullptr},
+    {"mnuFaultsViewEngineerAllDates", "mnuFaultsViewEngineerAll", "Bet&ween dates ...", "", Plain, &MainForm::mnuFaultsViewEngineerAllDates_Click},
+    {"mnuFaultsViewEngineerAllBegin", "mnuFaultsViewEngineerAll", "Since &beginning", "", Plain, &MainForm::mnuFaultsViewEngineerAllBegin_Click},
+    {"mnuFaultsViewEngineerAllDate", "mnuFaultsViewEngineerAll", "Since &date ...", "", Plain, &MainForm::mnuFaultsViewEngineerAllDate_Click},
+    {"mnuFaultsViewEngineerAwaiting", "mnuFaultsViewEngineer", "Awaiting-&Patch logs", "", Plain, &MainForm::mnuFaultsViewEngineerAwaiting_Click},
+    {"mnuFaultsViewEngineerCompleted", "mnuFaultsViewEngineer", "&Completed logs", "", Plain, &MainForm::mnuFaultsViewEngineerCompleted_Click},
+    {"mnuFaultsViewEngineerOutstanding", "mnuFaultsViewEngineer", "&Outstanding logs", "", Plain, &MainForm::mnuFaultsViewEngineerOutstanding_Click},
+    {"mnuFaultsViewSelect", "mnuFaultsView", "Select &Engineer", "", Submenu, nullptr},
+    {"mnuFaultsViewSelectAll", "mnuFaultsViewSelect", "All logs opened", "", Submenu, nullptr},
+    {"mnuFaultsViewSelectAllBetween", "mnuFaultsViewSelectAll", "Bet&ween dates ...", "", Plain, &MainForm::mnuFaultsViewSelectAllBetween_Click},
+    {"mnuFaultsViewSelectAllBegin", "mnuFaultsViewSelectAll", "Since &beginning", "", Plain, &MainForm::mnuFaultsViewSelectAllBegin_Click},
+    {"mnuFaultsViewSelectAllDate", "mnuFaultsViewSelectAll", "Since &date ...", "", Plain, &MainForm::mnuFaultsViewSelectAllDate_Click},
+    {"mnuFaultsViewSelectAwaiting", "mnuFaultsViewSelect", "Awaiting-&Patch logs", "", Plain, &MainForm::mnuFaultsViewSelectAwaiting_Click},
+    {"mnuFaultsViewSelectCompleted", "mnuFaultsViewSelect", "&Completed logs", "", Plain, &MainForm::mnuFaultsViewSelectCompleted_Click},
+    {"mnuFaultsViewSelectOutstanding", "mnuFaultsViewSelect", "&Outstanding logs", "", Plain, &MainForm::mnuFaultsViewSelectOutstanding_Click},
+    {"mnuFaultsViewBar1", "mnuFaultsView", "-", "", Separator, nullptr},
+    {"mnuFaultsViewOther", "mnuFaultsView", "&Reports", "", Submenu, nullptr},
+    {"mnuFaultsViewOtherContract", "mnuFaultsViewOther", "&Contract customers", "", Submenu, nullptr},
+    {"mnuFaultsViewOtherContractAll", "mnuFaultsViewOtherContract", "&All", "", Plain, &MainForm::mnuFaultsViewOtherContractAll_Click},
+    {"mnuFaultsViewOtherContractExpired", "mnuFaultsViewOtherContract", "&Expired only", "", Plain, &MainForm::mnuFaultsViewOtherContractExpired_Click},
+    {"mnuFaultsViewOtherContractValid", "mnuFaultsViewOtherContract", "&Valid only", "", Plain, &MainForm::mnuFaultsViewOtherContractValid_Click},
+    {"mnuFaultsViewOtherEmail", "mnuFaultsViewOther", "Contacts with &email", "", Plain, &MainForm::mnuFaultsViewOtherEmail_Click},
+    {"mnuFaultsViewOtherFrequent", "mnuFaultsViewOther", "&Frequent customers", "", Plain, &MainForm::mnuFaultsViewOtherFrequent_Click},
+    {"mnuFaultsViewOtherCustPeriod", "mnuFaultsViewOther", "Customers by &period", "", Hidden, &MainForm::mnuFaultsViewOtherCustPeriod_Click},
+    {"mnuFaultsViewSearch", "mnuFaultsView", "&Search by ...", "", Submenu, nullptr},
+    {"mnuFaultsViewSearchCustomer", "mnuFaultsViewSearch", "Cus&tomer name", "", Plain, &MainForm::mnuFaultsViewSearchCustomer_Click},
+    {"mnuFaultsViewSearchContact", "mnuFaultsViewSearch", "&Contact name", "", Plain, &MainForm::mnuFaultsViewSearchContact_Click},
+    {"mnuFaultsViewSearchHardware", "mnuFaultsViewSearch", "&Hardware name", "", Plain, &MainForm::mnuFaultsViewSearchHardware_Click},
+    {"mnuFaultsViewSearchOs", "mnuFaultsViewSearch", "&Operating system", "", Plain, &MainForm::mnuFaultsViewSearchOs_Click},
+    {"mnuFaultsViewSearchProblem", "mnuFaultsViewSearch", "&Problem detail", "", Plain, &MainForm::mnuFaultsViewSearchProblem_Click},
+    {"mnuFaultsViewSearchProduct", "mnuFaultsViewSearch", "Product &name", "", Plain, &MainForm::mnuFaultsViewSearchProduct_Click},
+    {"mnuFaultsViewSearchProdprob", "mnuFaultsViewSearch", "Product &and Problem", "", Plain, &MainForm::mnuFaultsViewSearchProdprob_Click},
+
+    {"mnuHelp", "", "&Help", "", Submenu, nullptr},
+    {"mnuHelpContents", "mnuHelp", "&Contents", "", Plain, &MainForm::mnuHelpContents_Click},
+    {"mnuHelpSearch", "mnuHelp", "&Search for help on ...", "", Plain, &MainForm::mnuHelpSearch_Click},
+    {"mnuHelpBar1", "mnuHelp", "-", "", Separator, nullptr},
+    {"mnuHelpAbout", "mnuHelp", "&About", "", Plain, &MainForm::mnuHelpAbout_Click},
+};
+
+struct ButtonEntry {
+    const char* key; // null for a separator
+    const char* toolTip;
+    const char* themeIcon;
+    QStyle::StandardPixmap fallbackIcon;
+    Handler handler;
+};
+
+const ButtonEntry kButtons[] = {
+    {"New", "New Fault", "document-new", QStyle::SP_FileIcon, &MainForm::mnuFaultsNew_Click},
+    {"Open", "Open Fault", "document-open", QStyle::SP_DialogOpenButton, &MainForm::mnuFaultsOpen_Click},
+    {"Save", "Save Fault", "document-save", QStyle::SP_DialogSaveButton, &MainForm::mnuFaultsSave_Click},
+    {"Print", "Print", "document-print", QStyle::SP_FileDialogDetailedView, &MainForm::mnuFilePrint_Click},
+    {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
+    {"Cut", "Cut", "edit-cut", QStyle::SP_DialogDiscardButton, &MainForm::mnuEditCut_Click},
+    {"Copy", "Copy", "edit-copy", QStyle::SP_FileDialogNewFolder, &MainForm::mnuEditCopy_Click},
+    {"Paste", "Paste", "edit-paste", QStyle::SP_DialogApplyButton, &MainForm::mnuEditPaste_Click},
+    {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
+    {"Connect", "Connect Database", "network-connect", QStyle::SP_DriveNetIcon, &MainForm::mnuDatabaseConnect_Click},
+    {"Disconnect", "Disconnect Database", "network-disconnect", QStyle::SP_BrowserStop, &MainForm::mnuDatabaseDisconnect_Click},
+    {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
+    {"Responder", "Check for Mail Requests", "mail-receive", QStyle::SP_ArrowDown, &MainForm::mnuResponderDownload_Click},
+    {"Messages", "Check for Messages", "mail-message-new", QStyle::SP_MessageBoxInformation, &MainForm::mnuDatabaseMessages_Click},
+    {"Transfers", "Check for Fault Transfer Requests", "go-jump", QStyle::SP_ArrowRight, &MainForm::mnuDatabaseTransfers_Click},
+    {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
+    {"Help", "Help", "help-contents", QStyle::SP_DialogHelpButton, &MainForm::mnuHelpContents_Click},
+};
+
+// The buttons whose commands need a fault window or a focused field start
+// disabled, like their menu items; the windows switch them from there.
+bool startsDisabled(const QString& key)
+{
+    static const QStringList keys{QStringLiteral("Save"), QStringLiteral("Print"),
+                                  QStringLiteral("Cut"), QStringLiteral("Copy"),
+                                  QStringLiteral("Paste")};
+    return keys.contains(key);
+}
+
+struct PanelEntry {
+    const char* key;
+    const char* text;
+    const char* toolTip;
+    int widthTwips;
+    bool visible;
+    bool enabled;
+};
+
+const PanelEntry kPanels[] = {
+    {"Status", "Status :", "Last status message", 1440, true, true},
+    {"Offline", "Working Offline", "Connection status", 1650, false, true},
+    {"Online", "Working Online", "Connection status", 1650, false, true},
+    {"User", "", "Engineer login", 600, true, true},
+    {"Admin", "ADMIN", "Administration mode disabled", 700, true, false},
+    {"Contract", "CONTRACT", "Not working with a contract customer", 1050, true, false},
+    {"Date", "", "Current date", 900, true, true},
+    {"Time", "", "Current time", 600, true, true},
+};
+
+const char* const kPanelKeyProperty = "qfPanelKey";
+// A hidden action reports itself disabled; the item's own switch is kept
+// here so that hiding and showing a menu never changes what it says.
+const char* const kEnabledProperty = "qfEnabled";
+
+void setItemEnabled(QAction* item, bool enabled)
+{
+    item->setProperty(kEnabledProperty, enabled);
+    item->setEnabled(enabled);
+}
+
+// A stored size in twips; missing or not a number gives the default.
+int storedSizeTwips(const QString& key)
+{
+    const auto text = readStoredSetting(kSizeSection, key);
+    if (!text) return kDefaultSizeTwips;
+    bool ok = false;
+    const double value = text->trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::abs(value) > 1.0e9) return kDefaultSizeTwips;
+    return static_cast<int>(std::lround(value));
+}
+
+} // namespace
+
+MainForm::MainForm() : m_data1(std::make_unique<db::DataSource>())
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Quillfern"));
+    setWindowIcon(productIcon());
+    move(twipsToPixels(165), twipsToPixels(450));
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdiArea);
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(60000);
+    connect(m_timer, &QTimer::timeout, this, &MainForm::Timer1_Timer);
+    m_timer->start();
+    Timer1_Timer();
+
+    setMainWindow(this);
+    setPromptOwner(this);
+}
+
+MainForm::~MainForm()
+{
+    if (mainWindow() == this) setMainWindow(nullptr);
+    if (promptOwner() == this) setPromptOwner(nullptr);
+}
+
+void MainForm::buildMenus()
+{
+    QHash<QString, QMenu*> menus;
+    for (const MenuEntry& entry : kMenuTree) {
+        const QString name = QString::fromLatin1(entry.name);
+        const QString parentName = QString::fromLatin1(entry.parent);
+        QMenu* parent = menus.value(parentName);
+        QAction* action = nullptr;
+        if (entry.flags & Submenu) {
+            auto* menu = new QMenu(QString::fromUtf8(entry.caption), this);
+            menu->setObjectName(name);
+            menus.insert(name, menu);
+            action = menu->menuAction();
+            if (parent)
+                parent->addMenu(menu);
+            else
+                menuBar()->addMenu(menu);
+        } else if (entry.flags & Separator) {
+            action = parent->addSeparator();
+        } else {
+            action = parent->addAction(QString::fromUtf8(entry.caption));
+            if (*entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+            const Handler handler = entry.handler;
+            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        }
+        action->setObjectName(name);
+        setItemEnabled(action, !(entry.flags & Disabled));
+        action->setVisible(!(entry.flags & Hidden));
+        m_menuItems.insert(name, action);
+    }
+}
+
+void MainForm::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    for (const ButtonEntry& entry : kButtons) {
+        if (!entry.key) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromLatin1(entry.key);
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(entry.themeIcon),
+                                            style()->standardIcon(entry.fallbackIcon));
+        QAction* button = m_toolBar->addAction(icon, QString::fromUtf8(entry.toolTip));
+        button->setObjectName(QStringLiteral("tbToolBar_") + key);
+        button->setData(key);
+        button->setToolTip(QString::fromUtf8(entry.toolTip));
+        button->setEnabled(!startsDisabled(key));
+        m_buttons.insert(key, button);
+    }
+    connect(m_toolBar, &QToolBar::actionTriggered, this,
+            [this](QAction* button) { tbToolBar_ButtonClick(button->data().toString()); });
+}
+
+void MainForm::buildStatusBar()
+{
+    // The progress bar sits in its own strip just above the status bar.
+    m_progressArea = new QToolBar(this);
+    m_progressArea->setObjectName(QStringLiteral("ProgressBarArea"));
+    m_progressArea->setMovable(false);
+    m_progressArea->setFloatable(false);
+    m_progressBar = new QProgressBar(m_progressArea);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressArea->addWidget(m_progressBar);
+    addToolBar(Qt::BottomToolBarArea, m_progressArea);
+    setProgressVisible(false);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    setStatusBar(m_statusBar);
+    for (const PanelEntry& entry : kPanels) {
+        const QString key = QString::fromLatin1(entry.key);
+        auto* panel = new QLabel(QString::fromUtf8(entry.text), m_statusBar);
+        panel->setObjectName(QStringLiteral("sbStatusBar_") + key);
+        panel->setProperty(kPanelKeyProperty, key);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setToolTip(QString::fromUtf8(entry.toolTip));
+        panel->setMinimumWidth(twipsToPixels(entry.widthTwips));
+        panel->setEnabled(entry.enabled);
+        panel->setVisible(entry.visible);
+        panel->installEventFilter(this);
+        m_statusBar->addWidget(panel, key == QLatin1String("Status") ? 1 : 0);
+        m_panels.insert(key, panel);
+    }
+}
+
+void MainForm::Form_Load()
+{
+    resize(twipsToPixels(storedSizeTwips(kWidthKey)), twipsToPixels(storedSizeTwips(kHeightKey)));
+}
+
+QAction* MainForm::menuItem(const QString& name) const { return m_menuItems.value(name); }
+QAction* MainForm::toolbarButton(const QString& key) const { return m_buttons.value(key); }
+QLabel* MainForm::statusPanel(const QString& key) const { return m_panels.value(key); }
+
+QStringList MainForm::toolbarLayout()
+{
+    QStringList keys;
+    for (const ButtonEntry& entry : kButtons)
+        keys << (entry.key ? QString::fromLatin1(entry.key) : QString());
+    return keys;
+}
+
+// --- MainWindowPort ---------------------------------------------------------
+
+void MainForm::setStatusText(const QString& text) { setPanelText(QStringLiteral("Status"), text); }
+
+void MainForm::setMenuEnabled(const QString& name, bool enabled)
+{
+    if (QAction* item = menuItem(name)) setItemEnabled(item, enabled);
+}
+
+void MainForm::setMenuVisible(const QString& name, bool visible)
+{
+    if (QAction* item = menuItem(name)) item->setVisible(visible);
+}
+
+bool MainForm::isMenuEnabled(const QString& name) const
+{
+    const QAction* item = menuItem(name);
+    return item && item->property(kEnabledProperty).toBool();
+}
+
+bool MainForm::isMenuVisible(const QString& name) const
+{
+    const QAction* item = menuItem(name);
+    return item && item->isVisible();
+}
+
+void MainForm::setButtonEnabled(const QString& key, bool enabled)
+{
+    if (QAction* button = toolbarButton(key)) button->setEnabled(enabled);
+}
+
+bool MainForm::isButtonEnabled(const QString& key) const
+{
+    const QAction* button = toolbarButton(key);
+    return button && button->isEnabled();
+}
+
+void MainForm::setPanelVisible(const QString& key, bool visible)
+{
+    if (QLabel* panel = statusPanel(key)) panel->setVisible(visible);
+}
+
+void MainForm::setPanelEnabled(const QString& key, bool enabled)
+{
+    if (QLabel* panel = statusPanel(key)) panel->setEnabled(enabled);
+}
+
+void MainForm::setPanelText(const QString& key, const QString& text)
+{
+    if (QLabel* panel = statusPanel(key)) panel->setText(text);
+}
+
+void MainForm::setPanelToolTip(const QString& key, const QString& tip)
+{
+    if (QLabel* panel = statusPanel(key)) panel->setToolTip(tip);
+}
+
+bool MainForm::isPanelVisible(const QString& key) const
+{
+    const QLabel* panel = statusPanel(key);
+    return panel && !panel->isHidden();
+}
+
+bool MainForm::isPanelEnabled(const QString& key) const
+{
+    const QLabel* panel = statusPanel(key);
+    return panel && panel->isEnabled();
+}
+
+QString MainForm::panelText(const QString& key) const
+{
+    const QLabel* panel = statusPanel(key);
+    return panel ? panel->text() : QString();
+}
+
+QString MainForm::panelToolTip(const QString& key) const
+{
+    const QLabel* panel = statusPanel(key);
+    return panel ? panel->toolTip() : QString();
+}
+
+void MainForm::setProgressValue(int value) { m_progressBar->setValue(value); }
+
+void MainForm::setProgressVisible(bool visible)
+{
+    m_progressBar->setVisible(visible);
+    m_progressArea->setVisible(visible);
+}
+
+bool MainForm::isProgressVisible() const { return !m_progressBar->isHidden() && !m_progressArea->isHidden(); }
+
+int MainForm::progressValue() const { return m_progressBar->value(); }
+
+void MainForm::setBusyPointer(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+db::DataSource& MainForm::Data1() { return *m_data1; }
+
+// --- Shell handlers ---------------------------------------------------------
+
+void MainForm::tbToolBar_ButtonClick(const QString& key)
+{
+    m_toolBar->update();
+    for (const ButtonEntry& entry : kButtons) {
+        if (entry.key && key == QLatin1String(entry.key)) {
+            (this->*entry.handler)();
+            return;
+        }
+    }
+}
+
+void MainForm::sbStatusBar_PanelDblClick(const QString& key)
+{
+    const SessionSettings& s = settings();
+    if (key == QLatin1String("Status")) {
+        if (s.DebugOn == kTrue && s.DebugShortcut == kTrue
+            && !openInEditor(resolveProgramFile(s.DebugFileName)))
+            LogStatus(QStringLiteral("Failed to open the debug file in the text editor"));
+    } else if (key == QLatin1String("Offline")) {
+        ConnectDatabase();
+    } else if (key == QLatin1String("Online")) {
+        DisconnectDatabase();
+    } else if (key == QLatin1String("User")) {
+        ShowOptionsDialog(2);
+    } else if (key == QLatin1String("Admin")) {
+        if (s.AdminUser == kTrue && !openInEditor(resolveProgramFile(appState().CurrentSessionFile)))
+            LogStatus(QStringLiteral("Failed to open the session file in the text editor"));
+    }
+}
+
+void MainForm::Timer1_Timer()
+{
+    const QDateTime t = now();
+    setPanelText(QStringLiteral("Date"), shortDateText(t));
+    setPanelText(QStringLiteral("Time"), QLocale::system().toString(t.time(), QLocale::ShortFormat));
+}
+
+void MainForm::mnuFileExit_Click() { close(); }
+
+void MainForm::mnuHelpAbout_Click()
+{
+    frmAbout about(this);
+    about.exec();
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const QVariant key = watched->property(kPanelKeyProperty);
+        if (key.isValid()) {
+            sbStatusBar_PanelDblClick(key.toString());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The toolbars are fixed parts of the window; no menu offers to hide them.
+QMenu* MainForm::createPopupMenu() { return nullptr; }
+
+// --- Closing ----------------------------------------------------------------
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    if (queryUnload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainForm::queryUnload()
+{
+    const QString title = QStringLiteral("Quillfern Exit Failure");
+    if (appState().OpenWindowCount > 0) {
+        messageBox(QStringLiteral("You cannot leave the application whilst windows remain open"),
+                   BoxIcon::Information, title);
+        return false;
+    }
+    if (appState().MailInProgress == kTrue) {
+        messageBox(QStringLiteral("You cannot leave the application whilst the email responder is in action"),
+                   BoxIcon::Information, title);
+        return false;
+    }
+
+    // Each closing step runs whatever became of the one before it.
+    const auto step = [](auto&& work) {
+        try {
+            work();
+        } catch (const std::exception&) {
+        } catch (...) {
+        }
+    };
+    step([] { LogStatus(QStringLiteral("Leaving Quillfern")); });
+    step([this] { storeWindowSize(); });
+    step([] {
+        if (settings().AutoSaveConfig == kTrue) SaveSessionFile(appState().CurrentSessionFile);
+    });
+    step([] {
+        if (settings().DebugOn == kTrue) WriteDebugFileFooter();
+    });
+    step([] { SetCapsLock(0); });
+    return true;
+}
+
+void MainForm::storeWindowSize()
+{
+    if (isMinimized()) return;
+    writeStoredSetting(kSizeSection, kWidthKey, QString::number(pixelsToTwips(width())));
+    writeStoredSetting(kSizeSection, kHeightKey, QString::number(pixelsToTwips(height())));
+}
+
+} // namespace qf

@@ -1,0 +1,104 @@
+#include "core/mainwindow/main_form.h"
+
+#include "core/database/connection.h"
+#include "core/log/services.h"
+
+namespace qf {
+
+// Commands whose whole work is one call into the connection or a neighbouring
+// subsystem.
+void MainForm::mnuFileSessionWizard_Click() { ShowSessionWizard(); }
+void MainForm::mnuDatabaseConnect_Click() { ConnectDatabase(); }
+void MainForm::mnuDatabaseDisconnect_Click() { DisconnectDatabase(); }
+void MainForm::mnuResponderDownload_Click() { RunResponder(); }
+
+// Commands carried out by the subsystems that own them; until those are built
+// in, the items are in place and do nothing.
+void MainForm::mnuFileOpenConfig_Click() {}
+void MainForm::mnuFileSaveConfig_Click() {}
+void MainForm::mnuFileSaveConfigas_Click() {}
+void MainForm::mnuFileSessionReset_Click() {}
+void MainForm::mnuFilePageSetup_Click() {}
+void MainForm::mnuEditCut_Click() {}
+void MainForm::mnuEditCopy_Click() {}
+void MainForm::mnuEditPaste_Click() {}
+void MainForm::mnuEditOptions_Click() {}
+void MainForm::mnuDatabaseMessages_Click() {}
+void MainForm::mnuDatabaseTransfers_Click() {}
+void MainForm::mnuDatabaseAddContact_Click() {}
+void MainForm::mnuDatabaseAddContract_Click() {}
+void MainForm::mnuDatabaseAddCustomer_Click() {}
+void MainForm::mnuDatabaseAddHardware_Click() {}
+void MainForm::mnuDatabaseAddOs_Click() {}
+void MainForm::mnuDatabaseAddSoftware_Click() {}
+void MainForm::mnuDatabaseAddUser_Click() {}
+void MainForm::mnuDatabaseEditContact_Click() {}
+void MainForm::mnuDatabaseEditContract_Click() {}
+void MainForm::mnuDatabaseEditCustomer_Click() {}
+void MainForm::mnuDatabaseDeleteContact_Click() {}
+void MainForm::mnuDatabaseDeleteContract_Click() {}
+void MainForm::mnuDatabaseDeleteCustomer_Click() {}
+void MainForm::mnuDatabaseDeleteFault_Click() {}
+void MainForm::mnuDatabaseDeleteHardware_Click() {}
+void MainForm::mnuDatabaseDeleteOs_Click() {}
+void MainForm::mnuDatabaseDeleteSoftware_Click() {}
+void MainForm::mnuDatabaseDeleteUser_Click() {}
+void MainForm::mnuDatabaseAdminContacts_Click() {}
+void MainForm::mnuDatabaseAdminContracts_Click() {}
+void MainForm::mnuDatabaseAdminCustomers_Click() {}
+void MainForm::mnuDatabaseAdminFaults_Click() {}
+void MainForm::mnuDatabaseAdminHardware_Click() {}
+void MainForm::mnuDatabaseAdminOS_Click() {}
+void MainForm::mnuDatabaseAdminSoftware_Click() {}
+void MainForm::mnuDatabaseAdminUsers_Click() {}
+void MainForm::mnuDatabaseViewInformation_Click() {}
+void MainForm::mnuDatabaseViewLastfault_Click() {}
+void MainForm::mnuDatabaseNextfault_Click() {}
+void MainForm::mnuDatabaseToolsCompact_Click() {}
+void MainForm::mnuDatabaseCreateNew_Click() {}
+void MainForm::mnuDatabaseToolsRepair_Click() {}
+void MainForm::mnuDatabaseToolsSync_Click() {}
+void MainForm::mnuFaultsNew_Click() {}
+void MainForm::mnuFaultsOpen_Click() {}
+void MainForm::mnuFilePrintPreview_Click() {}
+void MainForm::mnuFilePrint_Click() {}
+void MainForm::mnuFaultsSave_Click() {}
+void MainForm::mnuFaultsEmail_Click() {}
+void MainForm::mnuFaultsTransfer_Click() {}
+void MainForm::mnuResponderClear_Click() {}
+void MainForm::mnuResponderLog_Click() {}
+void MainForm::mnuFaultsViewAllBetween_Click() {}
+void MainForm::mnuFaultsViewAllAllBegin_Click() {}
+void MainForm::mnuFaultsViewAllDate_Click() {}
+void MainForm::mnuFaultsViewAllAwaiting_Click() {}
+void MainForm::mnuFaultsViewAllCompleted_Click() {}
+void MainForm::mnuFaultsViewAllOutstanding_Click() {}
+void MainForm::mnuFaultsViewEngineerAllDates_Click() {}
+void MainForm::mnuFaultsViewEngineerAllBegin_Click() {}
+void MainForm::mnuFaultsViewEngineerAllDate_Click() {}
+void MainForm::mnuFaultsViewEngineerAwaiting_Click() {}
+void MainForm::mnuFaultsViewEngineerCompleted_Click() {}
+void MainForm::mnuFaultsViewEngineerOutstanding_Click() {}
+void MainForm::mnuFaultsViewSelectAllBetween_Click() {}
+void MainForm::mnuFaultsViewSelectAllBegin_Click() {}
+void MainForm::mnuFaultsViewSelectAllDate_Click() {}
+void MainForm::mnuFaultsViewSelectAwaiting_Click() {}
+void MainForm::mnuFaultsViewSelectCompleted_Click() {}
+void MainForm::mnuFaultsViewSelectOutstanding_Click() {}
+void MainForm::mnuFaultsViewOtherContractAll_Click() {}
+void MainForm::mnuFaultsViewOtherContractExpired_Click() {}
+void MainForm::mnuFaultsViewOtherContractValid_Click() {}
+void MainForm::mnuFaultsViewOtherEmail_Click() {}
+void MainForm::mnuFaultsViewOtherFrequent_Click() {}
+void MainForm::mnuFaultsViewOtherCustPeriod_Click() {}
+void MainForm::mnuFaultsViewSearchCustomer_Click() {}
+void MainForm::mnuFaultsViewSearchContact_Click() {}
+void MainForm::mnuFaultsViewSearchHardware_Click() {}
+void MainForm::mnuFaultsViewSearchOs_Click() {}
+void MainForm::mnuFaultsViewSearchProblem_Click() {}
+void MainForm::mnuFaultsViewSearchProduct_Click() {}
+void MainForm::mnuFaultsViewSearchProdprob_Click() {}
+void MainForm::mnuHelpContents_Click() {}
+void MainForm::mnuHelpSearch_Click() {}
+
+} // namespace qf

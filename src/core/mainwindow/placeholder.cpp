@@ -1,1 +1,0 @@
-// The main window library starts with its first source.
