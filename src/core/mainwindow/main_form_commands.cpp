@@ -1,6 +1,8 @@
 #include "core/mainwindow/main_form.h"
 
 #include "core/database/connection.h"
+#include "core/database/messages.h"
+#include "core/database/transfers.h"
 #include "core/log/services.h"
 
 namespace qf {
@@ -11,6 +13,8 @@ void MainForm::mnuFileSessionWizard_Click() { ShowSessionWizard(); }
 void MainForm::mnuDatabaseConnect_Click() { ConnectDatabase(); }
 void MainForm::mnuDatabaseDisconnect_Click() { DisconnectDatabase(); }
 void MainForm::mnuResponderDownload_Click() { RunResponder(); }
+void MainForm::mnuDatabaseMessages_Click() { CheckMessages(); }
+void MainForm::mnuDatabaseTransfers_Click() { CheckTransferRequests(); }
 
 // Commands carried out by the subsystems that own them; until those are built
 // in, the items are in place and do nothing.
@@ -23,8 +27,6 @@ void MainForm::mnuEditCut_Click() {}
 void MainForm::mnuEditCopy_Click() {}
 void MainForm::mnuEditPaste_Click() {}
 void MainForm::mnuEditOptions_Click() {}
-void MainForm::mnuDatabaseMessages_Click() {}
-void MainForm::mnuDatabaseTransfers_Click() {}
 void MainForm::mnuDatabaseAddContact_Click() {}
 void MainForm::mnuDatabaseAddContract_Click() {}
 void MainForm::mnuDatabaseAddCustomer_Click() {}

@@ -4,6 +4,7 @@
 #include "core/database/connection.h"
 #include "core/database/support_team.h"
 #include "core/log/services.h"
+#include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 
