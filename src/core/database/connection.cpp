@@ -88,16 +88,16 @@ QString quoted(const char* name) { return db::quoteIdentifier(QString::fromLatin
 
 // What the connection learns from the database besides its version, read in
 // one query so that the database is opened once for both: the first usable
-// fault number (part 0) and the engineers' initials in table order (part 1).
+// fault number (kind 0) and the engineers' initials in table order (kind 1).
 // A Null or too short number in the first fault row must not lock every
 // engineer out, so such rows are passed over; only one fault row is read,
 // however long the table.
 const QString& connectionQuery()
 {
     static const QString sql =
-        QStringLiteral("SELECT 0 AS part, seq, value FROM (SELECT %3 AS seq, %1 AS value FROM %2 "
+        QStringLiteral("SELECT 0 AS kind, seq, value FROM (SELECT %3 AS seq, %1 AS value FROM %2 "
                        "WHERE length(%1) >= 2 ORDER BY %3 LIMIT 1) "
-                       "UNION ALL SELECT 1, %3, %4 FROM %5 ORDER BY part, seq")
+                       "UNION ALL SELECT 1, %3, %4 FROM %5 ORDER BY kind, seq")
             .arg(quoted("FAULT REFERENCE NO"), quoted("Faults"), quoted(db::kRowOrderColumn),
                  quoted("ENGINEERS INITIALS"), quoted("Engineers"));
     return sql;
@@ -123,7 +123,7 @@ DatabaseContents readContents(db::DataSource& source)
     DatabaseContents contents;
     for (; !rows.eof(); rows.MoveNext()) {
         const QString value = rows.text(QStringLiteral("value"));
-        if (rows.field(QStringLiteral("part")).toInt() == 0)
+        if (rows.field(QStringLiteral("kind")).toInt() == 0)
             contents.firstNumber = value;
         else if (!value.isEmpty())  // a row without initials would end the list early for every reader
             contents.engineers.append(value);
