@@ -10,6 +10,7 @@
 #include "core/log/main_window_port.h"
 #include "core/log/services.h"
 #include "core/log/status_log.h"
+#include "platform/db/connection.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
 
@@ -83,58 +84,72 @@ void setOfflineInterface()
     w->setPanelToolTip(QStringLiteral("Contract"), QStringLiteral("Not working on a contract customer"));
 }
 
-// A fault number gives a prefix when it has at least two characters: the
-// first one, or the first two when the second is not a digit (nor any
-// character coded below ':').
-bool prefixOf(const QString& number, QString* prefix)
+QString quoted(const char* name) { return db::quoteIdentifier(QString::fromLatin1(name)); }
+
+// What the connection learns from the database besides its version, read in
+// one query so that the database is opened once for both: the first usable
+// fault number (kind 0) and the engineers' initials in table order (kind 1).
+// A Null or too short number in the first fault row must not lock every
+// engineer out, so such rows are passed over; only one fault row is read,
+// however long the table.
+const QString& connectionQuery()
 {
-    if (number.size() < 2) return false;
-    *prefix = number.at(1).unicode() < 58 ? number.left(1) : number.left(2);
-    return true;
+    static const QString sql =
+        QStringLiteral("SELECT 0 AS kind, seq, value FROM (SELECT %3 AS seq, %1 AS value FROM %2 "
+                       "WHERE length(%1) >= 2 ORDER BY %3 LIMIT 1) "
+                       "UNION ALL SELECT 1, %3, %4 FROM %5 ORDER BY kind, seq")
+            .arg(quoted("FAULT REFERENCE NO"), quoted("Faults"), quoted(db::kRowOrderColumn),
+                 quoted("ENGINEERS INITIALS"), quoted("Engineers"));
+    return sql;
 }
 
-// The prefix of the first usable fault number in table order. A Null or
-// too short number in the first row must not lock every engineer out, so
-// such rows are passed over; a table without a usable number is treated as
-// a virgin database.
-void readLogPrefix(db::DataSource& source)
+// A fault number of at least two characters gives the prefix: the first
+// one, or the first two when the second is not a digit (nor any character
+// coded below ':').
+QString prefixOf(const QString& number)
 {
-    source.setRecordSource(QStringLiteral("Faults"));
-    db::Recordset& faults = source.Refresh();
-    QString prefix;
-    bool found = false;
-    for (; !faults.eof() && !found; faults.MoveNext())
-        found = prefixOf(faults.text(QStringLiteral("FAULT REFERENCE NO")), &prefix);
-    faults.Close();
-    if (!found) {
+    return number.at(1).unicode() < 58 ? number.left(1) : number.left(2);
+}
+
+struct DatabaseContents {
+    QString firstNumber;    // "" when no fault row has a usable number
+    QStringList engineers;  // non-empty initials in table order
+};
+
+DatabaseContents readContents(db::DataSource& source)
+{
+    source.setRecordSource(connectionQuery());
+    db::Recordset& rows = source.Refresh();
+    DatabaseContents contents;
+    for (; !rows.eof(); rows.MoveNext()) {
+        const QString value = rows.text(QStringLiteral("value"));
+        if (rows.field(QStringLiteral("kind")).toInt() == 0)
+            contents.firstNumber = value;
+        else if (!value.isEmpty())  // a row without initials would end the list early for every reader
+            contents.engineers.append(value);
+    }
+    rows.Close();
+    return contents;
+}
+
+void setLogPrefix(const QString& firstNumber)
+{
+    if (firstNumber.isEmpty()) {
         LogStatus(QStringLiteral("No log prefix as this is a virgin database"));
         appState().LogPrefix.clear();
         return;
     }
-    appState().LogPrefix = prefix;
-    LogStatus(QStringLiteral("Log prefix retrieved from database as - ") + prefix);
+    appState().LogPrefix = prefixOf(firstNumber);
+    LogStatus(QStringLiteral("Log prefix retrieved from database as - ") + appState().LogPrefix);
 }
 
-// The engineers' initials in table order, then the empty entry that ends
-// every reader's walk. A row without initials is passed over: kept, it
-// would end the list early for every reader. Returns whether the current
-// engineer is among them.
-bool readEngineers(db::DataSource& source)
+// The engineer list ends in the empty entry that ends every reader's walk.
+// Returns whether the current engineer is among the engineers.
+bool setEngineerList(const QStringList& engineers)
 {
-    source.setRecordSource(QStringLiteral("Engineers"));
-    db::Recordset& engineers = source.Refresh();
-    QStringList list;
-    bool found = false;
-    const QString& current = settings().CurrentUserInitial;
-    for (; !engineers.eof(); engineers.MoveNext()) {
-        const QString initials = engineers.text(QStringLiteral("ENGINEERS INITIALS"));
-        if (initials.isEmpty()) continue;
-        list.append(initials);
-        if (initials == current) found = true;
-    }
-    list.append(QString());
-    appState().EngineerList = list;
-    return found;
+    appState().EngineerList = engineers;
+    appState().EngineerList.append(QString());
+    return engineers.contains(settings().CurrentUserInitial, Qt::CaseSensitive);
 }
 
 void generalFailure()
@@ -213,10 +228,11 @@ void ConnectDatabase()
         source.setReadOnly(true);
         UpdateProgress(20);
 
-        readLogPrefix(source);
+        const DatabaseContents contents = readContents(source);
+        setLogPrefix(contents.firstNumber);
         UpdateProgress(35);
 
-        const bool engineerFound = readEngineers(source);
+        const bool engineerFound = setEngineerList(contents.engineers);
         UpdateProgress(45);
         MainWindowPort& w = *mainWindow();
         if (engineerFound) w.setPanelText(QStringLiteral("User"), settings().CurrentUserInitial);

@@ -5,6 +5,8 @@
 
 #include "core/database/connection.h"
 #include "core/database/maintenance.h"
+#include "core/database/messages.h"
+#include "core/database/transfers.h"
 #include "core/session/session_settings.h"
 #include "platform/prompts.h"
 #include "core/log/services.h"
@@ -17,6 +19,8 @@ void MainForm::mnuFileSessionWizard_Click() { ShowSessionWizard(); }
 void MainForm::mnuDatabaseConnect_Click() { ConnectDatabase(); }
 void MainForm::mnuDatabaseDisconnect_Click() { DisconnectDatabase(); }
 void MainForm::mnuResponderDownload_Click() { RunResponder(); }
+void MainForm::mnuDatabaseMessages_Click() { CheckMessages(); }
+void MainForm::mnuDatabaseTransfers_Click() { CheckTransferRequests(); }
 void MainForm::mnuDatabaseToolsCompact_Click() { CompactDatabaseFile(); }
 void MainForm::mnuDatabaseToolsRepair_Click() { RepairDatabaseFile(); }
 void MainForm::mnuDatabaseToolsSync_Click() { SynchronizeDatabase(); }
@@ -45,8 +49,6 @@ void MainForm::mnuEditCut_Click() {}
 void MainForm::mnuEditCopy_Click() {}
 void MainForm::mnuEditPaste_Click() {}
 void MainForm::mnuEditOptions_Click() {}
-void MainForm::mnuDatabaseMessages_Click() {}
-void MainForm::mnuDatabaseTransfers_Click() {}
 void MainForm::mnuDatabaseAddContact_Click() {}
 void MainForm::mnuDatabaseAddContract_Click() {}
 void MainForm::mnuDatabaseAddCustomer_Click() {}

@@ -1,0 +1,151 @@
+// The connection over the full-size database: ConnectDatabase as the main
+// window runs it, and the same three reads (the schema version, the first
+// fault log, the engineers) written directly against SQLite, side by side.
+//   connect_bench [benchmark options]   (QF_BENCH_DATABASE overrides the cached file)
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <cstdio>
+#include <map>
+
+#include "bench_database.h"
+#include "core/database/connection.h"
+#include "core/database/schema.h"
+#include "core/log/main_window_port.h"
+#include "core/session/session_settings.h"
+#include "platform/db/connection.h"
+#include "platform/db/data_source.h"
+
+namespace {
+
+using namespace qf;
+
+QString databasePath()
+{
+    const QString overridden = qEnvironmentVariable("QF_BENCH_DATABASE");
+    return overridden.isEmpty() ? QStringLiteral(QF_BENCH_DATABASE) : overridden;
+}
+
+// A main window that only keeps what the connection sets.
+class BenchWindow final : public MainWindowPort {
+public:
+    void setStatusText(const QString&) override {}
+    void setMenuEnabled(const QString& n, bool e) override { m_flags[n] = e; }
+    void setMenuVisible(const QString&, bool) override {}
+    bool isMenuEnabled(const QString& n) const override { return m_flags.value(n, true); }
+    bool isMenuVisible(const QString&) const override { return true; }
+    void setButtonEnabled(const QString& k, bool e) override { m_flags[k] = e; }
+    bool isButtonEnabled(const QString& k) const override { return m_flags.value(k, true); }
+    void setPanelVisible(const QString&, bool) override {}
+    void setPanelEnabled(const QString&, bool) override {}
+    void setPanelText(const QString& k, const QString& t) override { m_texts[k] = t; }
+    void setPanelToolTip(const QString&, const QString&) override {}
+    bool isPanelVisible(const QString&) const override { return true; }
+    bool isPanelEnabled(const QString&) const override { return true; }
+    QString panelText(const QString& k) const override { return m_texts.value(k); }
+    QString panelToolTip(const QString&) const override { return {}; }
+    void setProgressValue(int) override {}
+    void setProgressVisible(bool) override {}
+    bool isProgressVisible() const override { return false; }
+    int progressValue() const override { return 0; }
+    void setBusyPointer(bool) override {}
+    db::DataSource& Data1() override { return m_data1; }
+    QWidget* window() override { return nullptr; }
+
+private:
+    QHash<QString, bool> m_flags;
+    QHash<QString, QString> m_texts;
+    db::DataSource m_data1;
+};
+
+void ConnectDatabase_Program(benchmark::State& state)
+{
+    BenchWindow window;
+    setMainWindow(&window);
+    settings().DatabaseLocation = databasePath();
+    settings().CurrentUserInitial = QStringLiteral("AAZ");
+    appState().LatestDatabaseVersion = 1.1;
+    for (auto _ : state) {
+        ConnectDatabase();
+        if (appState().DatabaseConnected != kTrue || appState().LogPrefix != QLatin1String(bench::kLogPrefix)
+            || settings().CurrentUserInitial.isEmpty())
+            state.SkipWithError("not connected");
+        appState().DatabaseConnected = kFalse;
+    }
+    setMainWindow(nullptr);
+}
+
+void ConnectDatabase_Sqlite(benchmark::State& state)
+{
+    const QString path = databasePath();
+    const auto q = [](const char* name) { return db::quoteIdentifier(QString::fromUtf8(name)).toStdString(); };
+    const std::string order = " ORDER BY " + q(db::kRowOrderColumn);
+    const std::string versionSql = "SELECT " + q(field::Version) + " FROM " + q(table::DatabaseInfo) + order + " LIMIT 1";
+    const std::string prefixSql = "SELECT " + q(field::FaultReferenceNo) + " FROM " + q(table::Faults) + order + " LIMIT 1";
+    const std::string engineersSql = "SELECT " + q(field::EngineersInitials) + " FROM " + q(table::Engineers) + order;
+    for (auto _ : state) {
+        auto database = db::openDatabase(path, db::OpenMode::ReadWrite);
+        SQLite::Statement version(*database, versionSql);
+        if (!version.executeStep() || version.getColumn(0).getDouble() < 1.1) state.SkipWithError("version");
+        SQLite::Statement first(*database, prefixSql);
+        if (!first.executeStep()) state.SkipWithError("no fault");
+        const QString number = QString::fromStdString(first.getColumn(0).getString());
+        QString prefix = number.at(1).unicode() < 58 ? number.left(1) : number.left(2);
+        benchmark::DoNotOptimize(prefix);
+        SQLite::Statement engineers(*database, engineersSql);
+        QStringList list;
+        while (engineers.executeStep()) list.append(QString::fromStdString(engineers.getColumn(0).getString()));
+        list.append(QString());
+        benchmark::DoNotOptimize(list);
+    }
+}
+
+BENCHMARK(ConnectDatabase_Program)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ConnectDatabase_Sqlite)->Unit(benchmark::kMicrosecond);
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.iterations > 0)
+                meanMicroseconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    std::map<std::string, double> meanMicroseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        std::fprintf(stderr, "benchmark database: %s\n", databasePath().toLocal8Bit().constData());
+        bench::ensureBenchDatabase(databasePath());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot make the benchmark database: %s\n", e.what());
+        return 1;
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const auto& t = reporter.meanMicroseconds;
+    bool ok = true;
+    if (t.count("ConnectDatabase_Program") && t.count("ConnectDatabase_Sqlite")) {
+        const double ratio = t.at("ConnectDatabase_Program") / t.at("ConnectDatabase_Sqlite");
+        // About three times the direct reads at most; a tenth over still counts as about.
+        ok = ratio <= 3.3;
+        std::printf("\n%-16s ConnectDatabase %10.1f us   SQLite %10.1f us   ratio %5.2f  (limit about 3x) %s\n", "connection",
+                    t.at("ConnectDatabase_Program"), t.at("ConnectDatabase_Sqlite"), ratio, ok ? "ok" : "TOO SLOW");
+    }
+    benchmark::Shutdown();
+    return ok ? 0 : 3;
+}
