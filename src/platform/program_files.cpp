@@ -12,6 +12,16 @@ QString& folderOverride()
     static QString folder;
     return folder;
 }
+// The file names the program itself uses; only these are matched without
+// regard to letter case.
+bool isProgramOwnName(const QString& fileName)
+{
+    static const char* const names[] = {"DEFAULT.QFS", "QFERN.DBG", "QFERN.RLF", "QFERN.DBS",
+                                        "FAULT.RPT", "DATABASE.COM", "DATABASE.BAK"};
+    for (const char* own : names)
+        if (fileName.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
 } // namespace
 
 QString programFolder()
@@ -26,7 +36,7 @@ QString resolveProgramFile(const QString& name)
 {
     if (name.isEmpty()) return name;
     const QFileInfo info(name);
-    if (info.exists()) return name;
+    if (info.exists() || !isProgramOwnName(info.fileName())) return name;
     const QDir dir = info.dir();
     if (!dir.exists()) return name;
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -61,12 +62,15 @@ public:
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(
-            promptOwner(), title.isEmpty() ? programTitle() : title, boxTextForDisplay(prompt),
-            QLineEdit::Normal, defaultText, &ok);
-        if (!ok) return std::nullopt;
-        return text;
+        QInputDialog dialog(promptOwner());
+        dialog.setWindowTitle(title.isEmpty() ? programTitle() : title);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setLabelText(boxTextForDisplay(prompt));
+        // The prompt may carry outside text: never let it be read as markup.
+        for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+        dialog.setTextValue(defaultText);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.textValue();
     }
 
     std::optional<QString> openFileName(const FileDialogRequest& r) override
