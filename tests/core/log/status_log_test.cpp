@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -176,6 +177,19 @@ TEST_F(StatusLogTest, DelayOfNoTimeReturnsWithoutRunningEvents)
         QCoreApplication::processEvents();
         EXPECT_TRUE(ran);
     }
+}
+
+TEST_F(StatusLogTest, DelayWaitsItsSecondsWhileEventsRun)
+{
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(100);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Delay(1);
+    EXPECT_GE(elapsed.elapsed(), 1000);
+    EXPECT_GE(ticks, 2) << "events ran during the wait";
 }
 
 } // namespace
