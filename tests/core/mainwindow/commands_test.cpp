@@ -254,6 +254,38 @@ TEST_F(CommandsTest, OnlyTheFirstDroppedFileCountsAndItMustBeAnExistingDotQfsFil
     EXPECT_TRUE(m_prompts->boxes().empty());
 }
 
+TEST_F(CommandsTest, DropAndResetStopAtTheDisconnectRefusalWithAChildWindowOpen)
+{
+    writeSession(QStringLiteral("desk.qfs"), {{"TITLE_DESCRIPTION", "dropped"}});
+    MainForm& form = newForm();
+    appState().OpenWindowCount = 1;
+    appState().DatabaseConnected = kTrue;
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path(QStringLiteral("desk.qfs")))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    QApplication::sendEvent(&form, &drop);
+
+    m_prompts->answerBox(BoxAnswer::Yes);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    run(form, "mnuFileSessionReset");
+
+    ASSERT_EQ(m_prompts->boxes().size(), 3u);
+    for (const std::size_t refusal : {0u, 2u}) {
+        EXPECT_EQ(m_prompts->boxes()[refusal].text,
+                  QStringLiteral("You cannot disconnect the database whilst windows remain open"));
+        EXPECT_EQ(m_prompts->boxes()[refusal].title, QStringLiteral("Warning"));
+    }
+    EXPECT_EQ(settings().TitleDescription, QStringLiteral("before"));
+    EXPECT_TRUE(appState().CurrentSessionFile.isEmpty());
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
+    EXPECT_FALSE(statusTexts().contains(QStringLiteral("Session reset completed")));
+    appState().OpenWindowCount = 0;
+}
+
 TEST_F(CommandsTest, DroppedTextIsNotOfferedToTheWindowAndIsIgnored)
 {
     MainForm& form = newForm();
