@@ -39,7 +39,9 @@ void CheckMessages()
         db::Recordset& messages = source.Refresh();
         const QString& current = settings().CurrentUserInitial;
         while (!messages.eof()) {
-            if (messages.text(QStringLiteral("MESSAGE TO")) == current) {
+            // Without a current engineer nothing is addressed to them, not even
+            // a message whose recipient is empty.
+            if (!current.isEmpty() && messages.text(QStringLiteral("MESSAGE TO")) == current) {
                 LogStatus(QStringLiteral("Message retrieved and displayed"));
                 messageBox(messages.text(QStringLiteral("MESSAGE TEXT")), BoxIcon::Information,
                            QStringLiteral("Message from ") + messages.text(QStringLiteral("MESSAGE FROM")));

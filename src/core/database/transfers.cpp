@@ -59,7 +59,9 @@ std::vector<Request> requestsForCurrentEngineer(db::DataSource& source)
     db::Recordset& transfers = source.Refresh();
     std::vector<Request> requests;
     const QString& current = settings().CurrentUserInitial;
-    for (; !transfers.eof(); transfers.MoveNext()) {
+    // Without a current engineer no request is theirs, not even one whose
+    // addressee is empty.
+    for (; !current.isEmpty() && !transfers.eof(); transfers.MoveNext()) {
         if (transfers.text(kEngineerTo) != current) continue;
         requests.push_back({transfers.text(kLogNumber), transfers.text(kEngineerTo), transfers.text(kEngineerFrom)});
     }

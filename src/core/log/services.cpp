@@ -1,5 +1,7 @@
 #include "core/log/services.h"
 
+#include "core/log/status_log.h"
+
 namespace qf {
 
 NeighbourServices& neighbourServices()
@@ -20,7 +22,13 @@ void ShowOptionsDialog(int tab)
 
 void ShowSessionWizard()
 {
-    if (neighbourServices().showSessionWizard) neighbourServices().showSessionWizard();
+    if (neighbourServices().showSessionWizard) {
+        neighbourServices().showSessionWizard();
+        return;
+    }
+    // No wizard is installed: it opens and closes at once, reporting as it does.
+    LogStatus(QStringLiteral("Starting session wizard"));
+    LogStatus(QStringLiteral("Completed session wizard"));
 }
 
 } // namespace qf

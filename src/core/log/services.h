@@ -2,7 +2,7 @@
 // Services of the neighbouring subsystems that the core calls: the e-mail
 // responder pass, the options dialog opened on a tab and the session wizard.
 // Each subsystem installs its own when it is built in; until then the call
-// does nothing.
+// does nothing (the wizard only reports its start and end).
 
 #include <functional>
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
@@ -23,6 +24,7 @@
 #include "core/log/status_log.h"
 #include "core/mainwindow/about_form.h"
 #include "core/mainwindow/product_picture.h"
+#include "core/mainwindow/session_commands.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
@@ -298,6 +300,9 @@ MainForm::MainForm() : m_data1(std::make_unique<db::DataSource>())
     connect(m_timer, &QTimer::timeout, this, &MainForm::Timer1_Timer);
     m_timer->start();
     Timer1_Timer();
+
+    // Session files dropped anywhere on the window are opened.
+    setAcceptDrops(true);
 
     setMainWindow(this);
     setPromptOwner(this);
@@ -579,6 +584,24 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Only drops that carry files are offered to the window; which file is
+// taken is decided when it is dropped.
+void MainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainForm::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainForm::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    MDIForm_OLEDragDrop(event->mimeData());
 }
 
 // The toolbars are fixed parts of the window; no menu offers to hide them.

@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QMimeData;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
@@ -178,8 +179,14 @@ public:
     void mnuHelpContents_Click();
     void mnuHelpSearch_Click();
 
+    // Data dropped on the window: a session file to open.
+    void MDIForm_OLEDragDrop(const QMimeData* data);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     QMenu* createPopupMenu() override;
 

@@ -7,9 +7,14 @@
 #include "core/database/maintenance.h"
 #include "core/database/messages.h"
 #include "core/database/transfers.h"
-#include "core/session/session_settings.h"
-#include "platform/prompts.h"
 #include "core/log/services.h"
+#include "core/mainwindow/chelp.h"
+#include "core/mainwindow/database_view.h"
+#include "core/mainwindow/edit_commands.h"
+#include "core/mainwindow/session_commands.h"
+#include "core/session/session_settings.h"
+#include "platform/program_files.h"
+#include "platform/prompts.h"
 
 namespace qf {
 
@@ -38,17 +43,34 @@ void MainForm::mnuDatabaseCreateNew_Click()
     CreateNewDatabase(*chosen);
 }
 
+// Session commands.
+void MainForm::mnuFileOpenConfig_Click() { OpenSession(); }
+void MainForm::mnuFileSaveConfig_Click() { SaveSession(*this); }
+void MainForm::mnuFileSaveConfigas_Click() { SaveSessionAs(); }
+void MainForm::mnuFileSessionReset_Click() { ResetSession(); }
+void MainForm::MDIForm_OLEDragDrop(const QMimeData* data) { OpenDroppedSession(data); }
+
+// Database > View.
+void MainForm::mnuDatabaseViewInformation_Click() { ShowDatabaseInformation(Data1()); }
+void MainForm::mnuDatabaseViewLastfault_Click() { ShowLastFaultCreated(); }
+void MainForm::mnuDatabaseNextfault_Click() { ShowNextFaultAvailable(Data1()); }
+
+// Edit.
+void MainForm::mnuEditCut_Click() { runEditCommand(*mdiArea(), EditCommand::Cut); }
+void MainForm::mnuEditCopy_Click() { runEditCommand(*mdiArea(), EditCommand::Copy); }
+void MainForm::mnuEditPaste_Click() { runEditCommand(*mdiArea(), EditCommand::Paste); }
+void MainForm::mnuEditOptions_Click() { ShowOptionsDialog(1); }
+
+// Help: the help file beside the program, in its contents or search window.
+namespace {
+QString helpFile() { return programFolder() + QStringLiteral("/qfern.chm"); }
+} // namespace
+void MainForm::mnuHelpContents_Click() { Chelp().Show(helpFile(), QStringLiteral("MyWindow")); }
+void MainForm::mnuHelpSearch_Click() { Chelp().Show(helpFile(), QStringLiteral("Search")); }
+
 // Commands carried out by the subsystems that own them; until those are built
 // in, the items are in place and do nothing.
-void MainForm::mnuFileOpenConfig_Click() {}
-void MainForm::mnuFileSaveConfig_Click() {}
-void MainForm::mnuFileSaveConfigas_Click() {}
-void MainForm::mnuFileSessionReset_Click() {}
 void MainForm::mnuFilePageSetup_Click() {}
-void MainForm::mnuEditCut_Click() {}
-void MainForm::mnuEditCopy_Click() {}
-void MainForm::mnuEditPaste_Click() {}
-void MainForm::mnuEditOptions_Click() {}
 void MainForm::mnuDatabaseAddContact_Click() {}
 void MainForm::mnuDatabaseAddContract_Click() {}
 void MainForm::mnuDatabaseAddCustomer_Click() {}
@@ -75,9 +97,6 @@ void MainForm::mnuDatabaseAdminHardware_Click() {}
 void MainForm::mnuDatabaseAdminOS_Click() {}
 void MainForm::mnuDatabaseAdminSoftware_Click() {}
 void MainForm::mnuDatabaseAdminUsers_Click() {}
-void MainForm::mnuDatabaseViewInformation_Click() {}
-void MainForm::mnuDatabaseViewLastfault_Click() {}
-void MainForm::mnuDatabaseNextfault_Click() {}
 void MainForm::mnuFaultsNew_Click() {}
 void MainForm::mnuFaultsOpen_Click() {}
 void MainForm::mnuFilePrintPreview_Click() {}
@@ -118,7 +137,5 @@ void MainForm::mnuFaultsViewSearchOs_Click() {}
 void MainForm::mnuFaultsViewSearchProblem_Click() {}
 void MainForm::mnuFaultsViewSearchProduct_Click() {}
 void MainForm::mnuFaultsViewSearchProdprob_Click() {}
-void MainForm::mnuHelpContents_Click() {}
-void MainForm::mnuHelpSearch_Click() {}
 
 } // namespace qf

@@ -326,7 +326,7 @@ void setBusy(bool busy)
 
 } // namespace
 
-void SaveSessionFile(const QString& path)
+bool SaveSessionFile(const QString& path)
 {
     setBusy(true);
     LogStatus(QStringLiteral("Attempting to save configuration"));
@@ -344,9 +344,10 @@ void SaveSessionFile(const QString& path)
     if (!saved) {
         messageBox(QStringLiteral("Unable to save configuration file"), BoxIcon::Exclamation,
                    QStringLiteral("Configuration Save Failure"));
-        return;
+        return false;
     }
     LogStatus(QStringLiteral("Configuration saved successfully"));
+    return true;
 }
 
 void LoadSessionFile(const QString& path)

@@ -7,7 +7,8 @@
 namespace qf {
 
 // Writes settings() to path, replacing the file; a failure shows a box.
-void SaveSessionFile(const QString& path);
+// Returns whether the file was written.
+bool SaveSessionFile(const QString& path);
 // Reads path into settings(); a failure shows a box and applies the defaults.
 void LoadSessionFile(const QString& path);
 // Stores one item ("KEY=value") of a session file in its field.

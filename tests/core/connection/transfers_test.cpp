@@ -117,6 +117,11 @@ TEST_F(TransferTest, NothingForTheEngineerShowsNoBox)
 {
     addTransfer(QStringLiteral("QF10000"), QStringLiteral("CD"), QStringLiteral("EF"));
     addMessage(QStringLiteral("CD"), QStringLiteral("EF"), QStringLiteral("hello"));
+    // Rows without an addressee belong to nobody, not to a missing current engineer.
+    addTransfer(QStringLiteral("QF10001"), QString(), QStringLiteral("EF"));
+    exec(R"(INSERT INTO "Transfers"("FAULT REFERENCE NO", "ENGINEER FROM") VALUES ('QF10002', 'EF'))");
+    addMessage(QString(), QStringLiteral("EF"), QStringLiteral("to nobody"));
+    exec(R"(INSERT INTO "Messages"("MESSAGE FROM", "MESSAGE TEXT") VALUES ('EF', 'to no one'))");
     for (const QString& current : {QStringLiteral("AB"), QString()}) {
         settings().CurrentUserInitial = current;
         connect();
@@ -124,8 +129,8 @@ TEST_F(TransferTest, NothingForTheEngineerShowsNoBox)
         CheckMessages();
     }
     EXPECT_TRUE(m_prompts->boxes().empty());
-    EXPECT_EQ(transfers().size(), 1u);
-    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(transfers().size(), 3u);
+    EXPECT_EQ(messages().size(), 3u);
 }
 
 // Prompts that let something happen on another workstation while the
