@@ -21,6 +21,7 @@ struct Recordset::Impl {
     // The connection is shared with the source's transaction, if any; the
     // rows are declared after it so their statements finish first.
     std::shared_ptr<SQLite::Database> connection;
+    QString databaseName; // the file the connection is open on
     bool connectionWritable = false;
     std::unique_ptr<RowSource> rows;
     bool readOnly = true;
@@ -311,6 +312,7 @@ Recordset& DataSource::Refresh()
         state->connection = openDatabase(d->databaseName, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
         state->connectionWritable = !readOnly;
     }
+    state->databaseName = d->databaseName;
     const QString& source = d->recordSource;
     if (const std::optional<QString> table = TableRows::findTable(*state->connection, source)) {
         state->rows = std::make_unique<TableRows>(state->connection, *table);
@@ -351,8 +353,10 @@ void DataSource::beginTransaction()
     if (d->transaction) throw DbError(ErrorCode::Other, QStringLiteral("A transaction is already open"));
     std::shared_ptr<SQLite::Database> connection;
     Recordset::Impl* open = d->recordset.d.get();
-    if (open && open->connectionWritable) {
-        connection = open->connection; // the open record set joins the transaction
+    // The open record set joins the transaction, unless the source has
+    // been bound to another file since it was opened.
+    if (open && open->connectionWritable && open->databaseName == d->databaseName) {
+        connection = open->connection;
     } else {
         d->recordset.Close();
         connection = openDatabase(d->databaseName, OpenMode::ReadWrite);

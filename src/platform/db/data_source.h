@@ -99,8 +99,8 @@ public:
     // Refresh until commit or rollback works on the transaction's own
     // connection to this source's database. Throws DbError (Busy when
     // another workstation holds the write lock past the busy timeout). An
-    // open writable record set joins the transaction; a read-only one is
-    // closed. The transaction's writes are seen only through this source
+    // open writable record set on the file now bound joins the transaction;
+    // any other is closed. The transaction's writes are seen only through this source
     // until commit.
     void beginTransaction();
     void commit();

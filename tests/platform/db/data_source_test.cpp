@@ -503,4 +503,19 @@ TEST_F(DataSourceTest, ATransactionSpansRecordSourcesUntilCommitOrRollback)
     EXPECT_NO_THROW(other->exec("DELETE FROM Transfers"));
 }
 
+TEST_F(DataSourceTest, ATransactionBegunAfterRebindingWorksOnTheNewFile)
+{
+    const QString other = path(QStringLiteral("other.db"));
+    ASSERT_TRUE(QFile::copy(m_path, other));
+    open(QStringLiteral("Transfers")); // left open on the first file
+    m_source.setDatabaseName(other);
+    m_source.beginTransaction();
+    open(QStringLiteral("Transfers")).Delete();
+    m_source.commit();
+    m_source.close();
+    EXPECT_EQ(column("Transfers", "FAULT REFERENCE NO"), QStringList()) << "the file now bound";
+    m_source.setDatabaseName(m_path);
+    EXPECT_EQ(column("Transfers", "FAULT REFERENCE NO"), QStringList{"QF10001"}) << "the file bound before";
+}
+
 } // namespace
