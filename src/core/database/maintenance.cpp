@@ -86,7 +86,12 @@ void runReplaceHook(maintenance_internal::ReplaceStage stage)
 // ---------------------------------------------------------------------------
 // Small helpers
 
-std::string nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// The engine reads a name that starts with "file:" as a URI that may name
+// another file; an absolute path is always the plain file name.
+std::string nativePath(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+}
 
 std::string quoted(const QString& identifier)
 {
@@ -95,9 +100,10 @@ std::string quoted(const QString& identifier)
     return ('"' + text + '"').toStdString();
 }
 
+// Plain decimal digits, never an exponent: 1, 1.1, 1000000.
 QString numberText(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString backupQuestion()
@@ -567,7 +573,9 @@ void CompactDatabaseFile()
     const Outcome outcome = guarded([&] {
         // A leftover copy is removed only while the database it came from
         // exists; without the database it may be the only copy of the data.
-        if (QFileInfo::exists(compacted) && QFileInfo(databasePath).isFile()) {
+        // A database kept under the temporary name itself is no leftover.
+        const QFileInfo database(databasePath);
+        if (QFileInfo::exists(compacted) && database.isFile() && QFileInfo(compacted) != database) {
             if (!QFile::remove(compacted)) fail();
             LogStatus(QStringLiteral("Found temporary database and removed it"));
         }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
@@ -184,7 +185,8 @@ TEST_P(CompactionTest, KeepsEveryRowInOrderAndMakesTheBackupOnlyWhenAsked)
     const bool backup = GetParam();
     {
         addCustomers(300);
-        writeFileBytes(path(QStringLiteral("DATABASE.BAK")), "backup of an earlier run");
+        // An earlier backup whose name differs in letter case is the one replaced.
+        writeFileBytes(path(QStringLiteral("Database.bak")), "backup of an earlier run");
         const QStringList before = customers();
         const qint64 sizeBefore = QFileInfo(m_database).size();
 
@@ -206,16 +208,16 @@ TEST_P(CompactionTest, KeepsEveryRowInOrderAndMakesTheBackupOnlyWhenAsked)
         EXPECT_EQ(customers(), before);
         EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
         EXPECT_LT(QFileInfo(m_database).size(), sizeBefore);
-        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("DATABASE.BAK"), QStringLiteral("QFERN.DBS"),
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("Database.bak"), QStringLiteral("QFERN.DBS"),
                                                 QStringLiteral("faults.mdb")}));
         if (backup) {
-            EXPECT_EQ(rows(path(QStringLiteral("DATABASE.BAK")),
+            EXPECT_EQ(rows(path(QStringLiteral("Database.bak")),
                            QStringLiteral("SELECT qf_row, \"Customer id\", \"Customer Name\", \"NO CALLS\" "
                                           "FROM Customer ORDER BY qf_row")),
                       before);
-            EXPECT_EQ(QFileInfo(path(QStringLiteral("DATABASE.BAK"))).size(), sizeBefore);
+            EXPECT_EQ(QFileInfo(path(QStringLiteral("Database.bak"))).size(), sizeBefore);
         } else {
-            EXPECT_EQ(readFileBytes(path(QStringLiteral("DATABASE.BAK"))), "backup of an earlier run");
+            EXPECT_EQ(readFileBytes(path(QStringLiteral("Database.bak"))), "backup of an earlier run");
         }
     }
 }
@@ -235,21 +237,43 @@ TEST_F(MaintenanceTest, LeftoverCompactedCopyIsRemovedOnlyWhileTheDatabaseExists
     EXPECT_EQ(statusLines().last(), QStringLiteral("Database compact procedure completed successfully"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("DATABASE.COM"))));
 
-    // Without the database the leftover may be the only copy of the data.
-    m_prompts->clear();
+    // Without the database the leftover may be the only copy of the data, and
+    // a database kept under the temporary name is no leftover.
+    struct Case {
+        const char* name;
+        QString location;
+        bool backup;
+    };
+    const Case cases[] = {
+        {"database missing", m_database, true},
+        {"no database location", QString(), false},
+        {"database kept as the temporary file", QStringLiteral("DATABASE.COM"), false},
+    };
     QFile::remove(m_database);
-    writeFileBytes(path(QStringLiteral("DATABASE.COM")), "the only copy");
-    m_prompts->answerBox(BoxAnswer::Yes);
-    m_prompts->answerBox(BoxAnswer::Ok);
-    CompactDatabaseFile();
-    expectBoxes({question("Database Compact"),
-                 info("There was an error attempting to compact the database", "Database Compact Failure")});
-    EXPECT_EQ(statusLines().mid(statusLines().size() - 3),
-              (QStringList{QStringLiteral("Attempting to compact database"),
-                           QStringLiteral("Making a backup of the existing database"),
-                           QStringLiteral("Failed to compact the database, general error")}));
-    EXPECT_EQ(readFileBytes(path(QStringLiteral("DATABASE.COM"))), "the only copy");
-    EXPECT_FALSE(QFile::exists(m_database));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts->clear();
+        QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        settings().DatabaseLocation = c.location;
+        const bool isDatabase = c.location == QLatin1String("DATABASE.COM");
+        if (isDatabase)
+            createSchemaDatabase(path(QStringLiteral("DATABASE.COM")));
+        else
+            writeFileBytes(path(QStringLiteral("DATABASE.COM")), "the only copy");
+        const QByteArray before = readFileBytes(path(QStringLiteral("DATABASE.COM")));
+        m_prompts->answerBox(c.backup ? BoxAnswer::Yes : BoxAnswer::No);
+        m_prompts->answerBox(BoxAnswer::Ok);
+        CompactDatabaseFile();
+        expectBoxes({question("Database Compact"),
+                     info("There was an error attempting to compact the database", "Database Compact Failure")});
+        EXPECT_EQ(statusLines(), (QStringList{QStringLiteral("Attempting to compact database"),
+                                              c.backup ? QStringLiteral("Making a backup of the existing database")
+                                                       : QStringLiteral("Creating temporary database"),
+                                              QStringLiteral("Failed to compact the database, general error")}));
+        EXPECT_EQ(readFileBytes(path(QStringLiteral("DATABASE.COM"))), before);
+        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("DATABASE.COM"), QStringLiteral("QFERN.DBS")}));
+        QFile::remove(path(QStringLiteral("DATABASE.COM")));
+    }
 }
 
 // A copy that fails its check, or a failure while it is written into the live
@@ -353,6 +377,8 @@ TEST_F(MaintenanceTest, WhileConnectedOnlyTheRefusal)
     }
 }
 
+// Another workstation is inside a transaction: a second connection writing,
+// or another process (the engine's shell) reading.
 TEST_F(MaintenanceTest, DatabaseHeldInAnotherTransactionIsStillBeingAccessed)
 {
     struct Case {
@@ -365,27 +391,46 @@ TEST_F(MaintenanceTest, DatabaseHeldInAnotherTransactionIsStillBeingAccessed)
         {RepairDatabaseFile, "Database Repair Failure", "Failed to repair the database, still being accessed"},
     };
     addCustomers(10);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        m_prompts->clear();
-        const QStringList before = customers();
-        {
-            auto other = openRw(m_database);
-            other->exec("BEGIN IMMEDIATE");
-            other->exec("UPDATE Customer SET \"Notes\" = 'being edited'");
-            m_prompts->answerBox(BoxAnswer::No);
-            m_prompts->answerBox(BoxAnswer::Ok);
-            c.run();
-            other->exec("ROLLBACK");
+    for (const bool otherProcess : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.title) + (otherProcess ? ", other process" : ", other connection"));
+            m_prompts->clear();
+            const QStringList before = customers();
+            {
+                std::unique_ptr<SQLite::Database> other;
+                QProcess shell;
+                if (otherProcess) {
+                    shell.start(QStringLiteral("sqlite3"), {m_database});
+                    ASSERT_TRUE(shell.waitForStarted());
+                    // A table without text columns: the shell lacks our collation.
+                    shell.write("BEGIN;\nSELECT count(*) FROM \"Database Info\";\n");
+                    // The count arrives once the shell holds its read lock.
+                    ASSERT_TRUE(shell.waitForReadyRead(30000));
+                } else {
+                    other = openRw(m_database);
+                    other->exec("BEGIN IMMEDIATE");
+                    other->exec("UPDATE Customer SET \"Notes\" = 'being edited'");
+                }
+                m_prompts->answerBox(BoxAnswer::No);
+                m_prompts->answerBox(BoxAnswer::Ok);
+                c.run();
+                if (otherProcess) {
+                    shell.write("ROLLBACK;\n.quit\n");
+                    shell.closeWriteChannel();
+                    ASSERT_TRUE(shell.waitForFinished(30000));
+                } else {
+                    other->exec("ROLLBACK");
+                }
+            }
+            ASSERT_EQ(m_prompts->boxes().size(), 2u);
+            EXPECT_EQ(m_prompts->boxes()[1].text,
+                      QStringLiteral("The database is still being accessed by a user, disconnect before attempting this"));
+            EXPECT_EQ(m_prompts->boxes()[1].title, QString::fromUtf8(c.title));
+            EXPECT_EQ(statusLines().last(), QString::fromUtf8(c.failure));
+            EXPECT_EQ(customers(), before);
+            EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+            EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("QFERN.DBS"), QStringLiteral("faults.mdb")}));
         }
-        ASSERT_EQ(m_prompts->boxes().size(), 2u);
-        EXPECT_EQ(m_prompts->boxes()[1].text,
-                  QStringLiteral("The database is still being accessed by a user, disconnect before attempting this"));
-        EXPECT_EQ(m_prompts->boxes()[1].title, QString::fromUtf8(c.title));
-        EXPECT_EQ(statusLines().last(), QString::fromUtf8(c.failure));
-        EXPECT_EQ(customers(), before);
-        EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
-        EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("QFERN.DBS"), QStringLiteral("faults.mdb")}));
     }
 }
 
@@ -490,6 +535,16 @@ TEST_F(MaintenanceTest, TemplateNameResolvesIgnoringLetterCase)
     EXPECT_EQ(schemaOf(path(QStringLiteral("relative.mdb"))), schemaOf(path(QStringLiteral("qfern.dbs"))));
 }
 
+// A relative name that starts like an engine URI is still the plain file.
+TEST_F(MaintenanceTest, CreateWritesTheFileOfExactlyTheGivenName)
+{
+    m_prompts->answerBox(BoxAnswer::Ok);
+    CreateNewDatabase(QStringLiteral("file:branch.mdb"));
+    expectBoxes({info("Database created successfully", "Database Creation")});
+    EXPECT_EQ(schemaOf(path(QStringLiteral("file:branch.mdb"))), schemaOf(path(QStringLiteral("QFERN.DBS"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("branch.mdb"))));
+}
+
 // ---------------------------------------------------------------------------
 // Synchronisation
 
@@ -566,6 +621,8 @@ TEST_F(MaintenanceTest, SynchronizeRefusesAMissingOrOutdatedTemplate)
          "Database template (1) is not the latest (1.1)"},
         {"template of version 1.2", QStringLiteral("UPDATE \"Database Info\" SET \"Version\" = 1.2"),
          "Database template (1.2) is not the latest (1.1)"},
+        {"template of version 1000000", QStringLiteral("UPDATE \"Database Info\" SET \"Version\" = 1000000"),
+         "Database template (1000000) is not the latest (1.1)"},
     };
     makeOlderDatabase(m_database, true);
     const QByteArray before = readFileBytes(m_database);
