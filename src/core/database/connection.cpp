@@ -187,7 +187,7 @@ bool versionAccepted(double version)
     }
     const double latest = appState().LatestDatabaseVersion;
     if (version < latest) {
-        const QString l = QString::number(latest, 'g', 15);
+        const QString l = versionNumberText(latest);
         LogStatus(QStringLiteral("Database version is lower than the latest available (") + l
                   + QStringLiteral(")"));
         messageBox(QStringLiteral("The database version is at a lower level than the latest available (") + l

@@ -71,7 +71,7 @@ double GetDatabaseVersion(const QString& path)
         return 0.0;
     }
     LogStatus(QStringLiteral("Successfully determined database version as ") +
-              QString::number(*version, 'g', QLocale::FloatingPointShortest));
+              versionNumberText(*version));
     return *version;
 }
 
@@ -87,6 +87,11 @@ bool TableExists(const QString& path, const QString& tableName)
     } catch (const std::exception&) {
         return true;
     }
+}
+
+QString versionNumberText(double version)
+{
+    return QString::number(version, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace qf

@@ -16,4 +16,8 @@ double GetDatabaseVersion(const QString& path);
 // not a database. Reports nothing; never throws.
 bool TableExists(const QString& path, const QString& tableName);
 
+// A version in its shortest plain decimal form, never an exponent:
+// "1", "1.1", "1000000".
+QString versionNumberText(double version);
+
 } // namespace qf

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "core/database/database_template.h"
-#include "core/database/support_team.h"
 #include "core/database/database_version.h"
+#include "core/database/support_team.h"
 #include "core/database/schema.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
@@ -98,12 +98,6 @@ std::string quoted(const QString& identifier)
     QString text = identifier;
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return ('"' + text + '"').toStdString();
-}
-
-// Plain decimal digits, never an exponent: 1, 1.1, 1000000.
-QString numberText(double value)
-{
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString backupQuestion()
@@ -695,8 +689,8 @@ void SynchronizeDatabase()
     const double templateVersion = GetDatabaseVersion(templatePath);
     const double latest = appState().LatestDatabaseVersion;
     if (templateVersion != latest) {
-        LogStatus(QStringLiteral("Database template (") + numberText(templateVersion) +
-                  QStringLiteral(") is not the latest (") + numberText(latest) +
+        LogStatus(QStringLiteral("Database template (") + versionNumberText(templateVersion) +
+                  QStringLiteral(") is not the latest (") + versionNumberText(latest) +
                   QStringLiteral(")"));
         messageBox(QStringLiteral("The database template needs to be updated before you can "
                                   "synchronize\r\rPlease contact the VTS Support Team (") +

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#include "core/database/database_version.h"
 #include "core/database/dates.h"
 #include "core/database/identifiers.h"
 #include "core/database/schema.h"
@@ -17,8 +18,6 @@ namespace qf {
 namespace {
 
 const QString kInformationTitle = QStringLiteral("Database Information");
-
-QString versionNumberText(double version) { return QString::number(version, 'g', 15); }
 
 } // namespace
 

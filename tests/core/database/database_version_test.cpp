@@ -77,6 +77,9 @@ TEST_F(DatabaseVersionTest, VersionsAndFailures)
          bareDatabase("lower.db", "CREATE TABLE \"database info\" (\"VERSION\" REAL);"
                                   "INSERT INTO \"database info\" VALUES (1.05)"),
          1.05, "Successfully determined database version as 1.05"},
+        {"a large version, written without an exponent",
+         database("large.db", "UPDATE \"Database Info\" SET \"Version\" = 1000000"), 1000000.0,
+         "Successfully determined database version as 1000000"},
         {"not a database", path(QStringLiteral("notes.txt")), 0.0, "Failed to determine the database version"},
         {"missing file", path(QStringLiteral("missing.db")), 0.0, "Failed to determine the database version"},
     };
