@@ -20,23 +20,6 @@ namespace {
 
 const QString kConnectionFailureTitle = QStringLiteral("Database Connection Failure");
 
-// Thrown when a step needs the main window and there is none.
-struct NoMainWindow : std::exception {
-    const char* what() const noexcept override { return "no main window"; }
-};
-
-db::DataSource& data1()
-{
-    MainWindowPort* window = mainWindow();
-    if (!window) throw NoMainWindow();
-    return window->Data1();
-}
-
-void setBusy(bool busy)
-{
-    if (MainWindowPort* window = mainWindow()) window->setBusyPointer(busy);
-}
-
 // The database menus of either state; the Responder menu and button follow
 // separately, as a connection sets them after the menus.
 void setDatabaseMenus(MainWindowPort& w, bool connected)
@@ -155,7 +138,7 @@ bool setEngineerList(const QStringList& engineers)
 void generalFailure()
 {
     UpdateProgress(100);
-    setBusy(false);
+    setMainBusyPointer(false);
     if (MainWindowPort* w = mainWindow()) w->Data1().close();
     messageBox(QStringLiteral("There was an error connecting to the database"), BoxIcon::Exclamation,
                kConnectionFailureTitle);
@@ -166,7 +149,7 @@ void generalFailure()
 void missingDatabase()
 {
     UpdateProgress(100);
-    setBusy(false);
+    setMainBusyPointer(false);
     messageBox(QStringLiteral("The database cannot be located or has not been selected"),
                BoxIcon::Exclamation, QStringLiteral("Database connection failure"));
     LogStatus(QStringLiteral("Database connection failure - missing database"));
@@ -203,7 +186,7 @@ bool versionAccepted(double version)
 void ConnectDatabase()
 {
     try {
-        setBusy(true);
+        setMainBusyPointer(true);
         UpdateProgress(0);
         LogStatus(QStringLiteral("Attempting to connect to the database"));
         UpdateProgress(5);
@@ -222,7 +205,7 @@ void ConnectDatabase()
         }
         UpdateProgress(15);
 
-        db::DataSource& source = data1();
+        db::DataSource& source = mainData1();
         source.setDatabaseName(location);
         source.setRecordsetType(db::RecordsetType::Dynaset);
         source.setReadOnly(true);
@@ -249,7 +232,7 @@ void ConnectDatabase()
 
         source.setReadOnly(false);
         LogStatus(QStringLiteral("Database connected"));
-        setBusy(false);
+        setMainBusyPointer(false);
         UpdateProgress(100);
     } catch (const std::exception&) {
         generalFailure();
@@ -268,18 +251,18 @@ void ConnectDatabase()
 
 void DisconnectDatabase()
 {
-    setBusy(true);
+    setMainBusyPointer(true);
     if (appState().OpenWindowCount >= 1) {
         messageBox(QStringLiteral("You cannot disconnect the database whilst windows remain open"),
                    BoxIcon::Information, QStringLiteral("Warning"));
-        setBusy(false);
+        setMainBusyPointer(false);
         return;
     }
     try {
         LogStatus(QStringLiteral("Attempting to disconnect from the database"));
         if (appState().DatabaseConnected == kTrue) {
             // Closing is idempotent: the connection already closed it.
-            db::DataSource& source = data1();
+            db::DataSource& source = mainData1();
             source.setReadOnly(false);
             if (source.isOpen()) source.close();
         }
@@ -287,9 +270,9 @@ void DisconnectDatabase()
         appState().LogPrefix.clear();
         setOfflineInterface();
         LogStatus(QStringLiteral("Database disconnected"));
-        setBusy(false);
+        setMainBusyPointer(false);
     } catch (const std::exception&) {
-        setBusy(false);
+        setMainBusyPointer(false);
         messageBox(QStringLiteral("There was an error disconnecting from the database"), BoxIcon::Exclamation,
                    kConnectionFailureTitle);
         LogStatus(QStringLiteral("Failed to disconnect from the database"));

@@ -9,32 +9,12 @@
 
 namespace qf {
 
-namespace {
-
-struct NoMainWindow : std::exception {
-    const char* what() const noexcept override { return "no main window"; }
-};
-
-db::DataSource& data1()
-{
-    MainWindowPort* window = mainWindow();
-    if (!window) throw NoMainWindow();
-    return window->Data1();
-}
-
-void setBusy(bool busy)
-{
-    if (MainWindowPort* window = mainWindow()) window->setBusyPointer(busy);
-}
-
-} // namespace
-
 void CheckMessages()
 {
     try {
-        setBusy(true);
+        setMainBusyPointer(true);
         LogStatus(QStringLiteral("Checking database for messages"));
-        db::DataSource& source = data1();
+        db::DataSource& source = mainData1();
         source.setRecordSource(QStringLiteral("Messages"));
         db::Recordset& messages = source.Refresh();
         const QString& current = settings().CurrentUserInitial;
@@ -56,10 +36,10 @@ void CheckMessages()
         }
         source.close();
         LogStatus(QStringLiteral("Completed checking database for messages"));
-        setBusy(false);
+        setMainBusyPointer(false);
     } catch (const std::exception&) {
         if (MainWindowPort* w = mainWindow()) w->Data1().close();
-        setBusy(false);
+        setMainBusyPointer(false);
         messageBox(QStringLiteral("There was an error checking the database for messages"), BoxIcon::Exclamation,
                    QStringLiteral("Message Check Failure"));
         LogStatus(QStringLiteral("Message checking error"));
@@ -72,7 +52,7 @@ void appendMessage(const QString& messageFrom, const QString& messageTo, const Q
 {
     LogStatus(QStringLiteral("Attempting to add a message from ") + messageFrom + QStringLiteral(" to ")
               + messageTo);
-    db::DataSource& source = data1();
+    db::DataSource& source = mainData1();
     source.setRecordSource(QStringLiteral("Messages"));
     db::Recordset& messages = source.Refresh();
     messages.AddNew();

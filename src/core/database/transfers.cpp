@@ -15,10 +15,6 @@ namespace qf {
 
 namespace {
 
-struct NoMainWindow : std::exception {
-    const char* what() const noexcept override { return "no main window"; }
-};
-
 // A failure of the reply message, reported as AddMessage reports it.
 struct ReplyFailed : std::exception {
     const char* what() const noexcept override { return "reply message failed"; }
@@ -28,18 +24,6 @@ struct ReplyFailed : std::exception {
 struct RequestGone : std::exception {
     const char* what() const noexcept override { return "request already answered"; }
 };
-
-db::DataSource& data1()
-{
-    MainWindowPort* window = mainWindow();
-    if (!window) throw NoMainWindow();
-    return window->Data1();
-}
-
-void setBusy(bool busy)
-{
-    if (MainWindowPort* window = mainWindow()) window->setBusyPointer(busy);
-}
 
 struct Request {
     QString logNumber;
@@ -157,9 +141,9 @@ QString transferHistoryText(const QString& from, const QString& to)
 void CheckTransferRequests()
 {
     try {
-        setBusy(true);
+        setMainBusyPointer(true);
         LogStatus(QStringLiteral("Checking database for transfer requests"));
-        db::DataSource& source = data1();
+        db::DataSource& source = mainData1();
         for (const Request& request : requestsForCurrentEngineer(source)) {
             LogStatus(QStringLiteral("Requesting transfer of fault ") + request.logNumber + QStringLiteral(" from ")
                       + request.from);
@@ -179,10 +163,10 @@ void CheckTransferRequests()
         }
         source.close();
         LogStatus(QStringLiteral("Completed checking database for transfer requests"));
-        setBusy(false);
+        setMainBusyPointer(false);
     } catch (const std::exception&) {
         if (MainWindowPort* w = mainWindow()) w->Data1().close();
-        setBusy(false);
+        setMainBusyPointer(false);
         messageBox(QStringLiteral("Transfer request checking error"), BoxIcon::Exclamation,
                    QStringLiteral("Transfer Check Failure"));
         LogStatus(QStringLiteral("Transfer request checking error"));

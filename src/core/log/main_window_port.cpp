@@ -1,5 +1,7 @@
 #include "core/log/main_window_port.h"
 
+#include <stdexcept>
+
 namespace qf {
 
 namespace {
@@ -8,5 +10,16 @@ MainWindowPort* g_mainWindow = nullptr;
 
 MainWindowPort* mainWindow() { return g_mainWindow; }
 void setMainWindow(MainWindowPort* window) { g_mainWindow = window; }
+
+db::DataSource& mainData1()
+{
+    if (!g_mainWindow) throw std::runtime_error("no main window");
+    return g_mainWindow->Data1();
+}
+
+void setMainBusyPointer(bool busy)
+{
+    if (g_mainWindow) g_mainWindow->setBusyPointer(busy);
+}
 
 } // namespace qf

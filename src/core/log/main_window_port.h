@@ -62,4 +62,11 @@ public:
 MainWindowPort* mainWindow();
 void setMainWindow(MainWindowPort* window);
 
+// The main window's shared data source; throws std::runtime_error when there
+// is no main window.
+db::DataSource& mainData1();
+// The hourglass (busy) or the normal mouse pointer on the main window, when
+// there is one.
+void setMainBusyPointer(bool busy);
+
 } // namespace qf
