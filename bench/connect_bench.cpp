@@ -4,6 +4,8 @@
 //   connect_bench [benchmark options]   (QF_BENCH_DATABASE overrides the cached file)
 #include <benchmark/benchmark.h>
 
+#include "summary_reporter.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
@@ -106,19 +108,6 @@ void ConnectDatabase_Sqlite(benchmark::State& state)
 
 BENCHMARK(ConnectDatabase_Program)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ConnectDatabase_Sqlite)->Unit(benchmark::kMicrosecond);
-
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                meanMicroseconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    std::map<std::string, double> meanMicroseconds;
-};
 
 } // namespace
 

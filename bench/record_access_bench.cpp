@@ -4,6 +4,8 @@
 //   record_access_bench [benchmark options]   (QF_BENCH_DATABASE overrides the cached file)
 #include <benchmark/benchmark.h>
 
+#include "summary_reporter.h"
+
 #include <QString>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -165,20 +167,6 @@ BENCHMARK(FindFirstOnOpenSet_Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MoveLast_DataSource)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MoveLast_Sqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EveryRow_Sqlite)->Unit(benchmark::kMicrosecond);
-
-// Console output plus the mean time of each benchmark, for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                meanMicroseconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    std::map<std::string, double> meanMicroseconds;
-};
 
 } // namespace
 
