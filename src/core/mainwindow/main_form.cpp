@@ -107,8 +107,9 @@ const MenuEntry kMenuTree[] = {
     {"mnuDatabaseDeleteOs", "mnuDatabaseDelete", "&Operating System", "", Plain, &MainForm::mnuDatabaseDeleteOs_Click},
     {"mnuDatabaseDeleteSoftware", "mnuDatabaseDelete", "&Product", "", Plain, &MainForm::mnuDatabaseDeleteSoftware_Click},
     {"mnuDatabaseDeleteUser", "mnuDatabaseDelete", "&User", "", Disabled, &MainForm::mnuDatabaseDeleteUser_Click},
-    {"mnuDatabaseBar2", "mnuDatabaseData", "-", "", Separator, nullptr},
-    {"mnuDatabaseAdmin", "mnuDatabaseData", "&Administrate", "", Submenu | Disabled, nullptr},
+    // Shown only when the session administrates the database.
+    {"mnuDatabaseBar2", "mnuDatabaseData", "-", "", Separator | Hidden, nullptr},
+    {"mnuDatabaseAdmin", "mnuDatabaseData", "&Administrate", "", Submenu | Disabled | Hidden, nullptr},
     {"mnuDatabaseAdminContacts", "mnuDatabaseAdmin", "&Contacts", "", Plain, &MainForm::mnuDatabaseAdminContacts_Click},
     {"mnuDatabaseAdminContracts", "mnuDatabaseAdmin", "Contract &Levels", "", Plain, &MainForm::mnuDatabaseAdminContracts_Click},
     {"mnuDatabaseAdminCustomers", "mnuDatabaseAdmin", "Cus&tomers", "", Plain, &MainForm::mnuDatabaseAdminCustomers_Click},
