@@ -107,9 +107,8 @@ const MenuEntry kMenuTree[] = {
     {"mnuDatabaseDeleteOs", "mnuDatabaseDelete", "&Operating System", "", Plain, &MainForm::mnuDatabaseDeleteOs_Click},
     {"mnuDatabaseDeleteSoftware", "mnuDatabaseDelete", "&Product", "", Plain, &MainForm::mnuDatabaseDeleteSoftware_Click},
     {"mnuDatabaseDeleteUser", "mnuDatabaseDelete", "&User", "", Disabled, &MainForm::mnuDatabaseDeleteUser_Click},
-    // Shown only when the session administrates the database.
-    {"mnuDatabaseBar2", "mnuDatabaseData", "-", "", Separator | Hidden, nullptr},
-    {"mnuDatabaseAdmin", "mnuDatabaseData", "&Administrate", "", Submenu | Disabled | Hidden, nullptr},
+    {"mnuDatabaseBar2", "mnuDatabaseData", "-", "", Separator, nullptr},
+    {"mnuDatabaseAdmin", "mnuDatabaseData", "&Administrate", "", Submenu | Disabled, nullptr},
     {"mnuDatabaseAdminContacts", "mnuDatabaseAdmin", "&Contacts", "", Plain, &MainForm::mnuDatabaseAdminContacts_Click},
     {"mnuDatabaseAdminContracts", "mnuDatabaseAdmin", "Contract &Levels", "", Plain, &MainForm::mnuDatabaseAdminContracts_Click},
     {"mnuDatabaseAdminCustomers", "mnuDatabaseAdmin", "Cus&tomers", "", Plain, &MainForm::mnuDatabaseAdminCustomers_Click},

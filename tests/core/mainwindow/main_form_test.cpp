@@ -49,7 +49,7 @@ TEST_F(MainFormTest, MenuItemsCarryTheirNamesCaptionsShortcutsAndDesignStates)
         {"mnuEditPaste", "mnuEdit", "&Paste", "Ctrl+V", false, true},
         {"mnuDatabaseTransfers", "mnuDatabaseCheckfor", "Fault &Transfer Requests", "", true, true},
         {"mnuDatabaseAddUser", "mnuDatabaseAdd", "&User", "", false, true},
-        {"mnuDatabaseAdmin", "mnuDatabaseData", "&Administrate", "", false, false},
+        {"mnuDatabaseAdmin", "mnuDatabaseData", "&Administrate", "", false, true},
         {"mnuDatabaseAdminOS", "mnuDatabaseAdmin", "&Operating System", "", true, true},
         {"mnuDatabaseNextfault", "mnuDatabaseView", "&Next Fault Available", "Ctrl+A", true, true},
         {"mnuFilePrint", "mnuFaults", "&Print", "Ctrl+P", false, true},
@@ -90,7 +90,6 @@ TEST_F(MainFormTest, MenuItemsCarryTheirNamesCaptionsShortcutsAndDesignStates)
     ASSERT_GE(data.size(), 2);
     EXPECT_EQ(data[data.size() - 2]->objectName(), QStringLiteral("mnuDatabaseBar2"));
     EXPECT_TRUE(data[data.size() - 2]->isSeparator());
-    EXPECT_FALSE(data[data.size() - 2]->isVisible());
 }
 
 TEST_F(MainFormTest, ToolbarButtonsAndStatusPanelsByKey)
