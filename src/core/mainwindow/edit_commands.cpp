@@ -46,13 +46,18 @@ void runEditCommand(QMdiArea& area, EditCommand command)
     QWidget* control = focusedTextControl(area);
     if (!control) return;
 
-    // Each control's own operations: they keep a read-only field unchanged
-    // and never copy what a password field hides.
+    // Each control's own operations: they never copy what a password field
+    // hides. A line's cut and paste would change it even when it is
+    // read-only, so a read-only line is only ever copied from.
     if (QLineEdit* line = lineEditOf(control)) {
         switch (command) {
-        case EditCommand::Cut: line->cut(); break;
+        case EditCommand::Cut:
+            if (!line->isReadOnly()) line->cut();
+            break;
         case EditCommand::Copy: line->copy(); break;
-        case EditCommand::Paste: line->paste(); break;
+        case EditCommand::Paste:
+            if (!line->isReadOnly()) line->paste();
+            break;
         }
     } else if (auto* text = qobject_cast<QTextEdit*>(control)) {
         switch (command) {

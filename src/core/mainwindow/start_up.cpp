@@ -52,18 +52,21 @@ void startUp(const QStringList& arguments)
 
     state.OpenWindowCount = 0;
 
-    // The window lives until it is closed; closing it deletes it.
-    auto* form = new MainForm;
-    form->setAttribute(Qt::WA_DeleteOnClose);
+    // The splash is up while the main window is made and loaded. The window
+    // lives until it is closed; closing it deletes it.
+    std::unique_ptr<frmSplash> splash;
     if (s.DisplayIntroScreen == kTrue) {
-        auto splash = std::make_unique<frmSplash>();
+        splash = std::make_unique<frmSplash>();
         splash->show();
         splash->repaint();
         QApplication::processEvents();
-        form->Form_Load();
+    }
+    auto* form = new MainForm;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->Form_Load();
+    if (splash) {
         splash->Form_Unload();
-    } else {
-        form->Form_Load();
+        splash.reset();
     }
 
     form->show();

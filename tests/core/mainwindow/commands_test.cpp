@@ -484,6 +484,19 @@ TEST_F(CommandsTest, CutCopyAndPasteWorkOnTheFocusedFieldOfTheActiveChild)
     run(form, "mnuEditPaste");
     EXPECT_EQ(field->text(), QStringLiteral("brave new world"));
 
+    // A read-only field is copied from but never cut or pasted into.
+    field->setReadOnly(true);
+    clipboard->setText(QStringLiteral("pasted"));
+    field->setSelection(0, 6);
+    run(form, "mnuEditCut");
+    run(form, "mnuEditPaste");
+    EXPECT_EQ(field->text(), QStringLiteral("brave new world"));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("pasted"));
+    run(form, "mnuEditCopy");
+    EXPECT_EQ(clipboard->text(), QStringLiteral("brave "));
+    field->setReadOnly(false);
+    clipboard->setText(QStringLiteral("brave new "));
+
     // A password field never gives its text away.
     field->setEchoMode(QLineEdit::Password);
     field->selectAll();

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -175,6 +177,45 @@ TEST_F(StartUpTest, AConversionFailureAfterDebugOnStaysInTheLog)
     EXPECT_EQ(lines.count(QStringLiteral("Quillfern - Version 1.2.3")), 1);
     ASSERT_GE(lines.size(), 7);
     EXPECT_TRUE(lines[6].endsWith(QStringLiteral(" - String conversion failure")));
+}
+
+TEST_F(StartUpTest, TheSplashIsUpWhileTheMainWindowIsMadeAndGoneAfter)
+{
+    // Watches every splash shown: whether a main window existed yet, and
+    // whether the splash was still up once the main window had been made.
+    struct Watch : QObject {
+        int shown = 0;
+        bool windowBeforeSplash = false;
+        bool overTheMadeWindow = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmSplash")) {
+                ++shown;
+                windowBeforeSplash = mainWindow() != nullptr;
+                auto* splash = static_cast<QWidget*>(watched);
+                // Half-way through the splash's two-second wait.
+                QTimer::singleShot(1000, splash, [this, splash] {
+                    overTheMadeWindow = mainWindow() != nullptr && splash->isVisible();
+                });
+            }
+            return false;
+        }
+    };
+    for (const char* intro : {"-1", "0"}) {
+        SCOPED_TRACE(intro);
+        resetProcessState();
+        Watch watch;
+        qApp->installEventFilter(&watch);
+        MainForm& form = startWith({{"DISPLAY_INTRO_SCREEN", intro}});
+        qApp->removeEventFilter(&watch);
+        const bool withSplash = QLatin1String(intro) == QLatin1String("-1");
+        EXPECT_EQ(watch.shown, withSplash ? 1 : 0);
+        EXPECT_FALSE(watch.windowBeforeSplash);
+        EXPECT_EQ(watch.overTheMadeWindow, withSplash);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_NE(w->objectName(), QStringLiteral("frmSplash"));
+        delete &form;
+    }
 }
 
 // --- Closing ---------------------------------------------------------------
