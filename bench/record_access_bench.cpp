@@ -4,7 +4,7 @@
 //   record_access_bench [benchmark options]   (QF_BENCH_DATABASE overrides the cached file)
 #include <benchmark/benchmark.h>
 
-#include "summary_reporter.h"
+#include "bench_run.h"
 
 #include <QString>
 #include <SQLiteCpp/Database.h>
@@ -172,15 +172,7 @@ BENCHMARK(EveryRow_Sqlite)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        std::fprintf(stderr, "benchmark database: %s\n", databasePath().toLocal8Bit().constData());
-        bench::ensureBenchDatabase(databasePath());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot make the benchmark database: %s\n", e.what());
-        return 1;
-    }
+    if (!prepareBenchmarkRun(&argc, argv, databasePath())) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -41,6 +41,15 @@ void ProgramFolderTest::setNow(const QDateTime& t)
     setClock([t] { return t; });
 }
 
+QStringList debugLogStatusTexts(const QString& path)
+{
+    static const QString head = QStringLiteral("Status : ");
+    QStringList texts;
+    for (const QString& line : QString::fromUtf8(readFileBytes(path)).split(QStringLiteral("\r\n")))
+        if (line.startsWith(head)) texts.append(line.section(QStringLiteral(" - "), 1));
+    return texts;
+}
+
 QByteArray readFileBytes(const QString& path)
 {
     QFile f(path);

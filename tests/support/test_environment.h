@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,10 @@ protected:
     QTemporaryDir m_dir;
     QString m_previousFolder;
 };
+
+// The texts of the status lines in the debug log at path, without the
+// "Status : hh:mm:ss - " lead, in order.
+QStringList debugLogStatusTexts(const QString& path);
 
 // Bytes of a whole file; empty when it cannot be read.
 QByteArray readFileBytes(const QString& path);

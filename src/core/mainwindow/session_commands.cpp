@@ -36,6 +36,17 @@ bool disconnectForNewSession()
     return appState().OpenWindowCount <= 0;
 }
 
+// Loads and applies the session at path, which becomes the current one;
+// how reports how it came (" via drag'n'drop"), or is empty.
+void loadNewSession(const QString& path, const QString& how)
+{
+    LogStatus(QStringLiteral("Loading new session configuration (") + path + QStringLiteral(")") + how);
+    LoadSessionFile(path);
+    ApplySessionSettings();
+    LogStatus(QStringLiteral("Session configuration loaded successfully"));
+    appState().CurrentSessionFile = path;
+}
+
 void openSessionFailed()
 {
     messageBox(QStringLiteral("Unable to open session file"), BoxIcon::Exclamation,
@@ -58,13 +69,7 @@ void OpenSession()
     const QString path = *chosen;
 
     try {
-        if (QFileInfo(path).isFile() && disconnectForNewSession()) {
-            LogStatus(QStringLiteral("Loading new session configuration (") + path + QStringLiteral(")"));
-            LoadSessionFile(path);
-            ApplySessionSettings();
-            LogStatus(QStringLiteral("Session configuration loaded successfully"));
-            appState().CurrentSessionFile = path;
-        }
+        if (QFileInfo(path).isFile() && disconnectForNewSession()) loadNewSession(path, QString());
     } catch (...) {
         openSessionFailed();
     }
@@ -146,11 +151,7 @@ void OpenDroppedSession(const QMimeData* data)
         if (!path.endsWith(QLatin1String(".qfs")) || !QFileInfo(path).isFile()) return;
         if (!disconnectForNewSession()) return;
 
-        LogStatus(QStringLiteral("Loading new session configuration (") + path + QStringLiteral(") via drag'n'drop"));
-        LoadSessionFile(path);
-        ApplySessionSettings();
-        LogStatus(QStringLiteral("Session configuration loaded successfully"));
-        appState().CurrentSessionFile = path;
+        loadNewSession(path, QStringLiteral(" via drag'n'drop"));
     } catch (...) {
         openSessionFailed();
     }

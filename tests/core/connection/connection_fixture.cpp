@@ -99,13 +99,7 @@ void ConnectionTest::addMessage(const QString& to, const QString& from, const QS
 
 QStringList ConnectionTest::statusLines() const
 {
-    QStringList lines;
-    const QString text = QString::fromUtf8(readFileBytes(path(QStringLiteral("QFERN.DBG"))));
-    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
-        static const QString head = QStringLiteral("Status : ");
-        if (line.startsWith(head)) lines.append(line.mid(head.size() + 11));
-    }
-    return lines;
+    return debugLogStatusTexts(path(QStringLiteral("QFERN.DBG")));
 }
 
 bool ConnectionTest::inOrder(const QStringList& lines, const QStringList& wanted)

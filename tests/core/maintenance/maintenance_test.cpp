@@ -131,16 +131,7 @@ protected:
         ASSERT_NE(integrity(m_database), QStringLiteral("ok"));
     }
 
-    QStringList statusLines() const
-    {
-        QStringList lines;
-        const QString text = QString::fromUtf8(readFileBytes(path(QStringLiteral("QFERN.DBG"))));
-        for (const QString& line : text.split(QStringLiteral("\r\n"))) {
-            static const QString head = QStringLiteral("Status : ");
-            if (line.startsWith(head)) lines.append(line.mid(head.size() + 11));
-        }
-        return lines;
-    }
+    QStringList statusLines() const { return debugLogStatusTexts(path(QStringLiteral("QFERN.DBG"))); }
     QStringList folderEntries() const
     {
         QStringList entries = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);

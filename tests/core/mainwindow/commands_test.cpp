@@ -44,15 +44,7 @@ protected:
     void run(MainForm& form, const char* item) { form.menuItem(QString::fromLatin1(item))->trigger(); }
 
     // The texts of the status lines written to the debug log so far.
-    QStringList statusTexts() const
-    {
-        QStringList texts;
-        for (const QString& line : debugLines()) {
-            if (!line.startsWith(QStringLiteral("Status : "))) continue;
-            texts << line.section(QStringLiteral(" - "), 1);
-        }
-        return texts;
-    }
+    QStringList statusTexts() const { return debugLogStatusTexts(path(QStringLiteral("QFERN.DBG"))); }
 };
 
 // --- Session commands --------------------------------------------------------
