@@ -3,12 +3,25 @@
 #include <QWidget>
 
 #include "core/mainwindow/start_up.h"
+#include "faults/install.h"
+#include "mail/install.h"
+#include "options/install.h"
+#include "refdata/install.h"
+#include "statistics/install.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillfern"));
     QApplication::setApplicationName(QStringLiteral("Quillfern"));
+
+    // The subsystems put their commands and services in the core's hooks
+    // before anything can call them.
+    qf::installMailSubsystem();
+    qf::installRefDataSubsystem();
+    qf::installFaultsSubsystem();
+    qf::installOptionsSubsystem();
+    qf::installStatisticsSubsystem();
 
     qf::Main(QApplication::arguments().mid(1));
 

@@ -4,6 +4,7 @@
 // Each subsystem installs its own when it is built in; until then the call
 // does nothing (the wizard only reports its start and end).
 
+#include <QString>
 #include <functional>
 
 namespace qf {
@@ -22,5 +23,15 @@ struct NeighbourServices {
 };
 // The installed services; empty members do nothing.
 NeighbourServices& neighbourServices();
+
+// Main-window menu commands carried out by the subsystems built on the core
+// (fault windows, reference data, statistics, printing, mail). A subsystem
+// installs the handler of each command it owns under the item's name
+// ("mnuFaultsNew"); the main window's Click handler runs it. A command with
+// no handler installed does nothing.
+using MenuCommand = std::function<void()>;
+void setMenuCommand(const QString& menuName, MenuCommand command);
+// Runs the installed handler; false when there is none.
+bool runMenuCommand(const QString& menuName);
 
 } // namespace qf

@@ -6,6 +6,7 @@
 
 #include "core/log/main_window_port.h"
 #include "core/log/status_log.h"
+#include "core/mainwindow/child_windows.h"
 #include "core/mainwindow/product_picture.h"
 #include "core/session/session_settings.h"
 #include "platform/twips.h"
@@ -47,13 +48,7 @@ void frmAbout::Form_Load() { m_version->setText(QStringLiteral("Version ") + ver
 
 void frmAbout::Form_Activate()
 {
-    if (MainWindowPort* main = mainWindow()) {
-        for (const char* name : {"mnuFilePrint", "mnuFilePrintPreview", "mnuFaultsSave",
-                                 "mnuFaultsEmail", "mnuFaultsTransfer"})
-            main->setMenuEnabled(QString::fromLatin1(name), false);
-        main->setButtonEnabled(QStringLiteral("Print"), false);
-        main->setButtonEnabled(QStringLiteral("Save"), false);
-    }
+    SetFaultCommands(false);
     SetEditCommands(kFalse, kFalse, kFalse);
 }
 

@@ -68,74 +68,74 @@ QString helpFile() { return programFolder() + QStringLiteral("/qfern.chm"); }
 void MainForm::mnuHelpContents_Click() { Chelp().Show(helpFile(), QStringLiteral("MyWindow")); }
 void MainForm::mnuHelpSearch_Click() { Chelp().Show(helpFile(), QStringLiteral("Search")); }
 
-// Commands carried out by the subsystems that own them; until those are built
-// in, the items are in place and do nothing.
-void MainForm::mnuFilePageSetup_Click() {}
-void MainForm::mnuDatabaseAddContact_Click() {}
-void MainForm::mnuDatabaseAddContract_Click() {}
-void MainForm::mnuDatabaseAddCustomer_Click() {}
-void MainForm::mnuDatabaseAddHardware_Click() {}
-void MainForm::mnuDatabaseAddOs_Click() {}
-void MainForm::mnuDatabaseAddSoftware_Click() {}
-void MainForm::mnuDatabaseAddUser_Click() {}
-void MainForm::mnuDatabaseEditContact_Click() {}
-void MainForm::mnuDatabaseEditContract_Click() {}
-void MainForm::mnuDatabaseEditCustomer_Click() {}
-void MainForm::mnuDatabaseDeleteContact_Click() {}
-void MainForm::mnuDatabaseDeleteContract_Click() {}
-void MainForm::mnuDatabaseDeleteCustomer_Click() {}
-void MainForm::mnuDatabaseDeleteFault_Click() {}
-void MainForm::mnuDatabaseDeleteHardware_Click() {}
-void MainForm::mnuDatabaseDeleteOs_Click() {}
-void MainForm::mnuDatabaseDeleteSoftware_Click() {}
-void MainForm::mnuDatabaseDeleteUser_Click() {}
-void MainForm::mnuDatabaseAdminContacts_Click() {}
-void MainForm::mnuDatabaseAdminContracts_Click() {}
-void MainForm::mnuDatabaseAdminCustomers_Click() {}
-void MainForm::mnuDatabaseAdminFaults_Click() {}
-void MainForm::mnuDatabaseAdminHardware_Click() {}
-void MainForm::mnuDatabaseAdminOS_Click() {}
-void MainForm::mnuDatabaseAdminSoftware_Click() {}
-void MainForm::mnuDatabaseAdminUsers_Click() {}
-void MainForm::mnuFaultsNew_Click() {}
-void MainForm::mnuFaultsOpen_Click() {}
-void MainForm::mnuFilePrintPreview_Click() {}
-void MainForm::mnuFilePrint_Click() {}
-void MainForm::mnuFaultsSave_Click() {}
-void MainForm::mnuFaultsEmail_Click() {}
-void MainForm::mnuFaultsTransfer_Click() {}
-void MainForm::mnuResponderClear_Click() {}
-void MainForm::mnuResponderLog_Click() {}
-void MainForm::mnuFaultsViewAllBetween_Click() {}
-void MainForm::mnuFaultsViewAllAllBegin_Click() {}
-void MainForm::mnuFaultsViewAllDate_Click() {}
-void MainForm::mnuFaultsViewAllAwaiting_Click() {}
-void MainForm::mnuFaultsViewAllCompleted_Click() {}
-void MainForm::mnuFaultsViewAllOutstanding_Click() {}
-void MainForm::mnuFaultsViewEngineerAllDates_Click() {}
-void MainForm::mnuFaultsViewEngineerAllBegin_Click() {}
-void MainForm::mnuFaultsViewEngineerAllDate_Click() {}
-void MainForm::mnuFaultsViewEngineerAwaiting_Click() {}
-void MainForm::mnuFaultsViewEngineerCompleted_Click() {}
-void MainForm::mnuFaultsViewEngineerOutstanding_Click() {}
-void MainForm::mnuFaultsViewSelectAllBetween_Click() {}
-void MainForm::mnuFaultsViewSelectAllBegin_Click() {}
-void MainForm::mnuFaultsViewSelectAllDate_Click() {}
-void MainForm::mnuFaultsViewSelectAwaiting_Click() {}
-void MainForm::mnuFaultsViewSelectCompleted_Click() {}
-void MainForm::mnuFaultsViewSelectOutstanding_Click() {}
-void MainForm::mnuFaultsViewOtherContractAll_Click() {}
-void MainForm::mnuFaultsViewOtherContractExpired_Click() {}
-void MainForm::mnuFaultsViewOtherContractValid_Click() {}
-void MainForm::mnuFaultsViewOtherEmail_Click() {}
-void MainForm::mnuFaultsViewOtherFrequent_Click() {}
-void MainForm::mnuFaultsViewOtherCustPeriod_Click() {}
-void MainForm::mnuFaultsViewSearchCustomer_Click() {}
-void MainForm::mnuFaultsViewSearchContact_Click() {}
-void MainForm::mnuFaultsViewSearchHardware_Click() {}
-void MainForm::mnuFaultsViewSearchOs_Click() {}
-void MainForm::mnuFaultsViewSearchProblem_Click() {}
-void MainForm::mnuFaultsViewSearchProduct_Click() {}
-void MainForm::mnuFaultsViewSearchProdprob_Click() {}
+// Commands carried out by the subsystems that own them, through the handlers
+// they install; until a subsystem is built in, its items do nothing.
+void MainForm::mnuFilePageSetup_Click() { runMenuCommand(QStringLiteral("mnuFilePageSetup")); }
+void MainForm::mnuDatabaseAddContact_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAddContact")); }
+void MainForm::mnuDatabaseAddContract_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAddContract")); }
+void MainForm::mnuDatabaseAddCustomer_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAddCustomer")); }
+void MainForm::mnuDatabaseAddHardware_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAddHardware")); }
+void MainForm::mnuDatabaseAddOs_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAddOs")); }
+void MainForm::mnuDatabaseAddSoftware_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAddSoftware")); }
+void MainForm::mnuDatabaseAddUser_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAddUser")); }
+void MainForm::mnuDatabaseEditContact_Click() { runMenuCommand(QStringLiteral("mnuDatabaseEditContact")); }
+void MainForm::mnuDatabaseEditContract_Click() { runMenuCommand(QStringLiteral("mnuDatabaseEditContract")); }
+void MainForm::mnuDatabaseEditCustomer_Click() { runMenuCommand(QStringLiteral("mnuDatabaseEditCustomer")); }
+void MainForm::mnuDatabaseDeleteContact_Click() { runMenuCommand(QStringLiteral("mnuDatabaseDeleteContact")); }
+void MainForm::mnuDatabaseDeleteContract_Click() { runMenuCommand(QStringLiteral("mnuDatabaseDeleteContract")); }
+void MainForm::mnuDatabaseDeleteCustomer_Click() { runMenuCommand(QStringLiteral("mnuDatabaseDeleteCustomer")); }
+void MainForm::mnuDatabaseDeleteFault_Click() { runMenuCommand(QStringLiteral("mnuDatabaseDeleteFault")); }
+void MainForm::mnuDatabaseDeleteHardware_Click() { runMenuCommand(QStringLiteral("mnuDatabaseDeleteHardware")); }
+void MainForm::mnuDatabaseDeleteOs_Click() { runMenuCommand(QStringLiteral("mnuDatabaseDeleteOs")); }
+void MainForm::mnuDatabaseDeleteSoftware_Click() { runMenuCommand(QStringLiteral("mnuDatabaseDeleteSoftware")); }
+void MainForm::mnuDatabaseDeleteUser_Click() { runMenuCommand(QStringLiteral("mnuDatabaseDeleteUser")); }
+void MainForm::mnuDatabaseAdminContacts_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAdminContacts")); }
+void MainForm::mnuDatabaseAdminContracts_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAdminContracts")); }
+void MainForm::mnuDatabaseAdminCustomers_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAdminCustomers")); }
+void MainForm::mnuDatabaseAdminFaults_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAdminFaults")); }
+void MainForm::mnuDatabaseAdminHardware_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAdminHardware")); }
+void MainForm::mnuDatabaseAdminOS_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAdminOS")); }
+void MainForm::mnuDatabaseAdminSoftware_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAdminSoftware")); }
+void MainForm::mnuDatabaseAdminUsers_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAdminUsers")); }
+void MainForm::mnuFaultsNew_Click() { runMenuCommand(QStringLiteral("mnuFaultsNew")); }
+void MainForm::mnuFaultsOpen_Click() { runMenuCommand(QStringLiteral("mnuFaultsOpen")); }
+void MainForm::mnuFilePrintPreview_Click() { runMenuCommand(QStringLiteral("mnuFilePrintPreview")); }
+void MainForm::mnuFilePrint_Click() { runMenuCommand(QStringLiteral("mnuFilePrint")); }
+void MainForm::mnuFaultsSave_Click() { runMenuCommand(QStringLiteral("mnuFaultsSave")); }
+void MainForm::mnuFaultsEmail_Click() { runMenuCommand(QStringLiteral("mnuFaultsEmail")); }
+void MainForm::mnuFaultsTransfer_Click() { runMenuCommand(QStringLiteral("mnuFaultsTransfer")); }
+void MainForm::mnuResponderClear_Click() { runMenuCommand(QStringLiteral("mnuResponderClear")); }
+void MainForm::mnuResponderLog_Click() { runMenuCommand(QStringLiteral("mnuResponderLog")); }
+void MainForm::mnuFaultsViewAllBetween_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewAllBetween")); }
+void MainForm::mnuFaultsViewAllAllBegin_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewAllAllBegin")); }
+void MainForm::mnuFaultsViewAllDate_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewAllDate")); }
+void MainForm::mnuFaultsViewAllAwaiting_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewAllAwaiting")); }
+void MainForm::mnuFaultsViewAllCompleted_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewAllCompleted")); }
+void MainForm::mnuFaultsViewAllOutstanding_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewAllOutstanding")); }
+void MainForm::mnuFaultsViewEngineerAllDates_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewEngineerAllDates")); }
+void MainForm::mnuFaultsViewEngineerAllBegin_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewEngineerAllBegin")); }
+void MainForm::mnuFaultsViewEngineerAllDate_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewEngineerAllDate")); }
+void MainForm::mnuFaultsViewEngineerAwaiting_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewEngineerAwaiting")); }
+void MainForm::mnuFaultsViewEngineerCompleted_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewEngineerCompleted")); }
+void MainForm::mnuFaultsViewEngineerOutstanding_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewEngineerOutstanding")); }
+void MainForm::mnuFaultsViewSelectAllBetween_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSelectAllBetween")); }
+void MainForm::mnuFaultsViewSelectAllBegin_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSelectAllBegin")); }
+void MainForm::mnuFaultsViewSelectAllDate_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSelectAllDate")); }
+void MainForm::mnuFaultsViewSelectAwaiting_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSelectAwaiting")); }
+void MainForm::mnuFaultsViewSelectCompleted_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSelectCompleted")); }
+void MainForm::mnuFaultsViewSelectOutstanding_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSelectOutstanding")); }
+void MainForm::mnuFaultsViewOtherContractAll_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewOtherContractAll")); }
+void MainForm::mnuFaultsViewOtherContractExpired_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewOtherContractExpired")); }
+void MainForm::mnuFaultsViewOtherContractValid_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewOtherContractValid")); }
+void MainForm::mnuFaultsViewOtherEmail_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewOtherEmail")); }
+void MainForm::mnuFaultsViewOtherFrequent_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewOtherFrequent")); }
+void MainForm::mnuFaultsViewOtherCustPeriod_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewOtherCustPeriod")); }
+void MainForm::mnuFaultsViewSearchCustomer_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSearchCustomer")); }
+void MainForm::mnuFaultsViewSearchContact_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSearchContact")); }
+void MainForm::mnuFaultsViewSearchHardware_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSearchHardware")); }
+void MainForm::mnuFaultsViewSearchOs_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSearchOs")); }
+void MainForm::mnuFaultsViewSearchProblem_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSearchProblem")); }
+void MainForm::mnuFaultsViewSearchProduct_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSearchProduct")); }
+void MainForm::mnuFaultsViewSearchProdprob_Click() { runMenuCommand(QStringLiteral("mnuFaultsViewSearchProdprob")); }
 
 } // namespace qf

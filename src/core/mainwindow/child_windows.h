@@ -1,0 +1,27 @@
+#pragma once
+// What every child window of the main window shares: its place in the
+// cascade and its share of OpenWindowCount, and the main window's fault
+// commands that a child switches when it becomes active.
+
+class QWidget;
+
+namespace qf {
+
+class MainForm;
+
+// The main window, or null before it exists (or when it is not a MainForm).
+MainForm* mainForm();
+
+// Places a child window at Left = Top = 100 twips per open window plus 100,
+// and counts it in OpenWindowCount. Call once, when the window loads.
+// window is the widget shown in the MDI area (its subwindow when it has one).
+void placeChildWindow(QWidget& window);
+// Takes a child window out of OpenWindowCount when it unloads.
+void releaseChildWindow();
+
+// The menu items Print, Print Preview, Save, Send Notification and Transfer
+// and the toolbar buttons "Print" and "Save": enabled by a fault window
+// holding a log, disabled by every other child window.
+void SetFaultCommands(bool enabled);
+
+} // namespace qf

@@ -1,0 +1,7 @@
+#include "faults/install.h"
+
+namespace qf {
+
+void installFaultsSubsystem() {}
+
+} // namespace qf

@@ -1,0 +1,7 @@
+#include "mail/install.h"
+
+namespace qf {
+
+void installMailSubsystem() {}
+
+} // namespace qf

@@ -1,0 +1,7 @@
+#include "options/install.h"
+
+namespace qf {
+
+void installOptionsSubsystem() {}
+
+} // namespace qf

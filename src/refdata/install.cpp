@@ -1,0 +1,7 @@
+#include "refdata/install.h"
+
+namespace qf {
+
+void installRefDataSubsystem() {}
+
+} // namespace qf

@@ -1,0 +1,7 @@
+#include "statistics/install.h"
+
+namespace qf {
+
+void installStatisticsSubsystem() {}
+
+} // namespace qf
