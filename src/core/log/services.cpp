@@ -48,6 +48,16 @@ void ShowOptionsDialog(int tab)
     if (neighbourServices().showOptionsDialog) neighbourServices().showOptionsDialog(tab);
 }
 
+void OpenFaultLog(const QString& logNumber)
+{
+    if (neighbourServices().openFaultLog) neighbourServices().openFaultLog(logNumber);
+}
+
+void OpenCustomerByName(const QString& customerName)
+{
+    if (neighbourServices().openCustomerByName) neighbourServices().openCustomerByName(customerName);
+}
+
 void ShowSessionWizard()
 {
     if (neighbourServices().showSessionWizard) {

@@ -16,10 +16,19 @@ void ShowOptionsDialog(int tab);
 // The session wizard, shown modally; reports its start and end itself.
 void ShowSessionWizard();
 
+// A new Open Fault window that finds and opens the given log number
+// (frmOpenFault.AutoOpen); installed by the fault windows.
+void OpenFaultLog(const QString& logNumber);
+// A new Edit dialog showing the customer of the given name; installed by
+// the reference data dialogs.
+void OpenCustomerByName(const QString& customerName);
+
 struct NeighbourServices {
     std::function<void()> runResponder;
     std::function<void(int tab)> showOptionsDialog;
     std::function<void()> showSessionWizard;
+    std::function<void(const QString& logNumber)> openFaultLog;
+    std::function<void(const QString& customerName)> openCustomerByName;
 };
 // The installed services; empty members do nothing.
 NeighbourServices& neighbourServices();
