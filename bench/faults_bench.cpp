@@ -176,14 +176,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     QFile::remove(workingCopy());
 
-    const auto& t = reporter.meanMicroseconds;
-    bool ok = true;
-    if (t.count("CreateFaultLog_Program") && t.count("CreateFaultLog_Sqlite")) {
-        const double ratio = t.at("CreateFaultLog_Program") / t.at("CreateFaultLog_Sqlite");
-        ok = ratio <= 3.0;
-        std::printf("\n%-16s CreateFaultLog %10.1f us   SQLite %10.1f us   ratio %5.2f  (limit 3x) %s\n", "new fault log",
-                    t.at("CreateFaultLog_Program"), t.at("CreateFaultLog_Sqlite"), ratio, ok ? "ok" : "TOO SLOW");
-    }
+    const bool ok = reportRatio(reporter, "new fault log", "CreateFaultLog", "CreateFaultLog_Program",
+                                "CreateFaultLog_Sqlite", 3.0, "3x");
     benchmark::Shutdown();
     return ok ? 0 : 3;
 }
