@@ -63,9 +63,10 @@ T takeOrFail(std::deque<T>& queue, const char* what, T fallback)
 }
 } // namespace
 
-std::optional<QString> ScriptedPrompts::inputBox(const QString& prompt, const QString&,
-                                                 const QString&)
+std::optional<QString> ScriptedPrompts::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText)
 {
+    m_inputBoxes.push_back({prompt, title, defaultText});
     return takeOrFail<std::optional<QString>>(m_inputs, "input box", std::nullopt);
 }
 

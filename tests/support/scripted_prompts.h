@@ -18,6 +18,12 @@ struct RecordedBox {
     BoxButtons buttons = BoxButtons::Ok;
 };
 
+struct RecordedInput {
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+
 class ScriptedPrompts final : public Prompts {
 public:
     ScriptedPrompts();  // installs itself
@@ -33,7 +39,12 @@ public:
 
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
     std::vector<QString> boxTexts() const;
-    void clear() { m_boxes.clear(); }
+    const std::vector<RecordedInput>& inputBoxes() const { return m_inputBoxes; }
+    void clear()
+    {
+        m_boxes.clear();
+        m_inputBoxes.clear();
+    }
 
     BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon,
                          const QString& title) override;
@@ -54,6 +65,7 @@ private:
     std::deque<std::optional<QString>> m_saveFiles;
     std::deque<std::pair<bool, QString>> m_printerSetups;
     std::vector<RecordedBox> m_boxes;
+    std::vector<RecordedInput> m_inputBoxes;
 };
 
 } // namespace qf::test
