@@ -91,12 +91,8 @@ void writeExportFile(const QString& path, ExportList& list, int rowCount)
             throw ExportError("export file not written: " + file.errorString().toStdString());
     };
     writeLine(list.captions());
-    list.moveFirst();
-    for (int r = 1; r <= rowCount; ++r) {
-        writeLine(list.currentRow());
-        list.moveNext();
-    }
-    list.moveFirst();
+    list.forEachRow(rowCount, writeLine);
+    list.showFirstRow();
     if (!file.flush()) throw ExportError("export file not written: " + file.errorString().toStdString());
 }
 
@@ -109,12 +105,9 @@ void writeExportWorkbook(const QString& path, ExportList& list, int rowCount)
     if (!sheet) throw ExportError("worksheet not added");
 
     writeRow(sheet, 0, list.captions());
-    list.moveFirst();
-    for (int r = 1; r <= rowCount; ++r) {
-        writeRow(sheet, lxw_row_t(r), list.currentRow());
-        list.moveNext();
-    }
-    list.moveFirst();
+    lxw_row_t row = 0;
+    list.forEachRow(rowCount, [&](const QStringList& cells) { writeRow(sheet, ++row, cells); });
+    list.showFirstRow();
 
     lxw_workbook* book = workbook.book;
     workbook.book = nullptr;

@@ -6,22 +6,25 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 namespace qf {
 
 // What the exports read of a statistics list: its captions and its rows,
-// walked from the first. Every step may throw (a record set that cannot
-// move, a row that cannot be read); the exports treat that as a failure.
+// walked from the first. A row that cannot be read throws; the exports
+// treat that as a failure.
 class ExportList {
 public:
     virtual ~ExportList() = default;
     // The column captions, in the list's order.
     virtual QStringList captions() = 0;
-    virtual void moveFirst() = 0;
-    virtual void moveNext() = 0;
-    // The current row's cell texts, in the column order, as the list shows them.
-    virtual QStringList currentRow() = 0;
+    // Hands the first rowCount rows to visit in the list's order, each as its
+    // cell texts in the column order, as the list shows them. Passes on what
+    // visit throws.
+    virtual void forEachRow(int rowCount, const std::function<void(const QStringList&)>& visit) = 0;
+    // Makes the first row the list's current row again.
+    virtual void showFirstRow() = 0;
 };
 
 class ExportError : public std::runtime_error {

@@ -25,21 +25,18 @@ class ListStandIn final : public ExportList {
 public:
     QStringList heads;
     std::vector<QStringList> rows;
-    int position = -1;
+    int position = -1; // the row the list shows
     int failAtRow = -1;
 
     QStringList captions() override { return heads; }
-    void moveFirst() override { position = 0; }
-    void moveNext() override
+    void forEachRow(int rowCount, const std::function<void(const QStringList&)>& visit) override
     {
-        if (position >= int(rows.size())) throw std::runtime_error("no current row");
-        ++position;
+        for (int r = 0; r < rowCount; ++r) {
+            if (r == failAtRow || r >= int(rows.size())) throw std::runtime_error("row not read");
+            visit(rows.at(r));
+        }
     }
-    QStringList currentRow() override
-    {
-        if (position == failAtRow || position >= int(rows.size())) throw std::runtime_error("row not read");
-        return rows.at(position);
-    }
+    void showFirstRow() override { position = 0; }
 };
 
 // Four rows, of which the window counts three: a plain row, one whose
