@@ -26,13 +26,7 @@ namespace {
 
 using namespace qf;
 
-QString databasePath()
-{
-    const QString overridden = qEnvironmentVariable("QF_BENCH_DATABASE");
-    return overridden.isEmpty() ? QStringLiteral(QF_BENCH_DATABASE) : overridden;
-}
-
-QString workingCopy() { return databasePath() + QStringLiteral(".reference-ids-bench"); }
+QString workingCopy() { return bench::benchDatabasePath() + QStringLiteral(".reference-ids-bench"); }
 
 std::string q(const char* name) { return db::quoteIdentifier(QString::fromUtf8(name)).toStdString(); }
 
@@ -87,9 +81,9 @@ BENCHMARK(NextCustomerId_Sqlite)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!prepareBenchmarkRun(&argc, argv, databasePath())) return 1;
+    if (!prepareBenchmarkRun(&argc, argv, bench::benchDatabasePath())) return 1;
     QFile::remove(workingCopy());
-    if (!QFile::copy(databasePath(), workingCopy())) {
+    if (!QFile::copy(bench::benchDatabasePath(), workingCopy())) {
         std::fprintf(stderr, "cannot copy the benchmark database\n");
         return 1;
     }
