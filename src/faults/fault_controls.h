@@ -40,6 +40,11 @@ enum FaultControlFlag : unsigned {
 
 enum class FaultWindows { Both, NewOnly, OpenOnly };
 
+inline bool belongsTo(FaultWindows windows, FaultWindowKind kind)
+{
+    return windows == FaultWindows::Both || (windows == FaultWindows::NewOnly) == (kind == FaultWindowKind::New);
+}
+
 struct FaultControlRow {
     FaultWindows windows;
     const char* name;
@@ -53,10 +58,7 @@ struct FaultControlRow {
     int backColour = -1;           // system colour number, -1 for the default
     int foreColour = -1;
 
-    bool belongsTo(FaultWindowKind kind) const
-    {
-        return windows == FaultWindows::Both || (windows == FaultWindows::NewOnly) == (kind == FaultWindowKind::New);
-    }
+    bool belongsTo(FaultWindowKind kind) const { return qf::belongsTo(windows, kind); }
 };
 
 // Every control of both windows, each container before what it holds.

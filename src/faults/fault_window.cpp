@@ -139,6 +139,7 @@ FaultWindow::FaultWindow(FaultWindowKind kind, const QString& name, const QStrin
     small.setStretch(QFont::SemiCondensed);
     setFont(small);
     buildControls();
+    connectDetailAndFocusHandlers();
     connect(m_tabStrip, &FaultTabStrip::clicked, this, &FaultWindow::TabStrip_Click);
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/session/session_settings.h"
@@ -24,6 +25,10 @@ class DataSource;
 }
 
 class FaultTabStrip;
+class MainForm;
+
+// The three lists of the "Product Detail" page.
+enum class DetailList { Software, Os, Hardware };
 
 class FaultWindow : public QWidget {
     Q_OBJECT
@@ -76,6 +81,37 @@ public:
     // -1 while the contact list's refresh runs the customer pick again (New only).
     IntBool RefreshingContacts = kFalse;
 
+    // The product, operating-system and hardware lists, filled afresh from
+    // their tables: sorted, duplicates kept, nothing picked; the version
+    // boxes are not touched. Throws db::DbError when the table cannot be
+    // read (the list keeps its entries) or a description has no value (the
+    // list keeps the entries before it).
+    void FillSoftwareBox();
+    void FillOsBox();
+    void FillHardwareBox();
+    void FillDetailBox(DetailList list);
+    // A pick in a detail list (by the engineer or the window): the version
+    // box is enabled when a name is shown and emptied, always.
+    void DetailName_Click(DetailList list);
+    // "Add": the main window's Add command for the list's item type; the
+    // list is filled again once that Add dialog has closed.
+    void DetailAddButton_Click(DetailList list);
+    // "Refresh list": fills the list again, reporting a failure.
+    void DetailRefreshButton_Click(DetailList list);
+
+    // The field-focus family: a field gaining or losing the focus sets the
+    // main window's Cut, Copy and Paste as its row of the focus table says.
+    void Field_GotFocus(QWidget& field);
+    void Field_LostFocus(QWidget& field);
+    // The New window's notes box sets the commands on every change of its text.
+    void CustomerNotes_Change();
+
+    // The reference-data Add services: one of the main window's Add
+    // commands, or "Add contact" for the given company. When refresh is
+    // given it runs once the Add dialog has closed, while this window exists.
+    void runAddCommand(void (MainForm::*command)(), std::function<void()> refresh);
+    void openAddContact(const QString& customerName, std::function<void()> refresh);
+
 protected:
     FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
 
@@ -90,12 +126,14 @@ protected:
 
 private:
     void buildControls();
+    void connectDetailAndFocusHandlers();
 
     FaultWindowKind m_kind;
     QHash<QString, QWidget*> m_controls;
     FaultTabStrip* m_tabStrip = nullptr;
     QObject* m_report = nullptr;
     std::unique_ptr<db::DataSource> m_data1;
+    QObject* m_fieldEvents = nullptr;  // focus and key events of the fields
 };
 
 // A control's own Enabled, whatever its page or frame holds: a control on a
