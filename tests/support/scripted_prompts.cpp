@@ -59,9 +59,10 @@ T takeOrFail(std::deque<T>& queue, const char* what, T fallback)
 }
 } // namespace
 
-std::optional<QString> ScriptedPrompts::inputBox(const QString& prompt, const QString&,
-                                                 const QString&)
+std::optional<QString> ScriptedPrompts::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText)
 {
+    m_inputsAsked.push_back({prompt, title, defaultText});
     return takeOrFail<std::optional<QString>>(m_inputs, "input box", std::nullopt);
 }
 

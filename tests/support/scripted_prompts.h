@@ -18,6 +18,12 @@ struct RecordedBox {
     BoxButtons buttons = BoxButtons::Ok;
 };
 
+struct RecordedInput {
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+
 class ScriptedPrompts final : public Prompts {
 public:
     ScriptedPrompts();  // installs itself
@@ -32,7 +38,9 @@ public:
 
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
     std::vector<QString> boxTexts() const;
-    void clear() { m_boxes.clear(); }
+    // Every input box asked, answered or not.
+    const std::vector<RecordedInput>& inputs() const { return m_inputsAsked; }
+    void clear() { m_boxes.clear(); m_inputsAsked.clear(); }
 
     BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon,
                          const QString& title) override;
@@ -49,6 +57,7 @@ private:
     std::deque<std::optional<QString>> m_saveFiles;
     std::deque<bool> m_printerSetups;
     std::vector<RecordedBox> m_boxes;
+    std::vector<RecordedInput> m_inputsAsked;
 };
 
 } // namespace qf::test
