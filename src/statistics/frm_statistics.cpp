@@ -22,6 +22,7 @@
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
 #include "platform/twips.h"
+#include "statistics/statistics_export.h"
 #include "statistics/statistics_query.h"
 
 namespace qf {
@@ -60,13 +61,22 @@ QString matchesText(int count)
     return QStringLiteral("Status : ") + QString::number(count) + QStringLiteral(" matches found");
 }
 
-} // namespace
+// The list as the exports read it.
+class WindowList final : public ExportList {
+public:
+    explicit WindowList(frmStatistics& window) : m_window(window) {}
+    QStringList captions() override { return m_window.columnCaptions(); }
+    void forEachRow(int rowCount, const std::function<void(const QStringList&)>& visit) override
+    {
+        m_window.forEachRow(rowCount, visit);
+    }
+    void showFirstRow() override { m_window.moveTo(0); }
 
-StatisticsExports& statisticsExports()
-{
-    static StatisticsExports exports;
-    return exports;
-}
+private:
+    frmStatistics& m_window;
+};
+
+} // namespace
 
 frmStatistics::frmStatistics()
 {
@@ -224,15 +234,18 @@ QStringList frmStatistics::columnCaptions() const
 
 QStringList frmStatistics::rowTexts(int row) const { return m_model->rowTexts(row); }
 
-bool frmStatistics::forEachRow(const std::function<bool(const QStringList&)>& visit) const
+void frmStatistics::forEachRow(int count, const std::function<void(const QStringList&)>& visit) const
 {
-    if (!m_model->rows()) return m_matchCount == 0;
-    try {
-        m_model->rows()->forEachRow(m_matchCount, visit);
-        return true;
-    } catch (const std::exception&) {
-        return false;
+    int read = 0;
+    if (m_model->rows()) {
+        m_model->rows()->forEachRow(count, [&](const QStringList& cells) {
+            ++read;
+            visit(cells);
+            return true;
+        });
     }
+    if (read < count)
+        throw db::DbError(db::ErrorCode::NoCurrentRow, QStringLiteral("The list holds fewer rows than it counted"));
 }
 
 void frmStatistics::mnuActionOpen_Click()
@@ -277,12 +290,14 @@ void frmStatistics::mnuActionOpen_Click()
 
 void frmStatistics::mnuDataExportExcel_Click()
 {
-    if (statisticsExports().toExcel) statisticsExports().toExcel(*this);
+    WindowList list(*this);
+    ExportToSpreadsheet(list, m_matchCount);
 }
 
 void frmStatistics::mnuDataExportFile_Click()
 {
-    if (statisticsExports().toFile) statisticsExports().toFile(*this);
+    WindowList list(*this);
+    ExportToFile(list, m_matchCount);
 }
 
 void frmStatistics::mnuDataRefresh_Click()

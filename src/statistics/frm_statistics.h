@@ -50,14 +50,18 @@ public:
     QStringList columnCaptions() const;
     // The cells of one row (0-based); empty when it cannot be read.
     QStringList rowTexts(int row) const;
-    // Reads MatchCount rows from the first in one pass and hands each to
-    // visit (false stops). False when the rows cannot be read.
-    bool forEachRow(const std::function<bool(const QStringList&)>& visit) const;
+    // Reads count rows from the first in one pass and hands each to visit.
+    // Throws (db::DbError) when a row cannot be read, also when fewer rows
+    // than that are there any more.
+    void forEachRow(int count, const std::function<void(const QStringList&)>& visit) const;
     // The list's title as given to SetFilter ("" before).
     QString listCaption() const { return m_caption; }
 
     // The grid's current row, -1 when there is none.
     int currentRow() const;
+    // Makes the row current, with the grid showing it; nothing for a row
+    // the list does not have.
+    void moveTo(int row);
     // The text of status-bar panel 1 or 2.
     QString panelText(int panel) const;
     QTableView* grid() const { return m_grid; }
@@ -70,7 +74,6 @@ protected:
 private:
     void Form_Load();
     void Form_Unload();
-    void moveTo(int row);
     void showDataError(const QString& description);
     void closeWindow();
     void fitColumnsToHeaders();
@@ -90,13 +93,5 @@ private:
 
 // Opens a new statistics window on what a catalogue entry asked for.
 void openStatisticsWindow(const StatisticsRequest& request);
-
-// The two exports of a list, filled in by the export code; each is given
-// the window whose list it writes. Unset, the menu items do nothing.
-struct StatisticsExports {
-    std::function<void(frmStatistics&)> toExcel;
-    std::function<void(frmStatistics&)> toFile;
-};
-StatisticsExports& statisticsExports();
 
 } // namespace qf

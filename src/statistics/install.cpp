@@ -1,6 +1,7 @@
 #include "statistics/install.h"
 
 #include "core/log/services.h"
+#include "statistics/fault_print.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/statistics_catalogue.h"
 
@@ -15,6 +16,11 @@ void installStatisticsSubsystem()
         });
     }
     setMenuCommand(QString::fromLatin1(catalogue::kCustomersByPeriodItem), &catalogue::runCustomersByPeriod);
+
+    // Fault printing and printer setup: File > Print Setup, Faults > Print
+    // and Print Preview (also the toolbar's "Print" and the New Fault
+    // window's print on exit).
+    installFaultPrinting();
 }
 
 } // namespace qf

@@ -198,6 +198,23 @@ TEST_F(StatisticsWindowTest, RefreshShowsRowsAddedSinceAndRenewsTheCount)
     EXPECT_EQ(window.panelText(1), "Status : 1 matches found");
 }
 
+TEST_F(StatisticsWindowTest, FileExportWritesTheRowsShownAfterARefresh)
+{
+    frmStatistics& window = openAllFaults();
+    addFault("QF10006", "CU0002", "AK", "2026-12-14 09:00:00", "O", "New, urgent");
+    window.mnuDataRefresh_Click();
+    const QString file = path("list.qfx");
+    m_prompts->answerSaveFile(file);
+    window.mnuDataExportFile_Click();
+    QStringList lines = QString::fromUtf8(readFileBytes(file)).split("\r\n");
+    ASSERT_EQ(lines.takeLast(), "");
+    EXPECT_EQ(lines.takeFirst(), "FAULT REFERENCE NO,CUSTOMER NAME,ENGINEER,FAULT PROBLEM");
+    lines.sort();
+    EXPECT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines.last(), "QF10006,MÜLLER GMBH,AK,\"New, urgent\"");
+    EXPECT_TRUE(m_prompts->boxes().empty());
+}
+
 TEST_F(StatisticsWindowTest, OnlyPageUpAndPageDownReachTheGrid)
 {
     addManyFaults(200);
@@ -236,7 +253,7 @@ TEST_F(StatisticsWindowTest, ListsPastSixteenBitsAreCountedAndReadWhole)
     EXPECT_EQ(window.currentRow(), 40004);
     EXPECT_EQ(window.rowTexts(40004).size(), 4);
     int read = 0;
-    EXPECT_TRUE(window.forEachRow([&read](const QStringList&) { return ++read > 0; }));
+    window.forEachRow(window.MatchCount(), [&read](const QStringList&) { ++read; });
     EXPECT_EQ(read, 40005);
 }
 

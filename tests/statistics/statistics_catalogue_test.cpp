@@ -160,7 +160,7 @@ TEST_F(CatalogueTest, PromptsComeInOrderWithTheirTitlesAndDefaults)
 {
     const auto asked = [this] {
         QStringList texts;
-        for (const RecordedInput& input : m_prompts->inputs())
+        for (const RecordedInput& input : m_prompts->inputBoxes())
             texts << input.prompt + " / " + input.title + " / " + input.defaultText;
         m_prompts->clear();
         return texts;

@@ -148,10 +148,8 @@ QStringList StatisticsTest::statusLines() const
 QStringList sortedRows(const frmStatistics& window)
 {
     QStringList rows;
-    window.forEachRow([&rows](const QStringList& cells) {
-        rows << cells.join(QLatin1Char('|'));
-        return true;
-    });
+    window.forEachRow(window.MatchCount(),
+                      [&rows](const QStringList& cells) { rows << cells.join(QLatin1Char('|')); });
     rows.sort();
     return rows;
 }
