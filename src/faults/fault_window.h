@@ -51,9 +51,6 @@ public:
     // file and a table and refreshes it for each of its operations.
     db::DataSource& Data1() { return *m_data1; }
 
-    // The number of the log this window holds, as the print commands read it.
-    virtual QString logNumber() const;
-
     // Shows the page of the selected tab and moves every other page out of
     // sight; only the page in view is enabled, so focus cannot reach the others.
     void TabStrip_Click();
@@ -130,10 +127,6 @@ private:
     QObject* m_report = nullptr;
     std::unique_ptr<db::DataSource> m_data1;
 };
-
-// The active child of the main window when it is a fault window, else null:
-// the window the main window's fault commands act on.
-FaultWindow* activeFaultWindow();
 
 // A control's own Enabled, whatever its page or frame holds: a control on a
 // page out of view keeps its own state.
