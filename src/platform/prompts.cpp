@@ -8,6 +8,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/printer.h"
+
 namespace qf {
 
 namespace {
@@ -91,10 +93,10 @@ public:
         return dialog.selectedFiles().constFirst();
     }
 
-    bool printerSetup(QPrinter& printer, const QString& title) override
+    bool printerSetup() override
     {
-        QPrintDialog dialog(&printer, promptOwner());
-        dialog.setWindowTitle(title);
+        QPrintDialog dialog(&sharedPrinter(), promptOwner());
+        dialog.setWindowTitle(QStringLiteral("Printer Setup"));
         return dialog.exec() == QDialog::Accepted;
     }
 };

@@ -5,14 +5,9 @@
 #include <QString>
 #include <optional>
 
-class QPrinter;
 class QWidget;
 
 namespace qf {
-
-// The printer reports go to: the system's default printer until the printer
-// setup chooses another (or a PDF file).
-QPrinter& reportPrinter();
 
 // The window Print and Print Preview act on: the main window's active child.
 QWidget* activeFaultWindow();
@@ -25,7 +20,8 @@ std::optional<QString> faultWindowLogNumber(const QWidget& window);
 // a relative name is taken in the program folder.
 QString faultReportPath();
 
-// File > Print Setup, Faults > Print and Faults > Print Preview.
+// File > Print Setup, Faults > Print and Faults > Print Preview. Reports
+// print on the shared printer (platform/printer.h) that the setup chooses.
 void PrintSetup();
 void PrintFault();
 void PrintPreviewFault();
