@@ -70,7 +70,7 @@ public:
     }
     std::optional<QString> openFileName(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> saveFileName(const FileDialogRequest&) override { return std::nullopt; }
-    bool printerSetup() override { return false; }
+    bool printerSetup(QPrinter&, const QString&) override { return false; }
     bool failed = false;
 };
 

@@ -24,7 +24,7 @@ public:
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> openFileName(const qf::FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> saveFileName(const qf::FileDialogRequest&) override { return std::nullopt; }
-    bool printerSetup() override { return false; }
+    bool printerSetup(QPrinter&, const QString&) override { return false; }
 };
 
 } // namespace
