@@ -8,8 +8,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "platform/printer.h"
-
 namespace qf {
 
 namespace {
@@ -93,10 +91,10 @@ public:
         return dialog.selectedFiles().constFirst();
     }
 
-    bool printerSetup() override
+    bool printerSetup(QPrinter& printer, const QString& title) override
     {
-        QPrintDialog dialog(&sharedPrinter(), promptOwner());
-        dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+        QPrintDialog dialog(&printer, promptOwner());
+        dialog.setWindowTitle(title);
         return dialog.exec() == QDialog::Accepted;
     }
 };

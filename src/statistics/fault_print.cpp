@@ -17,7 +17,6 @@
 #include "core/mainwindow/child_windows.h"
 #include "core/mainwindow/main_form.h"
 #include "core/session/session_settings.h"
-#include "platform/printer.h"
 #include "platform/program_files.h"
 #include "platform/prompts.h"
 #include "statistics/fault_print_report.h"
@@ -80,6 +79,13 @@ QString reportPageFor(const QString& logNumber)
 
 } // namespace
 
+QPrinter& reportPrinter()
+{
+    // Made on first use: a printer needs the application to exist.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
 QWidget* activeFaultWindow()
 {
     MainForm* main = mainForm();
@@ -112,7 +118,7 @@ QString faultReportPath()
 void PrintSetup()
 {
     try {
-        prompts().printerSetup();
+        prompts().printerSetup(reportPrinter(), QStringLiteral("Printer Setup"));
     } catch (const std::exception&) {
         messageBox(QStringLiteral("Unable to open printer setup"), BoxIcon::Exclamation,
                    QStringLiteral("Printer Setup Error"));
@@ -133,7 +139,7 @@ void PrintFault()
         LogStatus(QStringLiteral("Attempting to print fault log ") + number);
         QTextDocument page;
         page.setHtml(reportPageFor(number));
-        QPrinter& printer = sharedPrinter();
+        QPrinter& printer = reportPrinter();
         if (!printerReady(printer)) throw NoPrinterError();
         page.print(&printer);
         if (printer.printerState() == QPrinter::Error) throw ReportError("the printer refused the report");
@@ -157,7 +163,7 @@ void PrintPreviewFault()
     try {
         QTextDocument page;
         page.setHtml(reportPageFor(activeLogNumber()));
-        QPrintPreviewDialog preview(&sharedPrinter(), promptOwner());
+        QPrintPreviewDialog preview(&reportPrinter(), promptOwner());
         preview.setObjectName(QStringLiteral("FaultPrintPreview"));
         preview.setWindowTitle(QString::fromLatin1(kPreviewTitle));
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

@@ -5,9 +5,14 @@
 #include <QString>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace qf {
+
+// The printer reports go to: the system's default printer until the printer
+// setup chooses another (or a PDF file).
+QPrinter& reportPrinter();
 
 // The window Print and Print Preview act on: the main window's active child.
 QWidget* activeFaultWindow();
@@ -20,8 +25,7 @@ std::optional<QString> faultWindowLogNumber(const QWidget& window);
 // a relative name is taken in the program folder.
 QString faultReportPath();
 
-// File > Print Setup, Faults > Print and Faults > Print Preview. Reports
-// print on the shared printer (platform/printer.h) that the setup chooses.
+// File > Print Setup, Faults > Print and Faults > Print Preview.
 void PrintSetup();
 void PrintFault();
 void PrintPreviewFault();

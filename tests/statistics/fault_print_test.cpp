@@ -17,7 +17,6 @@
 #include "core/database/database_template.h"
 #include "core/mainwindow/main_form.h"
 #include "core/session/session_settings.h"
-#include "platform/printer.h"
 #include "platform/db/connection.h"
 #include "scripted_prompts.h"
 #include "statistics/fault_print.h"
@@ -58,7 +57,7 @@ protected:
              " '15/12/26   14:03    Opened by JB' || char(10) || char(13) || '15/12/26   14:10    Called back')");
         exec(R"(INSERT INTO "Faults"("FAULT ID", "FAULT REFERENCE NO", "ENGINEER") VALUES (2, 'QF10024', 'AK'))");
 
-        sharedPrinter().setOutputFileName(QString()); // back to the system's printer
+        reportPrinter().setOutputFileName(QString()); // back to the system's printer
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_form = std::make_unique<MainForm>();
         m_form->show();
@@ -132,6 +131,7 @@ protected:
 TEST_F(FaultPrintTest, PrintsTheActiveFaultLogOnThePrinterChosenInSetup)
 {
     const QString pdf = printToPdf();
+    EXPECT_EQ(m_prompts->printerSetupTitle, QStringLiteral("Printer Setup"));
     openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
     PrintFault();
 
@@ -294,7 +294,7 @@ TEST_F(FaultPrintTest, MainWindowCommandsRunPrintingOnceInstalled)
     // Cancelling the setup keeps the printer chosen before.
     m_prompts->answerPrinterSetup(false);
     m_form->mnuFilePageSetup_Click();
-    EXPECT_EQ(sharedPrinter().outputFileName(), pdf);
+    EXPECT_EQ(reportPrinter().outputFileName(), pdf);
 
     openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10024"));
     // The toolbar's Print, as the New Fault window's print on exit does.

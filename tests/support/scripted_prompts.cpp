@@ -1,8 +1,6 @@
 #include "scripted_prompts.h"
 
 #include <QPrinter>
-
-#include "platform/printer.h"
 #include <gtest/gtest.h>
 
 namespace qf::test {
@@ -83,9 +81,9 @@ std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogRequest& re
     return takeOrFail<std::optional<QString>>(m_saveFiles, "save-file dialog", std::nullopt);
 }
 
-bool ScriptedPrompts::printerSetup()
+bool ScriptedPrompts::printerSetup(QPrinter& printer, const QString& title)
 {
-    QPrinter& printer = sharedPrinter();
+    printerSetupTitle = title;
     const auto [accepted, pdfPath] =
         takeOrFail<std::pair<bool, QString>>(m_printerSetups, "printer setup", {false, QString()});
     if (accepted && !pdfPath.isEmpty()) {

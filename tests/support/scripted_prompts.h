@@ -34,7 +34,7 @@ public:
     void answerInput(std::optional<QString> text);
     void answerOpenFile(std::optional<QString> path);
     void answerSaveFile(std::optional<QString> path);
-    // An accepted setup with a pdfPath makes the shared printer print to that PDF file.
+    // An accepted setup with a pdfPath makes the printer print to that PDF file.
     void answerPrinterSetup(bool accepted, const QString& pdfPath = QString());
 
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
@@ -52,9 +52,11 @@ public:
                                     const QString& defaultText) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
-    bool printerSetup() override;
+    bool printerSetup(QPrinter& printer, const QString& title) override;
     // The last save dialog asked for.
     FileDialogRequest lastSaveRequest;
+    // The title of the last printer setup shown.
+    QString printerSetupTitle;
 
 private:
     std::deque<BoxAnswer> m_boxAnswers;
