@@ -11,9 +11,9 @@
 #include <QString>
 #include <optional>
 
-namespace qf {
+#include "faults/fault_window_kind.h"
 
-enum class FaultWindowKind { New, Open };
+namespace qf {
 
 // The controls of a fault window as the engineer left them.
 struct FaultFormValues {
