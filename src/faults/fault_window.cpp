@@ -141,6 +141,7 @@ FaultWindow::FaultWindow(FaultWindowKind kind, const QString& name, const QStrin
     buildControls();
     connectDetailAndFocusHandlers();
     connect(m_tabStrip, &FaultTabStrip::clicked, this, &FaultWindow::TabStrip_Click);
+    connectHistoryHandlers();
 }
 
 FaultWindow::~FaultWindow() = default;

@@ -147,8 +147,16 @@ TEST_F(AddDialogTest, DialogsCascadeAndCountWhileOpen)
     EXPECT_EQ(b, QPoint(twipsToPixels(200), twipsToPixels(200)));
     EXPECT_TRUE(closeAnswering(first, BoxAnswer::No));
     EXPECT_EQ(appState().OpenWindowCount, 1);
-    EXPECT_TRUE(closeAnswering(second, BoxAnswer::No));
+    // The frame's own close button asks the same question.
+    QPointer<frmAdd> watched(second);
+    m_prompts->answerBox(BoxAnswer::Cancel);
+    EXPECT_FALSE(second->parentWidget()->close());
+    m_prompts->answerBox(BoxAnswer::No);
+    EXPECT_TRUE(second->parentWidget()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
     EXPECT_EQ(appState().OpenWindowCount, 0);
+    EXPECT_TRUE(m_form->mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(AddDialogTest, CloseQuestionYesNoCancel)
