@@ -236,6 +236,12 @@ QMdiSubWindow* FaultWindow::showInMainForm()
 
 void FaultWindow::closeEvent(QCloseEvent* event)
 {
+    // A save or a notification under way finishes first; the engineer can
+    // close the window afterwards.
+    if (isBusy()) {
+        event->ignore();
+        return;
+    }
     IntBool cancel = kFalse;
     Form_Unload(cancel);
     if (cancel)
