@@ -226,10 +226,11 @@ void PopServer::put(const QString& name, const QByteArray& message)
     text.replace("\r\n", "\n");
     text.replace("\n", "\r\n");
     // Written aside and moved in, as mail is delivered to a Maildir.
-    const QString staged = maildir() + QStringLiteral("/tmp/") + name;
+    const QString unique = QStringLiteral("%1.%2").arg(++m_delivered, 6, 10, QLatin1Char('0')).arg(name);
+    const QString staged = maildir() + QStringLiteral("/tmp/") + unique;
     writeText(staged, text);
     chownToNobody(staged);
-    QFile::rename(staged, maildir() + QStringLiteral("/new/") + name);
+    QFile::rename(staged, maildir() + QStringLiteral("/new/") + unique);
 }
 
 int PopServer::count() const

@@ -59,7 +59,9 @@ public:
     QString error() const { return m_error; }
     quint16 port() const { return m_port; }
 
-    // Drops a message into the mailbox; its line ends become CR LF.
+    // Drops a message into the mailbox; its line ends become CR LF. The file
+    // name is made unique (Dovecot keeps the names it has seen), name only
+    // tells the messages apart when reading the folder by hand.
     void put(const QString& name, const QByteArray& message);
     // The number of messages in the mailbox.
     int count() const;
@@ -72,6 +74,7 @@ private:
     quint16 m_port = 0;
     bool m_started = false;
     QString m_error;
+    int m_delivered = 0;
 };
 
 } // namespace qf::test

@@ -325,11 +325,7 @@ TEST_F(ResponderRunTest, RefusalsBeforeAndDuringARun)
     auto* form = new MainForm;
     form->Form_Load();
     form->Data1().setDatabaseName(m_database);
-    s_pop->put(QStringLiteral("1"), "From: john.smith@example.com\nSubject: INFO QF10000\n\n");
-    s_pop->put(QStringLiteral("2"), "From: john.smith@example.com\nSubject: INFO QF10001\n\n");
-    // The POP3 session runs through a relay that looks at the program while
-    // the first message is being deleted.
-    using Turn = ScriptedServer::Turn;
+    // The POP3 server looks at the program while the first message is being deleted.
     IntBool duringRun = 0;
     bool closed = true;
     ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 60\r\n"},
