@@ -5,7 +5,8 @@
 //   responder_bench [benchmark options]   (runs as root: it starts Dovecot)
 #include <benchmark/benchmark.h>
 
-#include "bench_run.h"
+#include "mail_bench_run.h"
+#include "bench_window.h"
 
 #include <QApplication>
 #include <QHash>
@@ -31,37 +32,6 @@ using namespace qf;
 constexpr int kRequests = 100;
 std::unique_ptr<test::PopServer> g_pop;
 std::unique_ptr<test::SmtpSink> g_sink;
-
-// A main window that only keeps what the run switches.
-class BenchWindow final : public MainWindowPort {
-public:
-    void setStatusText(const QString&) override {}
-    void setMenuEnabled(const QString& n, bool e) override { m_flags[n] = e; }
-    void setMenuVisible(const QString&, bool) override {}
-    bool isMenuEnabled(const QString& n) const override { return m_flags.value(n, true); }
-    bool isMenuVisible(const QString&) const override { return true; }
-    void setButtonEnabled(const QString& k, bool e) override { m_flags[k] = e; }
-    bool isButtonEnabled(const QString& k) const override { return m_flags.value(k, true); }
-    void setPanelVisible(const QString&, bool) override {}
-    void setPanelEnabled(const QString&, bool) override {}
-    void setPanelText(const QString&, const QString&) override {}
-    void setPanelToolTip(const QString&, const QString&) override {}
-    bool isPanelVisible(const QString&) const override { return true; }
-    bool isPanelEnabled(const QString&) const override { return true; }
-    QString panelText(const QString&) const override { return {}; }
-    QString panelToolTip(const QString&) const override { return {}; }
-    void setProgressValue(int) override {}
-    void setProgressVisible(bool) override {}
-    bool isProgressVisible() const override { return false; }
-    int progressValue() const override { return 0; }
-    void setBusyPointer(bool) override {}
-    db::DataSource& Data1() override { return m_data1; }
-    QWidget* window() override { return nullptr; }
-
-private:
-    QHash<QString, bool> m_flags;
-    db::DataSource m_data1;
-};
 
 // 100 requests from the logs' contact, each for a log of its own.
 void fillMailbox()
@@ -95,7 +65,7 @@ void RunResponder_Program(benchmark::State& state)
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("faults.mdb"));
     makeDatabase(database);
-    BenchWindow window;
+    bench::BenchWindow window;
     setMainWindow(&window);
     window.Data1().setDatabaseName(database);
     SessionSettings& s = settings();
@@ -152,8 +122,7 @@ BENCHMARK(RunResponder_Python)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QF_SOURCE_DIR", QF_BENCH_SOURCE_ROOT);
+    prepareMailBenchmark();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -168,17 +137,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_pop.reset();
     g_sink.reset();
-
-    const auto& t = reporter.meanMicroseconds;
-    bool ok = true;
-    const std::string program = "RunResponder_Program/iterations:3";
-    const std::string python = "RunResponder_Python/iterations:3/manual_time";
-    if (t.count(program) && t.count(python)) {
-        const double ratio = t.at(program) / t.at(python);
-        ok = ratio <= 3.0;
-        std::printf("\n%-16s RunResponder %10.1f ms   poplib+smtplib %10.1f ms   ratio %5.2f  (limit 3x) %s\n",
-                    "100 requests", t.at(program) / 1000, t.at(python) / 1000, ratio, ok ? "ok" : "TOO SLOW");
-    }
+    const bool ok = reportMailRatio(reporter, "100 requests", "RunResponder", "poplib+smtplib",
+                                    "RunResponder_Program/iterations:3", "RunResponder_Python/iterations:3/manual_time");
     benchmark::Shutdown();
     return ok ? 0 : 3;
 }

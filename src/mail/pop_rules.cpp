@@ -2,6 +2,7 @@
 #include <gmime/gmime.h>
 
 #include "mail/pop_rules.h"
+#include "mail/gmime_init.h"
 
 #include <QStringList>
 
@@ -44,15 +45,6 @@ std::optional<std::int16_t> statMessageCount(const QByteArray& reply)
 }
 
 namespace {
-
-void ensureGMime()
-{
-    static const bool initialised = [] {
-        g_mime_init();
-        return true;
-    }();
-    (void)initialised;
-}
 
 // The header block of a RETR reply: the lines after the status line up to
 // the first empty one, with the POP3 dot doubling undone.

@@ -40,6 +40,17 @@ bool waitForListener(quint16 port, int timeoutMs)
 }
 
 namespace {
+// Asks a peer to stop, then makes it.
+void stopPeer(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+
 QString sourceFolder()
 {
     return qEnvironmentVariable("QF_SOURCE_DIR") + QStringLiteral("/tests/mail");
@@ -72,16 +83,7 @@ SmtpSink::SmtpSink()
     m_started = true;
 }
 
-SmtpSink::~SmtpSink()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-}
+SmtpSink::~SmtpSink() { stopPeer(m_process); }
 
 std::vector<ReceivedMail> SmtpSink::received() const
 {
@@ -207,16 +209,7 @@ service anvil {
     m_started = true;
 }
 
-PopServer::~PopServer()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-}
+PopServer::~PopServer() { stopPeer(m_process); }
 
 QString PopServer::maildir() const { return m_dir.path() + QStringLiteral("/pop/support/Maildir"); }
 
