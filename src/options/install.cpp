@@ -2,12 +2,14 @@
 
 #include "core/log/services.h"
 #include "options/frm_options.h"
+#include "options/frm_wizard.h"
 
 namespace qf {
 
 void installOptionsSubsystem()
 {
     neighbourServices().showOptionsDialog = [](int tab) { frmOptions::showOnTab(tab); };
+    neighbourServices().showSessionWizard = [] { frmWizard::showWizard(); };
 }
 
 } // namespace qf
