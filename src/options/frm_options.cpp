@@ -504,25 +504,24 @@ void frmOptions::NannyEnabledCheck_Click()
     for (const char* name : {"fraRestrictions", "NannyCustomerCheck", "NannyProblemCheck", "NannyProductCheck",
                              "NannyOsCheck", "NannyHardwareCheck"})
         setEnabled(name, on);
-    if (!on) {
-        setEnabled("NannyContactCheck", false);
-        setEnabled("NannyContactTelCheck", false);
-    } else if (isChecked("NannyCustomerCheck")) {
-        setEnabled("NannyContactCheck", true);
-        if (isChecked("NannyContactCheck")) setEnabled("NannyContactTelCheck", true);
-    }
+    // Switched on, the contact boxes come back only as far as their own
+    // boxes allow; otherwise they keep the state they had.
+    if (!on || isChecked("NannyCustomerCheck")) enableContactBoxes(on);
 }
 
 void frmOptions::NannyCustomerCheck_Click()
 {
     markChanged();
-    if (isChecked("NannyCustomerCheck")) {
-        setEnabled("NannyContactCheck", true);
-        if (isChecked("NannyContactCheck")) setEnabled("NannyContactTelCheck", true);
-    } else {
-        setEnabled("NannyContactCheck", false);
+    enableContactBoxes(isChecked("NannyCustomerCheck"));
+}
+
+void frmOptions::enableContactBoxes(bool allowed)
+{
+    setEnabled("NannyContactCheck", allowed);
+    if (!allowed)
         setEnabled("NannyContactTelCheck", false);
-    }
+    else if (isChecked("NannyContactCheck"))
+        setEnabled("NannyContactTelCheck", true);
 }
 
 void frmOptions::NannyContactCheck_Click()

@@ -77,6 +77,9 @@ private:
     void markChanged();
     void loadPanel(int panel);
     void fillUserList();
+    // "Contact" usable or not, and "Contact Tel. No." with it when allowed
+    // and "Contact" is checked.
+    void enableContactBoxes(bool allowed);
     void refuse(const QString& controlName, const QString& text);
     QWidget* control(const char* name) const;
     template <class W>
