@@ -140,6 +140,7 @@ FaultWindow::FaultWindow(FaultWindowKind kind, const QString& name, const QStrin
     setFont(small);
     buildControls();
     connect(m_tabStrip, &FaultTabStrip::clicked, this, &FaultWindow::TabStrip_Click);
+    connectHistoryHandlers();
 }
 
 FaultWindow::~FaultWindow() = default;

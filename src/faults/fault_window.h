@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "core/session/session_settings.h"
+#include "faults/fault_history.h"
 #include "faults/fault_window_kind.h"
 
 class QComboBox;
+class QTableWidget;
 class QMdiSubWindow;
 
 namespace qf {
@@ -76,6 +78,26 @@ public:
     // -1 while the contact list's refresh runs the customer pick again (New only).
     IntBool RefreshingContacts = kFalse;
 
+    // The history on the "Problem Detail" page. The loading routines fill
+    // the grid from the stored text (headers, widths, row 1 current); the
+    // save writes it back. The grid holds the window's copy until then.
+    void fillProblemGrid(const QString& storedText);
+    QString problemHistoryText() const;
+
+    // Handlers of the history grid, its row editor and the status radios.
+    void ProblemAddButton_Click();
+    void ProblemEditButton_Click();
+    void ProblemDeleteButton_Click();
+    void EditOkButton_Click();
+    void EditCancelButton_Click();
+    void ProblemGrid_DblClick();
+    // KeyCode 45 (Insert) adds a row, 46 (Delete) removes one; Shift is ignored.
+    void ProblemGrid_KeyDown(int KeyCode, int Shift);
+    void ProblemGrid_GotFocus();
+    void FaultOutstandingRadio_Click();
+    void FaultCompletedRadio_Click();
+    void FaultAwaitingRadio_Click();
+
 protected:
     FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
 
@@ -87,9 +109,17 @@ protected:
     virtual void Form_Unload(IntBool& Cancel) {}
 
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Appends an entry stamped now as the grid's last row; the current row
+    // stays where it is.
+    void AddProblemRow(const QString& description);
 
 private:
     void buildControls();
+    void connectHistoryHandlers();
+    QTableWidget* problemGrid() const;
+    void statusRadioClicked(StatusRadio radio);
 
     FaultWindowKind m_kind;
     QHash<QString, QWidget*> m_controls;
