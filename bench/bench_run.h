@@ -41,3 +41,17 @@ inline bool prepareBenchmarkRun(int* argc, char** argv, const QString& path)
     }
     return true;
 }
+
+// Prints the program's mean time against the direct one as a ratio and
+// answers whether it stays within limit (also when either did not run).
+inline bool reportRatio(const SummaryReporter& reporter, const char* what, const char* program,
+                        const std::string& ours, const std::string& direct, double limit, const char* limitText)
+{
+    const auto& t = reporter.meanMicroseconds;
+    if (!t.count(ours) || !t.count(direct)) return true;
+    const double ratio = t.at(ours) / t.at(direct);
+    const bool ok = ratio <= limit;
+    std::printf("\n%-16s %s %10.1f us   SQLite %10.1f us   ratio %5.2f  (limit %s) %s\n", what, program, t.at(ours),
+                t.at(direct), ratio, limitText, ok ? "ok" : "TOO SLOW");
+    return ok;
+}

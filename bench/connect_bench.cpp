@@ -118,15 +118,9 @@ int main(int argc, char** argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const auto& t = reporter.meanMicroseconds;
-    bool ok = true;
-    if (t.count("ConnectDatabase_Program") && t.count("ConnectDatabase_Sqlite")) {
-        const double ratio = t.at("ConnectDatabase_Program") / t.at("ConnectDatabase_Sqlite");
-        // About three times the direct reads at most; a tenth over still counts as about.
-        ok = ratio <= 3.3;
-        std::printf("\n%-16s ConnectDatabase %10.1f us   SQLite %10.1f us   ratio %5.2f  (limit about 3x) %s\n", "connection",
-                    t.at("ConnectDatabase_Program"), t.at("ConnectDatabase_Sqlite"), ratio, ok ? "ok" : "TOO SLOW");
-    }
+    // About three times the direct reads at most; a tenth over still counts as about.
+    const bool ok = reportRatio(reporter, "connection", "ConnectDatabase", "ConnectDatabase_Program",
+                                "ConnectDatabase_Sqlite", 3.3, "about 3x");
     benchmark::Shutdown();
     return ok ? 0 : 3;
 }

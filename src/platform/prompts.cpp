@@ -91,10 +91,10 @@ public:
         return dialog.selectedFiles().constFirst();
     }
 
-    bool printerSetup() override
+    bool printerSetup(QPrinter& printer, const QString& title) override
     {
-        QPrinter printer;
         QPrintDialog dialog(&printer, promptOwner());
+        dialog.setWindowTitle(title);
         return dialog.exec() == QDialog::Accepted;
     }
 };

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace qf {
@@ -35,8 +36,9 @@ public:
     // nullopt when the dialog is cancelled.
     virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
     virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
-    // Shows the printer setup; false when cancelled.
-    virtual bool printerSetup() = 0;
+    // Shows the printer setup titled title for printer, which takes the
+    // choice when accepted; false (printer unchanged) when cancelled.
+    virtual bool printerSetup(QPrinter& printer, const QString& title) = 0;
 };
 
 // The installed prompts; a Qt implementation unless a test installed its own.

@@ -1,7 +1,37 @@
 #include "refdata/install.h"
 
+#include "core/log/services.h"
+#include "core/session/session_settings.h"
+#include "refdata/frm_add.h"
+
 namespace qf {
 
-void installRefDataSubsystem() {}
+namespace {
+
+// Database > Data > Add: each entry opens a new Add dialog of its type.
+const struct {
+    const char* menu;
+    const char* itemType;
+} kAddCommands[] = {
+    {"mnuDatabaseAddContact", "Contact"},   {"mnuDatabaseAddContract", "Contract Level"},
+    {"mnuDatabaseAddCustomer", "Customer"}, {"mnuDatabaseAddHardware", "Hardware"},
+    {"mnuDatabaseAddOs", "Operating System"}, {"mnuDatabaseAddSoftware", "Product"},
+    {"mnuDatabaseAddUser", "User"},
+};
+
+} // namespace
+
+void installRefDataSubsystem()
+{
+    for (const auto& command : kAddCommands) {
+        const QString itemType = QString::fromLatin1(command.itemType);
+        setMenuCommand(QString::fromLatin1(command.menu), [itemType] {
+            // Engineers are added in administration mode only; the menu
+            // entry is disabled otherwise, and the command holds to it too.
+            if (itemType == QLatin1String("User") && settings().AdminUser != kTrue) return;
+            OpenAddDialog(itemType);
+        });
+    }
+}
 
 } // namespace qf

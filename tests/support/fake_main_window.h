@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "core/log/main_window_port.h"
 
@@ -30,7 +31,11 @@ public:
     bool isPanelEnabled(const QString& k) const override { return panelEnabled.value(k, true); }
     QString panelText(const QString& k) const override { return panelText_.value(k); }
     QString panelToolTip(const QString& k) const override { return panelToolTip_.value(k); }
-    void setProgressValue(int v) override { progress = v; }
+    void setProgressValue(int v) override
+    {
+        progress = v;
+        progressValues.push_back(v);
+    }
     void setProgressVisible(bool v) override { progressShown = v; }
     bool isProgressVisible() const override { return progressShown; }
     int progressValue() const override { return progress; }
@@ -42,6 +47,7 @@ public:
     QHash<QString, bool> menuEnabled, menuVisible, buttonEnabled, panelVisible, panelEnabled;
     QHash<QString, QString> panelText_, panelToolTip_;
     int progress = 0;
+    std::vector<int> progressValues;  // every value set, in order
     bool progressShown = false;
     bool busy = false;
 

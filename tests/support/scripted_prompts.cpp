@@ -1,5 +1,6 @@
 #include "scripted_prompts.h"
 
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace qf::test {
@@ -20,7 +21,10 @@ void ScriptedPrompts::answerBox(BoxAnswer a) { m_boxAnswers.push_back(a); }
 void ScriptedPrompts::answerInput(std::optional<QString> t) { m_inputs.push_back(std::move(t)); }
 void ScriptedPrompts::answerOpenFile(std::optional<QString> p) { m_openFiles.push_back(std::move(p)); }
 void ScriptedPrompts::answerSaveFile(std::optional<QString> p) { m_saveFiles.push_back(std::move(p)); }
-void ScriptedPrompts::answerPrinterSetup(bool a) { m_printerSetups.push_back(a); }
+void ScriptedPrompts::answerPrinterSetup(bool a, const QString& pdfPath)
+{
+    m_printerSetups.emplace_back(a, pdfPath);
+}
 
 std::vector<QString> ScriptedPrompts::boxTexts() const
 {
@@ -59,9 +63,10 @@ T takeOrFail(std::deque<T>& queue, const char* what, T fallback)
 }
 } // namespace
 
-std::optional<QString> ScriptedPrompts::inputBox(const QString& prompt, const QString&,
-                                                 const QString&)
+std::optional<QString> ScriptedPrompts::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText)
 {
+    m_inputBoxes.push_back({prompt, title, defaultText});
     return takeOrFail<std::optional<QString>>(m_inputs, "input box", std::nullopt);
 }
 
@@ -70,14 +75,22 @@ std::optional<QString> ScriptedPrompts::openFileName(const FileDialogRequest&)
     return takeOrFail<std::optional<QString>>(m_openFiles, "open-file dialog", std::nullopt);
 }
 
-std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogRequest&)
+std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogRequest& request)
 {
+    lastSaveRequest = request;
     return takeOrFail<std::optional<QString>>(m_saveFiles, "save-file dialog", std::nullopt);
 }
 
-bool ScriptedPrompts::printerSetup()
+bool ScriptedPrompts::printerSetup(QPrinter& printer, const QString& title)
 {
-    return takeOrFail<bool>(m_printerSetups, "printer setup", false);
+    printerSetupTitle = title;
+    const auto [accepted, pdfPath] =
+        takeOrFail<std::pair<bool, QString>>(m_printerSetups, "printer setup", {false, QString()});
+    if (accepted && !pdfPath.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+    }
+    return accepted;
 }
 
 } // namespace qf::test

@@ -18,6 +18,12 @@ struct RecordedBox {
     BoxButtons buttons = BoxButtons::Ok;
 };
 
+struct RecordedInput {
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+
 class ScriptedPrompts final : public Prompts {
 public:
     ScriptedPrompts();  // installs itself
@@ -28,11 +34,17 @@ public:
     void answerInput(std::optional<QString> text);
     void answerOpenFile(std::optional<QString> path);
     void answerSaveFile(std::optional<QString> path);
-    void answerPrinterSetup(bool accepted);
+    // An accepted setup with a pdfPath makes the printer print to that PDF file.
+    void answerPrinterSetup(bool accepted, const QString& pdfPath = QString());
 
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
     std::vector<QString> boxTexts() const;
-    void clear() { m_boxes.clear(); }
+    const std::vector<RecordedInput>& inputBoxes() const { return m_inputBoxes; }
+    void clear()
+    {
+        m_boxes.clear();
+        m_inputBoxes.clear();
+    }
 
     BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon,
                          const QString& title) override;
@@ -40,15 +52,20 @@ public:
                                     const QString& defaultText) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
-    bool printerSetup() override;
+    bool printerSetup(QPrinter& printer, const QString& title) override;
+    // The last save dialog asked for.
+    FileDialogRequest lastSaveRequest;
+    // The title of the last printer setup shown.
+    QString printerSetupTitle;
 
 private:
     std::deque<BoxAnswer> m_boxAnswers;
     std::deque<std::optional<QString>> m_inputs;
     std::deque<std::optional<QString>> m_openFiles;
     std::deque<std::optional<QString>> m_saveFiles;
-    std::deque<bool> m_printerSetups;
+    std::deque<std::pair<bool, QString>> m_printerSetups;
     std::vector<RecordedBox> m_boxes;
+    std::vector<RecordedInput> m_inputBoxes;
 };
 
 } // namespace qf::test

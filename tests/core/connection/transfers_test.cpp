@@ -148,7 +148,7 @@ public:
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> openFileName(const FileDialogRequest&) override { return {}; }
     std::optional<QString> saveFileName(const FileDialogRequest&) override { return {}; }
-    bool printerSetup() override { return false; }
+    bool printerSetup(QPrinter&, const QString&) override { return false; }
 };
 
 TEST_F(TransferTest, ARequestAnsweredElsewhereMeanwhileIsSkipped)

@@ -1,0 +1,183 @@
+// Creating a fault log over the full-size database: createFaultLog as the
+// New Fault window runs it, and the same statements (last row, insert, find
+// by number, in one BEGIN IMMEDIATE transaction) written directly against
+// SQLite, side by side. The full-size database has used every counter, so
+// the benchmarks work on a copy whose last log is removed; each created log
+// is removed again outside the timing.
+//   faults_bench [benchmark options]   (QF_BENCH_DATABASE overrides the cached file)
+#include <benchmark/benchmark.h>
+
+#include "bench_run.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <cstdio>
+
+#include "bench_database.h"
+#include "core/database/dates.h"
+#include "core/database/problem_detail.h"
+#include "core/database/schema.h"
+#include "core/session/session_settings.h"
+#include "faults/fault_creation.h"
+#include "platform/clock.h"
+#include "platform/db/connection.h"
+#include "platform/db/data_source.h"
+#include "platform/prompts.h"
+
+namespace {
+
+using namespace qf;
+
+QString databasePath()
+{
+    const QString overridden = qEnvironmentVariable("QF_BENCH_DATABASE");
+    return overridden.isEmpty() ? QStringLiteral(QF_BENCH_DATABASE) : overridden;
+}
+
+QString workingCopy() { return databasePath() + QStringLiteral(".faults-bench"); }
+
+std::string q(const char* name) { return db::quoteIdentifier(QString::fromUtf8(name)).toStdString(); }
+std::string u(const QString& s) { return s.toStdString(); }
+
+const std::string kDeleteLast = "DELETE FROM " + q(table::Faults) + " WHERE " + q(db::kRowOrderColumn) +
+                                " = (SELECT max(" + q(db::kRowOrderColumn) + ") FROM " + q(table::Faults) + ")";
+
+// Takes away the log the timed part created, so every run creates the same one.
+void removeCreatedLog(benchmark::State& state)
+{
+    state.PauseTiming();
+    auto database = db::openDatabase(workingCopy(), db::OpenMode::ReadWrite);
+    database->exec(kDeleteLast);
+    state.ResumeTiming();
+}
+
+// A box during a benchmark is a failure; nobody is there to answer it.
+class BenchPrompts final : public Prompts {
+public:
+    BoxAnswer messageBox(const QString&, BoxButtons, BoxIcon, const QString&) override
+    {
+        failed = true;
+        return BoxAnswer::Ok;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override
+    {
+        failed = true;
+        return std::nullopt;
+    }
+    std::optional<QString> openFileName(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const FileDialogRequest&) override { return std::nullopt; }
+    bool printerSetup(QPrinter&, const QString&) override { return false; }
+    bool failed = false;
+};
+
+const QString kLast = bench::benchLogNumber(bench::kFaultCount - 1);
+
+void CreateFaultLog_Program(benchmark::State& state)
+{
+    BenchPrompts prompts;
+    setPrompts(&prompts);
+    settings().DatabaseLocation = workingCopy();
+    settings().CurrentUserInitial = QStringLiteral("AAZ");
+    appState().DateFormat = QStringLiteral("dd/mm/yy");
+    for (auto _ : state) {
+        db::DataSource data1;
+        const auto created = createFaultLog(data1);
+        if (!created || created->number != kLast || prompts.failed) state.SkipWithError("not created");
+        benchmark::DoNotOptimize(data1.recordset().text(QStringLiteral("FAULT DESCRIPTION")));
+        data1.close();
+        removeCreatedLog(state);
+    }
+    setPrompts(nullptr);
+}
+
+struct DirectStatements {
+    std::string last = "SELECT " + q(field::FaultId) + ", " + q(field::FaultReferenceNo) + " FROM " +
+                       q(table::Faults) + " ORDER BY " + q(db::kRowOrderColumn) + " DESC LIMIT 1";
+    std::string insert = "INSERT INTO " + q(table::Faults) + " (" + q(field::FaultId) + ", " +
+                         q(field::FaultReferenceNo) + ", " + q(field::Engineer) + ", " + q(field::DateLogged) + ", " +
+                         q(field::TimeLogged) + ", " + q(field::Status) + ", " + q(field::FaultDescription) +
+                         ") VALUES (?, ?, ?, ?, ?, ?, ?)";
+    std::string find = "SELECT * FROM " + q(table::Faults) + " WHERE " + q(field::FaultReferenceNo) +
+                       " = ? ORDER BY " + q(db::kRowOrderColumn) + " LIMIT 1";
+};
+
+// The same work written directly: the number of the created log, or "" when
+// the table was empty or the log was not found again.
+QString createDirectly(const DirectStatements& sql)
+{
+    auto database = db::openDatabase(workingCopy(), db::OpenMode::ReadWrite);
+    database->exec("BEGIN IMMEDIATE");
+    SQLite::Statement last(*database, sql.last);
+    if (!last.executeStep()) return {};
+    const int id = last.getColumn(0).getInt() + 1;
+    const QString lastNumber = QString::fromStdString(last.getColumn(1).getString());
+    last.reset();
+    const QString number = lastNumber.left(2) + QString::number(lastNumber.mid(2).toInt() + 1);
+    const QDateTime moment = now();
+    SQLite::Statement insert(*database, sql.insert);
+    insert.bind(1, id);
+    insert.bind(2, u(number));
+    insert.bind(3, "AAZ");
+    insert.bind(4, u(isoDateTime(moment)));
+    insert.bind(5, u(moment.time().toString(QStringLiteral("hh:mm"))));
+    insert.bind(6, "O");
+    insert.bind(7, u(ProblemDetailRow(moment, QStringLiteral("Opened by AAZ"))));
+    insert.exec();
+    database->exec("COMMIT");
+    SQLite::Statement find(*database, sql.find);
+    find.bind(1, u(number));
+    if (!find.executeStep()) return {};
+    benchmark::DoNotOptimize(QString::fromStdString(find.getColumn(field::FaultDescription).getString()));
+    return number;
+}
+
+void CreateFaultLog_Sqlite(benchmark::State& state)
+{
+    const DirectStatements sql;
+    appState().DateFormat = QStringLiteral("dd/mm/yy");
+    for (auto _ : state) {
+        if (createDirectly(sql) != kLast) state.SkipWithError("not created");
+        removeCreatedLog(state);
+    }
+}
+
+BENCHMARK(CreateFaultLog_Program)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CreateFaultLog_Sqlite)->Unit(benchmark::kMicrosecond);
+
+// The copy without its last log; false (with a message) when it cannot be made.
+bool makeWorkingCopy()
+{
+    QFile::remove(workingCopy());
+    if (!QFile::copy(databasePath(), workingCopy())) {
+        std::fprintf(stderr, "cannot copy the benchmark database\n");
+        return false;
+    }
+    try {
+        auto database = db::openDatabase(workingCopy(), db::OpenMode::ReadWrite);
+        database->exec(kDeleteLast);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot prepare the copy: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!prepareBenchmarkRun(&argc, argv, databasePath()) || !makeWorkingCopy()) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    QFile::remove(workingCopy());
+
+    const bool ok = reportRatio(reporter, "new fault log", "CreateFaultLog", "CreateFaultLog_Program",
+                                "CreateFaultLog_Sqlite", 3.0, "3x");
+    benchmark::Shutdown();
+    return ok ? 0 : 3;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The controls of the two fault windows as data: one row per control with
+// its name, container, kind, caption, design state, size limit and place in
+// twips, and the window (or both) it belongs to. FaultWindow builds itself
+// from these rows with one loop; a control that differs between the windows
+// has one row per window.
+
+#include <span>
+
+#include "faults/fault_window_kind.h"
+
+namespace qf {
+
+enum class FaultControlKind {
+    TabStrip,       // the six-tab strip over the pages
+    PictureBox,     // a borderless panel: the pages, the transfer panel, the history editor
+    Label,
+    TextBox,        // one line; "locked" makes it read-only
+    DropDownList,   // pick from the list only
+    DropDownCombo,  // a list that also takes typed text
+    Button,
+    Frame,          // a captioned frame grouping controls
+    PlainFrame,     // a borderless frame
+    OptionButton,
+    CheckBox,
+    Line,
+    RichTextBox,
+    Grid,
+    Report,         // the report control: an object without a surface
+};
+
+// Design-state flags; a control without Disabled is enabled, without Hidden visible.
+enum FaultControlFlag : unsigned {
+    Disabled = 1u << 0,
+    Hidden = 1u << 1,
+    Locked = 1u << 2,    // a text box that shows but does not take typing
+    Selected = 1u << 3,  // an option button selected at design
+    Sorted = 1u << 4,    // a list that keeps its entries in alphabetical order
+};
+
+enum class FaultWindows { Both, NewOnly, OpenOnly };
+
+struct FaultControlRow {
+    FaultWindows windows;
+    const char* name;
+    const char* container;  // "" for the window itself, else a page or a frame
+    FaultControlKind kind;
+    const char* caption;
+    unsigned flags;
+    int left, top, width, height;  // twips; width 0 sizes a label to its caption
+    int maxLength = 0;             // 0: no limit
+    const char* toolTip = "";
+    int backColour = -1;           // system colour number, -1 for the default
+    int foreColour = -1;
+
+    bool belongsTo(FaultWindowKind kind) const
+    {
+        return windows == FaultWindows::Both || (windows == FaultWindows::NewOnly) == (kind == FaultWindowKind::New);
+    }
+};
+
+// Every control of both windows, each container before what it holds.
+std::span<const FaultControlRow> faultControlTable();
+
+// The tab strip's captions, tab 1 first; page k belongs to tab k + 1.
+inline constexpr const char* kFaultTabCaptions[] = {"Fault", "Customer", "Contact", "Product Detail", "Contract",
+                                                   "Problem Detail"};
+inline constexpr int kFaultPageCount = 6;
+// Left of the page in view and of the pages moved out of sight, in twips.
+inline constexpr int kFaultPageShownLeft = 240;
+inline constexpr int kFaultPageHiddenLeft = -20000;
+
+// The window's outer size in twips, and the client area that leaves inside
+// a fixed frame of 45 twips a side under a title bar of 285; the controls
+// are placed in the client area, so it is the client that keeps its size
+// whatever frame the MDI area draws.
+inline constexpr int kFaultWindowWidth = 6285;
+inline constexpr int kFaultWindowHeight = 5055;
+inline constexpr int kFaultClientWidth = kFaultWindowWidth - 2 * 45;
+inline constexpr int kFaultClientHeight = kFaultWindowHeight - 2 * 45 - 285;
+
+// The controls DisableFaultTab and EnableFaultTab switch, in the order they switch them.
+inline constexpr const char* kFaultTabSwitched[] = {
+    "TabStrip",
+    "FaultDateLogged", "FaultDateLoggedLabel",
+    "FaultDateClosed", "FaultDateClosedLabel",
+    "FaultEngineer", "FaultEngineerLabel",
+    "FaultProblemBrief", "FaultProblemBriefLabel",
+    "FaultStatusFrame",
+    "FaultOutstandingRadio", "FaultCompletedRadio", "FaultAwaitingRadio",
+    "FaultOnsiteno", "FaultOnsitenoLabel",
+};
+
+} // namespace qf

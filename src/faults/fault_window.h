@@ -1,0 +1,119 @@
+#pragma once
+// What the New Fault and Open Fault windows share: the six-tab strip over
+// six page panels with every control of the pages, built from the control
+// table in its design state, how a tab shows its page, the switch of the
+// "Fault" page, the form-level state each window keeps, its data source and
+// its place as a child of the main window. frmNewFault and frmOpenFault add
+// only what differs.
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "core/session/session_settings.h"
+#include "faults/fault_window_kind.h"
+
+class QComboBox;
+class QMdiSubWindow;
+
+namespace qf {
+
+namespace db {
+class DataSource;
+}
+
+class FaultTabStrip;
+
+class FaultWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    ~FaultWindow() override;
+
+    FaultWindowKind kind() const { return m_kind; }
+
+    // A control by its name ("FaultEngineer", "picFault(3)"), null when this
+    // window has none of that name or it is not a T.
+    template <class T = QWidget>
+    T* control(const QString& name) const
+    {
+        return qobject_cast<T*>(m_controls.value(name));
+    }
+    FaultTabStrip* TabStrip() const { return m_tabStrip; }
+    // Page k (0 to 5), the page of tab k + 1.
+    QWidget* picFault(int k) const;
+    // The report control the print commands drive; it has no surface.
+    QObject* CrystalReport() const { return m_report; }
+    // The window's own data source: the window points it at the database
+    // file and a table and refreshes it for each of its operations.
+    db::DataSource& Data1() { return *m_data1; }
+
+    // The number of the log this window holds, as the print commands read it.
+    virtual QString logNumber() const;
+
+    // Shows the page of the selected tab and moves every other page out of
+    // sight; only the page in view is enabled, so focus cannot reach the others.
+    void TabStrip_Click();
+    // Switch the tab strip and the editable fields of the "Fault" page off or on.
+    void DisableFaultTab();
+    void EnableFaultTab();
+
+    // Makes the window a child of the main window's MDI area with its fixed
+    // frame and outer size; the window's events then follow the child's.
+    QMdiSubWindow* attachToMainForm();
+    // Attaches the window, loads it (Form_Load) and shows it.
+    QMdiSubWindow* showInMainForm();
+
+    // Form-level state, kept for this window's life and read only by its
+    // own handlers. -1 while control events are the user's actions, 0
+    // while the window sets its own controls.
+    IntBool HandlersArmed = kFalse;
+    // The customer chosen (New) or of the opened log (Open).
+    QString SelectedCustomerId;
+    // The opened log's contact, hardware, product and operating system (Open only).
+    QString SelectedContactId;
+    QString SelectedHardwareId;
+    QString SelectedSoftwareId;
+    QString SelectedOsId;
+    // -1 while the contact list's refresh runs the customer pick again (New only).
+    IntBool RefreshingContacts = kFalse;
+
+protected:
+    FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
+
+    // The window's events: loading when it is first shown, activation each
+    // time it becomes the active child, unloading when it closes (set Cancel
+    // to non-zero to keep it open).
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Unload(IntBool& Cancel) {}
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+
+    FaultWindowKind m_kind;
+    QHash<QString, QWidget*> m_controls;
+    FaultTabStrip* m_tabStrip = nullptr;
+    QObject* m_report = nullptr;
+    std::unique_ptr<db::DataSource> m_data1;
+};
+
+// The active child of the main window when it is a fault window, else null:
+// the window the main window's fault commands act on.
+FaultWindow* activeFaultWindow();
+
+// A control's own Enabled, whatever its page or frame holds: a control on a
+// page out of view keeps its own state.
+bool ownEnabled(const QWidget& control);
+// Whether a control is shown when its window is, whatever page is in view.
+bool ownVisible(const QWidget& control);
+
+// Adds text to a drop-down list: at its alphabetical place (letter case
+// ignored) in a sorted list, at the end of any other.
+void addListItem(QComboBox& list, const QString& text);
+bool isSortedList(const QComboBox& list);
+
+} // namespace qf

@@ -1,0 +1,42 @@
+#include "mail/reply_wait.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "core/session/session_settings.h"
+
+namespace qf::mail {
+
+bool ReplyWait::wait(const std::int16_t& stage, std::int16_t wanted, std::int16_t pauses, std::int16_t errorStage,
+                     const bool& connectionLost)
+{
+    if (pauses <= 0) return false;
+    const qint64 pauseMs = qint64(settings().ResponderCommsTimeout) * 200;
+    if (pauseMs <= 0) return stage == wanted;
+
+    QDeadlineTimer deadline(pauseMs * pauses, Qt::PreciseTimer);
+    for (;;) {
+        if (stage == wanted) return true;
+        if (stage == errorStage || connectionLost) return false;
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return false;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(static_cast<int>(qMin<qint64>(left, 1 << 30)));
+        QEventLoop* outer = m_loop;
+        m_loop = &loop;
+        loop.exec();
+        m_loop = outer;
+    }
+}
+
+void ReplyWait::wake()
+{
+    if (m_loop) m_loop->quit();
+}
+
+} // namespace qf::mail

@@ -1,0 +1,30 @@
+#pragma once
+// The wait of both mail clients between a command and its reply: events
+// keep flowing (socket arrivals included) while it waits, and it ends as
+// soon as the awaited stage or the error stage is reached or the connection
+// is gone; the number of pauses times ResponderCommsTimeout x 0.2 s is only
+// the longest it may last.
+
+#include <cstdint>
+
+class QEventLoop;
+
+namespace qf::mail {
+
+class ReplyWait {
+public:
+    // True once stage equals wanted; false when it is errorStage, when
+    // connectionLost is set, or when the pauses are used up. A pause length
+    // of zero or less ends at once without handling any event. The time is
+    // measured on a monotonic clock, so midnight changes nothing.
+    bool wait(const std::int16_t& stage, std::int16_t wanted, std::int16_t pauses, std::int16_t errorStage,
+              const bool& connectionLost);
+    // Lets a running wait look at the stage again; the data-arrival and
+    // connection handlers call it.
+    void wake();
+
+private:
+    QEventLoop* m_loop = nullptr;
+};
+
+} // namespace qf::mail

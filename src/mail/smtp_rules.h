@@ -1,0 +1,63 @@
+#pragma once
+// The SMTP sender's rules: how replies move the dialogue's stage, the steps
+// of one dialogue with their waits and failure texts, and which addresses
+// may be sent at all.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "mail/reply_lines.h"
+
+namespace qf::mail {
+
+// Values of SmtpStage.
+inline constexpr std::int16_t kSmtpStarted = 0;
+inline constexpr std::int16_t kSmtpGreeted = 1;
+inline constexpr std::int16_t kSmtpQuitAnswered = 9;
+inline constexpr std::int16_t kSmtpError = 99;
+
+// The value of the leading digits among a reply's first three characters;
+// 0 when it begins with none.
+int replyCodeValue(const QByteArray& line);
+
+// The stage after one whole reply with the given code: 220 greets (1), a
+// positive reply (250, 251, 252, 354) counts one more, 221 answers QUIT (9),
+// and any code above 400 is an error (99). Other codes leave it as it was.
+std::int16_t nextSmtpStage(std::int16_t stage, int code);
+
+// Whole SMTP replies out of received bytes: a reply ends at its last line
+// ("250 ok" after any "250-..." lines).
+class SmtpReplyReader {
+public:
+    // The codes of the replies completed by bytes, in order.
+    std::vector<int> feed(const QByteArray& bytes);
+    void clear() { m_lines.clear(); }
+
+private:
+    LineReader m_lines;
+};
+
+// What one step of the dialogue sends.
+enum class SmtpCommand { None, Helo, MailFrom, RcptTo, Data, Message, Quit };
+
+struct SmtpStep {
+    SmtpCommand command;
+    std::int16_t awaitedStage;
+    std::int16_t pauses;
+    const char* failureText; // after the caller's name
+};
+
+// The steps of one dialogue, in order.
+const std::vector<SmtpStep>& smtpSteps();
+
+// The fixed name the sender gives in HELO.
+inline constexpr const char* kHeloDomain = "quillfern.localdomain";
+
+// True when address can stand in MAIL FROM or RCPT TO: not empty, no
+// control character, blank, "<" or ">", and one "@" with a local part before
+// it and a domain after it.
+bool isSendableAddress(const QString& address);
+
+} // namespace qf::mail

@@ -1,0 +1,68 @@
+#pragma once
+// What the Add, Edit and Delete dialogs share: each is an MDI child of the
+// main window, cascaded and counted in OpenWindowCount; becoming active
+// switches Caps Lock on, the fault commands off and Cut, Copy and Paste on;
+// and there is no OK button: closing asks a Yes/No/Cancel question. Yes
+// carries out the dialog's action and No skips it, and in both cases the
+// window closes; Cancel keeps it open as it was.
+//
+// A dialog derives from DataDialog, gives its caption and client size,
+// calls Form_Load() once when it is first used, and implements
+// closeQuestion() and closeAnswered(). Whoever opened it may connect to
+// closed() to refresh what the dialog may have changed.
+
+#include <QString>
+#include <QWidget>
+
+#include "platform/prompts.h"
+
+class QMdiSubWindow;
+
+namespace qf {
+
+class DataDialog : public QWidget {
+    Q_OBJECT
+
+public:
+    ~DataDialog() override;
+
+    // Loads the window on first use: shows it in the main window's MDI area
+    // (a window of its own when there is none), placed by the cascade and
+    // counted in OpenWindowCount, and makes it the active child. Later calls
+    // do nothing.
+    void Form_Load();
+    bool isLoaded() const { return m_loaded; }
+
+    // Run whenever the dialog becomes the active child window.
+    void Form_Activate();
+
+    // The closing question and its answer; true when the window may close.
+    // Reached through close() (the window's close button, the main window,
+    // a test); Yes and No close, Cancel refuses.
+    bool Form_QueryUnload();
+
+Q_SIGNALS:
+    // The dialog has closed (after Yes or No); it is deleted soon after.
+    void closed();
+
+protected:
+    // caption: the window's title; width and height: its client size in twips.
+    DataDialog(const QString& caption, int widthTwips, int heightTwips);
+
+    // The question asked on closing.
+    virtual QString closeQuestion() const = 0;
+    // Called with BoxAnswer::Yes or BoxAnswer::No before the window closes.
+    virtual void closeAnswered(BoxAnswer answer) = 0;
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The closing steps every dialog takes once it is certain to close.
+    void Form_Unload();
+
+    QMdiSubWindow* m_subWindow = nullptr;
+    bool m_loaded = false;
+    bool m_unloaded = false;
+};
+
+} // namespace qf

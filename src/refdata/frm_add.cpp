@@ -1,0 +1,343 @@
+#include "refdata/frm_add.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <algorithm>
+#include <exception>
+
+#include "core/database/schema.h"
+#include "core/log/main_window_port.h"
+#include "core/log/status_log.h"
+#include "core/session/session_settings.h"
+#include "platform/db/data_source.h"
+#include "platform/twips.h"
+#include "refdata/reference_records.h"
+
+namespace qf {
+
+namespace {
+
+// Geometry in twips.
+constexpr int kWindowWidth = 6270;
+constexpr int kWindowHeight = 4635;
+constexpr int kPanelWidth = 5775;
+constexpr int kPanelTop = 480;
+constexpr int kPanelShownLeft = 240;
+constexpr int kPanelParkedLeft = -20000;  // outside the visible area
+constexpr int kRowPitch = 420;
+constexpr int kRowHeight = 315;
+constexpr int kLabelLeft = 120;
+constexpr int kFieldLeft = 1920;
+constexpr int kFrameTitle = 300;
+constexpr int kRichTextHeight = 1800;
+
+struct AddPanel {
+    const char* itemType;
+    const char* panel;
+    int height;
+    const char* firstFocus;
+};
+
+const AddPanel kPanels[] = {
+    {"Contact", "picContact", 3735, "ContactCompanyName"},
+    {"Contract Level", "picContract", 3975, "ContractLevel"},
+    {"Customer", "picCustomer", 3975, "CustomerName"},
+    {"Hardware", "picHardware", 3975, "HardwareName"},
+    {"Operating System", "picOs", 3975, "OsName"},
+    {"Product", "picSoftware", 3975, "SoftwareName"},
+    {"User", "picUser", 3975, "UserInitial"},
+};
+
+struct AddFrame {
+    const char* name;
+    const char* caption;
+    bool enabled;  // at the start
+};
+
+const AddFrame kFrames[] = {
+    {"ContactCompanyFrame", "Company", true},
+    {"ContactFrame", "Contact", false},
+    {"ContractFrame", "Contract Information", true},
+};
+
+enum class Kind { Text, DropList, RichText };
+
+// What a field sets on the main window's Cut, Copy and Paste when it gains the focus.
+enum class OnFocus { Nothing, CopyOnly, All };
+
+struct AddField {
+    const char* panel;
+    const char* frame;  // null: directly on the panel
+    const char* control;
+    const char* label;
+    Kind kind;
+    int maxLength;  // 0: no limit
+    bool quoteFilter;
+    OnFocus onFocus;
+};
+
+const AddField kFields[] = {
+    {"picContact", "ContactCompanyFrame", "ContactCompanyName", "Name", Kind::DropList, 0, false, OnFocus::CopyOnly},
+    {"picContact", "ContactFrame", "ContactName", "Full Name", Kind::Text, 30, true, OnFocus::All},
+    {"picContact", "ContactFrame", "ContactTelno", "Telephone No.", Kind::Text, 20, false, OnFocus::All},
+    {"picContact", "ContactFrame", "ContactExtno", "Ext No.", Kind::Text, 5, false, OnFocus::All},
+    {"picContact", "ContactFrame", "ContactFaxno", "Fax No.", Kind::Text, 20, false, OnFocus::All},
+    {"picContact", "ContactFrame", "ContactEmail", "Email Address", Kind::Text, 40, false, OnFocus::All},
+    {"picContract", nullptr, "ContractLevel", "Contract Level", Kind::Text, 3, false, OnFocus::Nothing},
+    {"picContract", "ContractFrame", "ContractFaultsAvailable", "Faults Available", Kind::Text, 0, false,
+     OnFocus::Nothing},
+    {"picContract", "ContractFrame", "ContractVisitsAvailable", "Visits Available", Kind::Text, 0, false,
+     OnFocus::Nothing},
+    {"picCustomer", nullptr, "CustomerName", "Company Name", Kind::Text, 30, true, OnFocus::Nothing},
+    {"picCustomer", nullptr, "CustomerTelno", "Tel Number", Kind::Text, 22, false, OnFocus::Nothing},
+    {"picCustomer", nullptr, "CustomerFaxno", "Fax Number", Kind::Text, 22, false, OnFocus::Nothing},
+    {"picCustomer", nullptr, "CustomerNotes", "Notes", Kind::RichText, 0, false, OnFocus::Nothing},
+    {"picHardware", nullptr, "HardwareName", "Device Name", Kind::Text, 30, true, OnFocus::Nothing},
+    {"picOs", nullptr, "OsName", "Platform Name", Kind::Text, 30, true, OnFocus::Nothing},
+    {"picSoftware", nullptr, "SoftwareName", "Product Name", Kind::Text, 30, true, OnFocus::Nothing},
+    {"picUser", nullptr, "UserInitial", "Engineer Initial", Kind::Text, 3, true, OnFocus::Nothing},
+};
+
+QString latin(const char* text) { return QString::fromLatin1(text); }
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+const AddFrame& frameDef(const char* name)
+{
+    for (const AddFrame& f : kFrames)
+        if (qstrcmp(f.name, name) == 0) return f;
+    return kFrames[0];
+}
+
+QWidget* makeField(const AddField& f, QWidget* parent)
+{
+    switch (f.kind) {
+    case Kind::DropList: {
+        auto* list = new QComboBox(parent);
+        list->setEditable(false);
+        return list;
+    }
+    case Kind::RichText: {
+        auto* box = new QTextEdit(parent);
+        box->setAcceptRichText(true);
+        return box;
+    }
+    case Kind::Text: break;
+    }
+    auto* edit = new QLineEdit(parent);
+    if (f.maxLength > 0) edit->setMaxLength(f.maxLength);
+    return edit;
+}
+
+} // namespace
+
+frmAdd::frmAdd() : DataDialog(QStringLiteral("Add"), kWindowWidth, kWindowHeight)
+{
+    setObjectName(QStringLiteral("frmAdd"));
+    m_tabStrip = new QTabWidget(this);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
+    m_tabStrip->setGeometry(twipsRect(120, 120, 6015, 4395));
+    m_tabStrip->addTab(new QWidget, QString());
+    buildPanels();
+}
+
+frmAdd::~frmAdd() = default;
+
+void frmAdd::buildPanels()
+{
+    for (const AddPanel& p : kPanels) {
+        auto* panel = new QWidget(this);
+        panel->setObjectName(latin(p.panel));
+        panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
+        m_controls.insert(panel->objectName(), panel);
+
+        // Fields stand one per row, label on the left; a frame gathers the
+        // rows that follow it in the table.
+        int top = 240;
+        QGroupBox* frame = nullptr;
+        int frameTop = 0;
+        const auto closeFrame = [&] {
+            if (!frame) return;
+            frame->setGeometry(twipsRect(120, frameTop, kPanelWidth - 240, top + 120));
+            top = frameTop + top + 120 + 120;
+            frame = nullptr;
+        };
+        for (qsizetype row = 0; row < qsizetype(std::size(kFields)); ++row) {
+            const AddField& f = kFields[row];
+            if (qstrcmp(f.panel, p.panel) != 0) continue;
+            if (!frame || !f.frame || qstrcmp(frame->objectName().toLatin1().constData(), f.frame) != 0) {
+                closeFrame();
+                if (f.frame) {
+                    const AddFrame& def = frameDef(f.frame);
+                    frame = new QGroupBox(latin(def.caption), panel);
+                    frame->setObjectName(latin(def.name));
+                    frame->setEnabled(def.enabled);
+                    m_controls.insert(frame->objectName(), frame);
+                    frameTop = top;
+                    top = kFrameTitle;
+                }
+            }
+            QWidget* container = frame ? static_cast<QWidget*>(frame) : panel;
+            const int width = (frame ? kPanelWidth - 240 : kPanelWidth) - kFieldLeft - 240;
+            const int height = f.kind == Kind::RichText ? kRichTextHeight : kRowHeight;
+
+            auto* label = new QLabel(latin(f.label), container);
+            label->setObjectName(latin(f.control) + QStringLiteral("Label"));
+            label->setGeometry(twipsRect(kLabelLeft, top, kFieldLeft - kLabelLeft - 60, kRowHeight));
+            QWidget* field = makeField(f, container);
+            field->setObjectName(latin(f.control));
+            field->setGeometry(twipsRect(kFieldLeft, top, width, height));
+            label->setBuddy(field);
+            field->installEventFilter(this);
+            m_controls.insert(label->objectName(), label);
+            m_controls.insert(field->objectName(), field);
+            m_fieldRows.insert(field, int(row));
+            top += height + (kRowPitch - kRowHeight);
+        }
+        closeFrame();
+        panel->raise();
+    }
+    connect(ContactCompanyName(), &QComboBox::activated, this, [this] { ContactCompanyName_Click(); });
+}
+
+QString frmAdd::caption() const { return QStringLiteral("New ") + m_itemType; }
+
+void frmAdd::SetupType(const QString& temp)
+{
+    m_itemType = temp;
+    Form_Load();
+    m_tabStrip->setTabText(0, caption());
+    LogStatus(QStringLiteral("Opening - ") + caption());
+    const struct {
+        const char* itemType;
+        void (frmAdd::*setup)();
+    } setups[] = {
+        {"Contact", &frmAdd::ContactSetup},   {"Contract Level", &frmAdd::ContractSetup},
+        {"Customer", &frmAdd::CustomerSetup}, {"Hardware", &frmAdd::HardwareSetup},
+        {"Operating System", &frmAdd::OsSetup}, {"Product", &frmAdd::SoftwareSetup},
+        {"User", &frmAdd::UserSetup},
+    };
+    for (const auto& s : setups)
+        if (temp == QLatin1String(s.itemType)) (this->*s.setup)();
+}
+
+void frmAdd::showPanel(const char* panelName, const char* firstFocus)
+{
+    QWidget* panel = m_controls.value(latin(panelName));
+    panel->move(twipsToPixels(kPanelShownLeft), twipsToPixels(kPanelTop));
+    m_controls.value(latin(firstFocus))->setFocus(Qt::OtherFocusReason);
+}
+
+void frmAdd::ContactSetup()
+{
+    QStringList names;
+    setMainBusyPointer(true);
+    db::DataSource data1;
+    try {
+        data1.setDatabaseName(settings().DatabaseLocation);
+        data1.setRecordSource(latin(table::Customer));
+        db::Recordset& rows = data1.Refresh();
+        for (; !rows.eof(); rows.MoveNext()) names << rows.text(latin(field::CustomerName));
+        data1.close();
+    } catch (const std::exception&) {
+        // The dialog stays usable with what was read; closing without a
+        // company is refused when the record is created.
+        data1.close();
+        LogStatus(QStringLiteral("Failed to read the company list"));
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    ContactCompanyName()->addItems(names);
+    ContactCompanyName()->setCurrentIndex(-1);
+    setMainBusyPointer(false);
+    showPanel("picContact", "ContactCompanyName");
+}
+
+void frmAdd::ContractSetup() { showPanel("picContract", "ContractLevel"); }
+void frmAdd::CustomerSetup() { showPanel("picCustomer", "CustomerName"); }
+void frmAdd::HardwareSetup() { showPanel("picHardware", "HardwareName"); }
+void frmAdd::OsSetup() { showPanel("picOs", "OsName"); }
+void frmAdd::SoftwareSetup() { showPanel("picSoftware", "SoftwareName"); }
+void frmAdd::UserSetup() { showPanel("picUser", "UserInitial"); }
+
+QComboBox* frmAdd::ContactCompanyName() const
+{
+    return static_cast<QComboBox*>(m_controls.value(QStringLiteral("ContactCompanyName")));
+}
+
+void frmAdd::ContactCompanyName_Click()
+{
+    for (const char* name : {"ContactCompanyFrame", "ContactCompanyName", "ContactCompanyNameLabel"})
+        m_controls.value(latin(name))->setEnabled(false);
+    m_controls.value(QStringLiteral("ContactFrame"))->setEnabled(true);
+    for (const AddField& f : kFields) {
+        if (qstrcmp(f.frame ? f.frame : "", "ContactFrame") != 0) continue;
+        m_controls.value(latin(f.control))->setEnabled(true);
+        m_controls.value(latin(f.control) + QStringLiteral("Label"))->setEnabled(true);
+    }
+    m_controls.value(QStringLiteral("ContactName"))->setFocus(Qt::OtherFocusReason);
+}
+
+QString frmAdd::fieldText(const QString& control) const
+{
+    QWidget* w = m_controls.value(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+    if (auto* box = qobject_cast<QTextEdit*>(w)) return box->toPlainText();
+    if (auto* list = qobject_cast<QComboBox*>(w)) return list->currentText();
+    return {};
+}
+
+void frmAdd::CloseType()
+{
+    TypedRecord record;
+    record.itemType = m_itemType;
+    for (const AddField& f : kFields) record.fields.insert(latin(f.control), fieldText(latin(f.control)));
+    if (ContactCompanyName()->currentIndex() >= 0) record.company = ContactCompanyName()->currentText();
+    CreateReferenceRecord(record);
+}
+
+QString frmAdd::closeQuestion() const { return QStringLiteral("Would you like to create this new item?"); }
+
+void frmAdd::closeAnswered(BoxAnswer answer)
+{
+    if (answer == BoxAnswer::Yes) {
+        LogStatus(QStringLiteral("Attempting to create ") + caption());
+        CloseType();
+    } else {
+        LogStatus(caption() + QStringLiteral(" not created"));
+    }
+}
+
+bool frmAdd::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto row = m_fieldRows.constFind(watched);
+    if (row != m_fieldRows.cend()) {
+        const AddField& f = kFields[*row];
+        if (event->type() == QEvent::KeyPress && f.quoteFilter) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (text == QLatin1String("\"") || text == QLatin1String("'")) return true;
+        } else if (event->type() == QEvent::FocusIn && f.onFocus != OnFocus::Nothing) {
+            const IntBool all = f.onFocus == OnFocus::All ? kTrue : kFalse;
+            SetEditCommands(all, kTrue, all);
+        }
+    }
+    return DataDialog::eventFilter(watched, event);
+}
+
+frmAdd* OpenAddDialog(const QString& itemType)
+{
+    auto* dialog = new frmAdd;
+    dialog->SetupType(itemType);
+    return dialog;
+}
+
+} // namespace qf

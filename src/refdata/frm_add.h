@@ -1,0 +1,80 @@
+#pragma once
+// The Add dialog: creates one new reference record (a contact, contract
+// level, customer, hardware item, operating system, product or engineer).
+// Each request makes a new instance; SetupType chooses the type and shows
+// that type's panel. Nothing is written until the dialog closes with Yes.
+//
+// From another window:
+//   frmAdd* add = OpenAddDialog(QStringLiteral("Hardware"));
+//   connect(add, &DataDialog::closed, this, &MyWindow::refillHardwareList);
+// A contact for a known company:
+//   frmAdd* add = OpenAddDialog(QStringLiteral("Contact"));
+//   add->ContactCompanyName()->setCurrentText(customerName);
+//   add->ContactCompanyName_Click();
+
+#include <QHash>
+#include <QString>
+
+#include "refdata/data_dialog.h"
+
+class QComboBox;
+class QLabel;
+class QTabWidget;
+class QWidget;
+
+namespace qf {
+
+class frmAdd final : public DataDialog {
+    Q_OBJECT
+
+public:
+    frmAdd();
+    ~frmAdd() override;
+
+    // Chooses the type ("Customer", ...): loads the window on first use,
+    // captions its tab "New " and the type, reports the opening and runs the
+    // type's setup. A text that names no type shows no panel.
+    void SetupType(const QString& temp);
+    QString ItemType() const { return m_itemType; }
+    // "New " followed by the type: the item's name in every line and box.
+    QString caption() const;
+
+    // The setup of each type: bring its panel into view and focus its first
+    // field; the contact setup first fills the company list.
+    void ContactSetup();
+    void ContractSetup();
+    void CustomerSetup();
+    void HardwareSetup();
+    void OsSetup();
+    void SoftwareSetup();
+    void UserSetup();
+
+    // The company list of the contact panel.
+    QComboBox* ContactCompanyName() const;
+    // Locks the chosen company and opens the contact fields.
+    void ContactCompanyName_Click();
+
+    // Creates the record from the fields as they stand now.
+    void CloseType();
+
+protected:
+    QString closeQuestion() const override;
+    void closeAnswered(BoxAnswer answer) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPanels();
+    void showPanel(const char* panel, const char* firstFocus);
+    QString fieldText(const QString& control) const;
+
+    QString m_itemType;
+    QTabWidget* m_tabStrip = nullptr;
+    QHash<QString, QWidget*> m_controls;       // every panel, frame and field by name
+    QHash<QObject*, int> m_fieldRows;           // field -> its row of the field table
+};
+
+// A new Add dialog of the given type, shown and set up; it deletes itself
+// when it closes.
+frmAdd* OpenAddDialog(const QString& itemType);
+
+} // namespace qf

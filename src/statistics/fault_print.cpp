@@ -1,0 +1,186 @@
+#include "statistics/fault_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
+#include <QVariant>
+#include <QWidget>
+
+#include "core/log/services.h"
+#include "core/log/status_log.h"
+#include "core/mainwindow/child_windows.h"
+#include "core/mainwindow/main_form.h"
+#include "core/session/session_settings.h"
+#include "platform/program_files.h"
+#include "platform/prompts.h"
+#include "statistics/fault_print_report.h"
+
+namespace qf {
+
+namespace {
+
+constexpr const char* kPreviewTitle = "Quillfern Fault Print Preview";
+constexpr const char* kDefaultReportFile = "FAULT.RPT";
+
+// Printing was asked for, but there is no printer to print on.
+class NoPrinterError : public std::runtime_error {
+public:
+    NoPrinterError() : std::runtime_error("no printer selected") {}
+};
+
+bool printerReady(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+    return !printer.printerName().isEmpty() && !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+}
+
+// The text of a fault window's number control: a number box or a list.
+std::optional<QString> controlText(const QWidget& window, const char* name)
+{
+    const QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(name));
+    if (!control) return std::nullopt;
+    QVariant text = control->property("currentText");
+    if (!text.isValid()) text = control->property("text");
+    if (!text.isValid()) return std::nullopt;
+    return text.toString();
+}
+
+QString windowCaption(const QWidget& window)
+{
+    if (!window.windowTitle().isEmpty()) return window.windowTitle();
+    if (const QWidget* sub = qobject_cast<const QMdiSubWindow*>(window.parentWidget())) return sub->windowTitle();
+    return {};
+}
+
+// The active fault window's log number; throws when there is no fault window.
+QString activeLogNumber()
+{
+    const QWidget* window = activeFaultWindow();
+    if (!window) throw ReportError("no active child window");
+    const std::optional<QString> number = faultWindowLogNumber(*window);
+    if (!number) throw ReportError("the active child window shows no log number");
+    return *number;
+}
+
+// The filled report page of a fault log.
+QString reportPageFor(const QString& logNumber)
+{
+    QFile file(faultReportPath());
+    if (!file.open(QIODevice::ReadOnly)) throw ReportError("report file not found: " + file.fileName().toStdString());
+    const QString reportTemplate = QString::fromUtf8(file.readAll());
+    return FaultReportPage(reportTemplate, settings().DatabaseLocation, logNumber, appState().DateFormat);
+}
+
+} // namespace
+
+QPrinter& reportPrinter()
+{
+    // Made on first use: a printer needs the application to exist.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+QWidget* activeFaultWindow()
+{
+    MainForm* main = mainForm();
+    if (!main || !main->mdiArea()) return nullptr;
+    // The current subwindow stays set while the main window itself is not
+    // the active window (a box open, the program in the background).
+    QMdiSubWindow* sub = main->mdiArea()->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+std::optional<QString> faultWindowLogNumber(const QWidget& window)
+{
+    // An Open Fault window that came up in typed-number mode (opened from a
+    // statistics list) hides its list; its log is in the number box then.
+    if (settings().FaultQuickFind == kTrue && windowCaption(window) == QLatin1String("Open Fault")) {
+        const QWidget* list = window.findChild<QWidget*>(QStringLiteral("FaultLogNumberList"));
+        if (list && !list->isHidden()) return controlText(window, "FaultLogNumberList");
+    }
+    return controlText(window, "FaultLogNumber");
+}
+
+QString faultReportPath()
+{
+    QString name = settings().FaultReportLocation;
+    if (name.isEmpty()) name = QString::fromLatin1(kDefaultReportFile);
+    if (QFileInfo(name).isRelative()) name = QDir(programFolder()).filePath(name);
+    return resolveProgramFile(name);
+}
+
+void PrintSetup()
+{
+    try {
+        prompts().printerSetup(reportPrinter(), QStringLiteral("Printer Setup"));
+    } catch (const std::exception&) {
+        messageBox(QStringLiteral("Unable to open printer setup"), BoxIcon::Exclamation,
+                   QStringLiteral("Printer Setup Error"));
+        LogStatus(QStringLiteral("Failed to open printer setup"));
+    }
+}
+
+void PrintFault()
+{
+    if (appState().FaultWindowCount <= 0) {
+        messageBox(QStringLiteral("There are currently no fault logs open to print"), BoxIcon::Information,
+                   QStringLiteral("Print Failure"));
+        return;
+    }
+    QString number; // as far as it was read, for the failure line
+    try {
+        number = activeLogNumber();
+        LogStatus(QStringLiteral("Attempting to print fault log ") + number);
+        QTextDocument page;
+        page.setHtml(reportPageFor(number));
+        QPrinter& printer = reportPrinter();
+        if (!printerReady(printer)) throw NoPrinterError();
+        page.print(&printer);
+        if (printer.printerState() == QPrinter::Error) throw ReportError("the printer refused the report");
+    } catch (const std::exception& error) {
+        const bool noPrinter = dynamic_cast<const NoPrinterError*>(&error) != nullptr;
+        messageBox(noPrinter ? QStringLiteral("No printer selected") : QStringLiteral("Unable to print fault"),
+                   BoxIcon::Exclamation, QStringLiteral("Print Error"));
+        LogStatus(QStringLiteral("Failed to print fault ") + number);
+        return;
+    }
+    LogStatus(QStringLiteral("Fault log ") + number + QStringLiteral(" printed successfully"));
+}
+
+void PrintPreviewFault()
+{
+    if (appState().FaultWindowCount <= 0) {
+        messageBox(QStringLiteral("There are currently no faults open to preview"), BoxIcon::Information,
+                   QStringLiteral("Print Preview Failure"));
+        return;
+    }
+    try {
+        QTextDocument page;
+        page.setHtml(reportPageFor(activeLogNumber()));
+        QPrintPreviewDialog preview(&reportPrinter(), promptOwner());
+        preview.setObjectName(QStringLiteral("FaultPrintPreview"));
+        preview.setWindowTitle(QString::fromLatin1(kPreviewTitle));
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [&page](QPrinter* printer) { page.print(printer); });
+        preview.exec();
+    } catch (const std::exception&) {
+        messageBox(QStringLiteral("Unable to generate print preview for fault"), BoxIcon::Exclamation,
+                   QStringLiteral("Print Preview Error"));
+        LogStatus(QStringLiteral("Failed to print preview"));
+    }
+}
+
+void installFaultPrinting()
+{
+    setMenuCommand(QStringLiteral("mnuFilePageSetup"), PrintSetup);
+    setMenuCommand(QStringLiteral("mnuFilePrint"), PrintFault);
+    setMenuCommand(QStringLiteral("mnuFilePrintPreview"), PrintPreviewFault);
+}
+
+} // namespace qf

@@ -1,0 +1,126 @@
+#include "statistics/fault_print_report.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QVariant>
+#include <optional>
+
+#include "core/database/dates.h"
+#include "core/database/schema.h"
+#include "platform/db/data_source.h"
+
+namespace qf {
+
+namespace {
+
+// The rows a report can show beside the fault log, each found by the
+// identifier the log holds.
+struct RelatedTable {
+    const char* table;
+    const char* keyField;   // the identifier in the related table
+    const char* faultField; // the same identifier in the fault log
+};
+constexpr RelatedTable kRelatedTables[] = {
+    {table::Customer, field::CustomerId, field::FaultCustomerId},
+    {table::Contact, field::ContactId, field::FaultContactId},
+    {table::Software, field::SwId, field::SoftwareId},
+    {table::OperatingSystem, field::OsId, field::OsIdOfFault},
+    {table::Hardware, field::HwId, field::HardwareId},
+};
+
+bool isReportTable(const TableDef& def)
+{
+    if (qstrcmp(def.name, table::Faults) == 0) return true;
+    for (const RelatedTable& r : kRelatedTables)
+        if (qstrcmp(def.name, r.table) == 0) return true;
+    return false;
+}
+
+using RowValues = QHash<QString, QVariant>; // by field name in lower case
+
+// The first row of table whose keyField equals value; none when there is none.
+// The value is bound, so whatever it holds it selects nothing else.
+std::optional<RowValues> findRow(const QString& databasePath, const QString& tableName,
+                                 const QString& keyField, const QString& value)
+{
+    db::DataSource source;
+    source.setDatabaseName(databasePath);
+    source.setRecordSource(tableName);
+    source.setReadOnly(true);
+    db::Recordset& rows = source.Refresh();
+    rows.FindFirst({{keyField, value}});
+    if (rows.NoMatch()) {
+        source.close();
+        return std::nullopt;
+    }
+    RowValues values;
+    for (const QString& name : rows.fieldNames()) values.insert(name.toLower(), rows.field(name));
+    source.close();
+    return values;
+}
+
+QString shownValue(const QVariant& value, FieldKind kind, const QString& dateFormat)
+{
+    if (!value.isValid()) return {};
+    if (kind == FieldKind::Date || kind == FieldKind::DateTime) return showStoredDate(value, dateFormat, false);
+    return value.toString();
+}
+
+// Text as it reads in the page: markup escaped, every line break kept
+// (the history joins its rows with LF then CR).
+QString pageText(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\n\r|\r\n|\n|\r"));
+    return text.toHtmlEscaped().replace(lineBreak, QStringLiteral("<br/>"));
+}
+
+} // namespace
+
+QString FaultReportPage(const QString& reportTemplate, const QString& databasePath,
+                        const QString& logNumber, const QString& dateFormat)
+{
+    const std::optional<RowValues> fault =
+        findRow(databasePath, QString::fromLatin1(table::Faults), QString::fromLatin1(field::FaultReferenceNo), logNumber);
+    if (!fault) throw ReportError("no fault log " + logNumber.toStdString());
+
+    QHash<QString, std::optional<RowValues>> related; // by table name in lower case, read once
+    auto rowOf = [&](const TableDef& def) -> const std::optional<RowValues>& {
+        const QString key = QString::fromLatin1(def.name).toLower();
+        if (key == QString::fromLatin1(table::Faults).toLower()) return fault;
+        auto found = related.find(key);
+        if (found != related.end()) return *found;
+        std::optional<RowValues> row;
+        for (const RelatedTable& r : kRelatedTables) {
+            if (QString::fromLatin1(r.table).toLower() != key) continue;
+            const QString id = fault->value(QString::fromLatin1(r.faultField).toLower()).toString();
+            if (!id.isEmpty())
+                row = findRow(databasePath, QString::fromLatin1(r.table), QString::fromLatin1(r.keyField), id);
+        }
+        return *related.insert(key, row);
+    };
+
+    static const QRegularExpression placeholder(QStringLiteral(R"(\{\{\s*([^{}.]+?)\s*\.\s*([^{}]+?)\s*\}\})"));
+    QString page;
+    qsizetype done = 0;
+    for (auto it = placeholder.globalMatch(reportTemplate); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString tableName = match.captured(1);
+        const QString fieldName = match.captured(2);
+        const TableDef* def = findTable(tableName);
+        if (!def || !isReportTable(*def)) throw ReportError("the report names an unknown table: " + tableName.toStdString());
+        const FieldDef* fieldDef = def->findField(fieldName);
+        if (!fieldDef)
+            throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("the report names an unknown field: ") + fieldName);
+
+        const std::optional<RowValues>& row = rowOf(*def);
+        const QString value =
+            row ? shownValue(row->value(QString::fromLatin1(fieldDef->name).toLower()), fieldDef->kind, dateFormat) : QString();
+        page += reportTemplate.mid(done, match.capturedStart() - done);
+        page += pageText(value);
+        done = match.capturedEnd();
+    }
+    page += reportTemplate.mid(done);
+    return page;
+}
+
+} // namespace qf

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSet>
+
+#include "connection_fixture.h"
+#include "core/session/session_settings.h"
+#include "faults/fault_creation.h"
+#include "platform/db/data_source.h"
+
+using namespace qf;
+using namespace qf::test;
+
+namespace {
+
+struct StoredFault {
+    QVariant id;
+    const char* number;
+};
+
+struct CreationCase {
+    const char* name;
+    std::vector<StoredFault> stored;  // in table order
+    bool deleteLast;                  // the last stored row is deleted before creating
+    const char* logPrefix;            // this workstation's LogPrefix before
+    std::vector<std::optional<QString>> answers; // to the first-log prompt, in order
+    const char* number;               // the new log's number; null: creation fails
+    int faultId;
+    const char* prefixAfter;          // LogPrefix afterwards
+};
+
+std::optional<QString> answer(const char* text) { return QString::fromUtf8(text); }
+
+const CreationCase kCases[] = {
+    {"EmptyAnsweredWithNothing", {}, false, "", {answer("")}, "QF10000", 1, "QF"},
+    {"EmptyCancelled", {}, false, "", {std::nullopt}, "QF10000", 1, "QF"},
+    {"EmptyLongAnswerTrimmedToTwo", {}, false, "", {answer(" xyz ")}, "XY10000", 1, "XY"},
+    {"EmptyOneLetter", {}, false, "", {answer("a")}, "A10000", 1, "A"},
+    {"SecondOfTwoIsBlank", {}, false, "", {answer("a bc")}, "A10000", 1, "A"},
+    {"DigitsAskedAgain", {}, false, "", {answer("q1"), answer("12"), answer("ab")}, "AB10000", 1, "AB"},
+    {"NextAfterFirst", {{1, "QF10000"}}, false, "QF", {}, "QF10001", 2, "QF"},
+    {"OneLetterPrefix", {{99, "A10099"}}, false, "A", {}, "A10100", 100, "A"},
+    {"PrefixFromStoredNumberNotWorkstation", {{6, "QF10005"}}, false, "", {}, "QF10006", 7, "QF"},
+    {"LastInTableOrderNotLargest", {{4, "QF10003"}, {2, "QF10001"}}, false, "QF", {}, "QF10002", 3, "QF"},
+    {"DeletedLastNumberTakenAgain", {{1, "QF10000"}, {2, "QF10001"}, {3, "QF10002"}}, true, "QF", {}, "QF10002", 3, "QF"},
+    {"LastCounter32767", {{5, "QF32767"}}, false, "QF", {}, nullptr, 0, "QF"},
+    {"LastFaultId32767", {{32767, "QF10005"}}, false, "QF", {}, nullptr, 0, "QF"},
+    {"LastFaultIdNull", {{QVariant(), "QF10005"}}, false, "QF", {}, nullptr, 0, "QF"},
+    {"NumberTakenByAnEarlierRow", {{3, "QF10002"}, {2, "QF10001"}}, false, "QF", {}, nullptr, 0, "QF"},
+};
+
+class FaultCreationTest : public ConnectionTest {
+protected:
+    void SetUp() override
+    {
+        ConnectionTest::SetUp();
+        settings().CurrentUserInitial = QStringLiteral("AB");
+        settings().DisplayProgressbar = kTrue;
+    }
+    void addFault(const QVariant& id, const QString& number)
+    {
+        exec(QStringLiteral(R"(INSERT INTO "Faults"("FAULT ID", "FAULT REFERENCE NO") VALUES (?, ?))"), {id, number});
+    }
+    int faultCount() { return rows(QStringLiteral(R"(SELECT count(*) FROM "Faults")"))[0][0].toInt(); }
+
+    db::DataSource m_data1;
+};
+
+TEST_F(FaultCreationTest, NumbersAndIdentifiers)
+{
+    for (const CreationCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral(R"(DELETE FROM "Faults")"));
+        for (const StoredFault& f : c.stored) addFault(f.id, QString::fromLatin1(f.number));
+        if (c.deleteLast) exec(QStringLiteral(R"(DELETE FROM "Faults" WHERE qf_row = (SELECT max(qf_row) FROM "Faults"))"));
+        const int before = faultCount();
+        appState().LogPrefix = QString::fromLatin1(c.logPrefix);
+        for (const auto& a : c.answers) m_prompts->answerInput(a);
+        if (!c.number) m_prompts->answerBox(BoxAnswer::Ok);
+        m_prompts->clear();
+        const QStringList linesBefore = statusLines();
+
+        const std::optional<FaultNumber> created = createFaultLog(m_data1);
+
+        EXPECT_EQ(m_prompts->inputBoxes().size(), c.answers.size());
+        for (const RecordedInput& input : m_prompts->inputBoxes()) {
+            EXPECT_EQ(input.prompt, faultPrefixPrompt());
+            EXPECT_EQ(input.title, QStringLiteral("Fault Prefix Query"));
+            EXPECT_EQ(input.defaultText, QStringLiteral("QF"));
+        }
+        EXPECT_EQ(appState().LogPrefix, QString::fromLatin1(c.prefixAfter));
+        const QStringList lines = statusLines().mid(linesBefore.size());
+        if (c.number) {
+            ASSERT_TRUE(created);
+            EXPECT_EQ(created->number, QString::fromLatin1(c.number));
+            EXPECT_EQ(created->faultId, c.faultId);
+            EXPECT_EQ(faultCount(), before + 1);
+            // The data source stands on the new record.
+            ASSERT_TRUE(m_data1.isOpen());
+            EXPECT_EQ(m_data1.recordset().text(QStringLiteral("FAULT REFERENCE NO")), QString::fromLatin1(c.number));
+            EXPECT_EQ(m_data1.recordset().field(QStringLiteral("FAULT ID")).toInt(), c.faultId);
+            EXPECT_EQ(lines, (QStringList{"Attempting to create new fault log", "New log created successfully"}));
+            EXPECT_TRUE(m_prompts->boxes().empty());
+        } else {
+            EXPECT_FALSE(created);
+            EXPECT_EQ(faultCount(), before);
+            EXPECT_FALSE(m_data1.isOpen());
+            ASSERT_EQ(m_prompts->boxes().size(), 1u);
+            EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("There was an error in trying to create a new fault log"));
+            EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Fault Creation Error"));
+            EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Exclamation);
+            EXPECT_EQ(lines, (QStringList{"Attempting to create new fault log", "Error creating new fault"}));
+        }
+        m_data1.close();
+    }
+}
+
+TEST_F(FaultCreationTest, InitialRecord)
+{
+    addFault(1, QStringLiteral("QF10000"));
+    setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 41)));
+    appState().DateFormat = QStringLiteral("mm/dd/yy");
+    m_window->progressValues.clear();
+
+    ASSERT_TRUE(createFaultLog(m_data1));
+
+    EXPECT_EQ(m_window->progressValues, (std::vector<int>{10, 20}));
+    m_data1.close();
+    const auto stored = rows(QStringLiteral(
+        R"(SELECT "ENGINEER", "DATE LOGGED", "TIME LOGGED", "STATUS", "FAULT DESCRIPTION", "DATE CLOSED",
+                  "CUSTOMER ID", "FAULT PROBLEM" FROM "Faults" WHERE "FAULT REFERENCE NO" = 'QF10001')"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0][0].toString(), QStringLiteral("AB"));
+    EXPECT_EQ(stored[0][1].toString(), QStringLiteral("2026-12-15 09:05:00"));
+    EXPECT_EQ(stored[0][2].toString(), QStringLiteral("09:05"));
+    EXPECT_EQ(stored[0][3].toString(), QStringLiteral("O"));
+    // Exactly one history row, with no separator after it.
+    EXPECT_EQ(stored[0][4].toString(), QStringLiteral("12/15/26   09:05    Opened by AB"));
+    for (int c : {5, 6, 7}) EXPECT_TRUE(stored[0][c].toString().isEmpty()) << c;
+}
+
+TEST_F(FaultCreationTest, MissingDatabaseFailsWithTheBox)
+{
+    settings().DatabaseLocation = path(QStringLiteral("nowhere.mdb"));
+    m_prompts->answerBox(BoxAnswer::Ok);
+    EXPECT_FALSE(createFaultLog(m_data1));
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Fault Creation Error"));
+    EXPECT_FALSE(QFile::exists(settings().DatabaseLocation));
+}
+
+// Two workstations creating logs into one file at the same time, from an
+// empty table: every log gets a number and FAULT ID of its own.
+TEST_F(FaultCreationTest, TwoWorkstationsNeverShareANumber)
+{
+    constexpr int kEach = 200;
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (const char* initials : {"AB", "CD"}) {
+        auto worker = std::make_unique<QProcess>();
+        worker->start(QStringLiteral(QF_CREATE_FAULTS_WORKER),
+                      {m_database, QString::number(kEach), QString::fromLatin1(initials)});
+        workers.push_back(std::move(worker));
+    }
+    QSet<QString> reported;
+    for (auto& worker : workers) {
+        ASSERT_TRUE(worker->waitForFinished(120000));
+        EXPECT_EQ(worker->exitCode(), 0) << worker->readAllStandardError().toStdString();
+        const QStringList lines = QString::fromLatin1(worker->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.size(), kEach);
+        for (const QString& line : lines) reported.insert(line);
+    }
+    EXPECT_EQ(reported.size(), 2 * kEach);
+
+    const auto stored = rows(QStringLiteral(R"(SELECT "FAULT REFERENCE NO", "FAULT ID" FROM "Faults" ORDER BY qf_row)"));
+    ASSERT_EQ(stored.size(), size_t(2 * kEach));
+    QSet<QString> numbers;
+    QSet<int> ids;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        numbers.insert(stored[i][0].toString());
+        ids.insert(stored[i][1].toInt());
+        // Every log the workers were told of is in the table, as told.
+        EXPECT_TRUE(reported.contains(stored[i][0].toString() + ' ' + stored[i][1].toString()));
+        EXPECT_EQ(stored[i][0].toString(), QStringLiteral("QF%1").arg(10000 + i));
+    }
+    EXPECT_EQ(numbers.size(), 2 * kEach);
+    EXPECT_EQ(ids.size(), 2 * kEach);
+}
+
+} // namespace

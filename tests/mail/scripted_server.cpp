@@ -1,0 +1,78 @@
+#include "scripted_server.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace qf::test {
+
+ScriptedServer::ScriptedServer(std::vector<Turn> script, QByteArray dataCommand)
+    : m_server(new QTcpServer(this)), m_script(std::move(script)), m_dataCommand(std::move(dataCommand))
+{
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::newConnection, this, &ScriptedServer::onConnection);
+}
+
+ScriptedServer::~ScriptedServer()
+{
+    if (m_client) m_client->abort();
+}
+
+quint16 ScriptedServer::port() const { return m_server->serverPort(); }
+
+void ScriptedServer::onConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        ++m_connections;
+        if (m_client) m_client->abort();
+        m_client = socket;
+        m_client->setParent(this);
+        m_buffer.clear();
+        m_inData = false;
+        connect(m_client, &QTcpSocket::readyRead, this, &ScriptedServer::onReadable);
+        if (m_next < m_script.size()) play(m_script[m_next++]);
+    }
+}
+
+void ScriptedServer::onReadable()
+{
+    auto* socket = qobject_cast<QTcpSocket*>(sender());
+    if (socket != m_client) return;
+    m_buffer += socket->readAll();
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf("\r\n");
+        if (end < 0) return;
+        const QByteArray line = m_buffer.left(end);
+        m_buffer.remove(0, end + 2);
+        if (m_inData) {
+            if (line != ".") continue;
+            m_inData = false;
+            m_received.append(QStringLiteral("<data>"));
+        } else {
+            m_received.append(QString::fromUtf8(line));
+            // Data follows only when the script lets the server take it.
+            if (!m_dataCommand.isEmpty() && line == m_dataCommand && m_next < m_script.size()
+                && !m_script[m_next].isEmpty() && m_script[m_next].first().startsWith("354"))
+                m_inData = true;
+        }
+        if (m_next < m_script.size()) play(m_script[m_next++]);
+    }
+}
+
+void ScriptedServer::play(const Turn& turn)
+{
+    QPointer<QTcpSocket> socket = m_client;
+    int delay = 0;
+    for (const QByteArray& chunk : turn) {
+        QTimer::singleShot(delay, this, [socket, chunk] {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+                socket->write(chunk);
+                socket->flush();
+            }
+        });
+        delay += 30;
+    }
+}
+
+} // namespace qf::test

@@ -1,0 +1,52 @@
+#pragma once
+// A mail server on 127.0.0.1 that plays a script, for the replies real
+// servers will not give: silence, errors at a chosen step, replies split
+// over several chunks. It runs on the test's own thread; the clients' waits
+// let its events run.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace qf::test {
+
+class ScriptedServer : public QObject {
+    Q_OBJECT
+public:
+    // One turn: the chunks sent, a short moment apart so that the client
+    // reads them apart, after the client's previous command (the first turn
+    // on connection). An empty turn is silence.
+    using Turn = QList<QByteArray>;
+    // dataEnd: the line that ends a block of data the client sends after a
+    // command named dataCommand ("DATA" for SMTP); the block counts as one
+    // command. Leave empty when the protocol has none.
+    explicit ScriptedServer(std::vector<Turn> script, QByteArray dataCommand = {});
+    ~ScriptedServer() override;
+
+    quint16 port() const;
+    // The commands received, one line each; a data block is "<data>".
+    QStringList received() const { return m_received; }
+    int connections() const { return m_connections; }
+
+private:
+    void onConnection();
+    void onReadable();
+    void play(const Turn& turn);
+
+    QTcpServer* m_server;
+    QTcpSocket* m_client = nullptr;
+    std::vector<Turn> m_script;
+    std::size_t m_next = 0;
+    QByteArray m_dataCommand;
+    bool m_inData = false;
+    QByteArray m_buffer;
+    QStringList m_received;
+    int m_connections = 0;
+};
+
+} // namespace qf::test

@@ -1,0 +1,288 @@
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/session/session_settings.h"
+#include "scripted_prompts.h"
+#include "statistics/statistics_export.h"
+#include "test_environment.h"
+
+namespace qf::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A statistics list held in memory; a row index of failAtRow makes reading
+// that row fail, as a record set that lost its connection would.
+class ListStandIn final : public ExportList {
+public:
+    QStringList heads;
+    std::vector<QStringList> rows;
+    int position = -1; // the row the list shows
+    int failAtRow = -1;
+
+    QStringList captions() override { return heads; }
+    void forEachRow(int rowCount, const std::function<void(const QStringList&)>& visit) override
+    {
+        for (int r = 0; r < rowCount; ++r) {
+            if (r == failAtRow || r >= int(rows.size())) throw std::runtime_error("row not read");
+            visit(rows.at(r));
+        }
+    }
+    void showFirstRow() override { position = 0; }
+};
+
+// Four rows, of which the window counts three: a plain row, one whose
+// customer holds a comma and whose problem holds quotes and whose last cell
+// is empty, and one whose problem runs over two lines.
+ListStandIn faultList()
+{
+    ListStandIn list;
+    list.heads = {"FAULT REFERENCE NO", "CUSTOMER NAME", "FAULT PROBLEM", "ENGINEER"};
+    list.rows = {
+        {"QF10000", "ACME LTD", "Printer jams", "JB"},
+        {"QF10001", "SMITH, JONES & CO", "Says \"urgent\"", ""},
+        {"QF10002", "BETA", "Line one\r\nline two", "AK"},
+        {"QF10003", "NOT COUNTED", "after the count", "JB"},
+    };
+    return list;
+}
+
+class StatisticsExportTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        settings().DebugOn = kTrue;
+        // Absolute: the save dialog may leave another folder current.
+        settings().DebugFileName = path(QStringLiteral("QFERN.DBG"));
+        appState().StartupDirectory = m_dir.path();
+        m_prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void TearDown() override
+    {
+        m_prompts.reset();
+        ProgramFolderTest::TearDown();
+    }
+    QStringList statusLines() const { return debugLogStatusTexts(path(QStringLiteral("QFERN.DBG"))); }
+
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+};
+
+TEST_F(StatisticsExportTest, FileHoldsCaptionsAndCountedRowsByteForByte)
+{
+    ListStandIn list = faultList();
+    list.position = 2;
+    // Typed without an extension, and written under that very name.
+    const QString target = path(QStringLiteral("march"));
+    m_prompts->answerSaveFile(target);
+    ExportToFile(list, 3);
+
+    const QString fixture = qEnvironmentVariable("QF_SOURCE_DIR") + QStringLiteral("/tests/statistics/fixtures/list.qfx");
+    EXPECT_EQ(readFileBytes(target), readFileBytes(fixture));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".qfx")));
+    EXPECT_EQ(list.position, 0) << "the list shows its first row again";
+    EXPECT_EQ(m_prompts->lastSaveRequest.title, QStringLiteral("Export data to"));
+    EXPECT_EQ(m_prompts->lastSaveRequest.filter, QStringLiteral("Quillfern Export File (*.qfx)"));
+    EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to file",
+                                           "Exported data to " + target + " successfully"));
+    EXPECT_TRUE(m_prompts->boxes().empty());
+}
+
+TEST_F(StatisticsExportTest, FileReplacesAnEarlierOneAndWritesAnEmptyListAsItsCaptions)
+{
+    ListStandIn list = faultList();
+    const QString target = path(QStringLiteral("old.qfx"));
+    writeFileBytes(target, QByteArray(500, 'x'));
+    m_prompts->answerSaveFile(target);
+    ExportToFile(list, 0);
+    EXPECT_EQ(readFileBytes(target), QByteArray("FAULT REFERENCE NO,CUSTOMER NAME,FAULT PROBLEM,ENGINEER\r\n"));
+}
+
+TEST_F(StatisticsExportTest, CancelledSaveDialogWritesNothingMore)
+{
+    ListStandIn list = faultList();
+    m_prompts->answerSaveFile(std::nullopt);
+    ExportToFile(list, 3);
+    EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to file"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"QFERN.DBG"});
+}
+
+TEST_F(StatisticsExportTest, FileFailuresKeepWhatWasWrittenAndReturnToTheProgramFolder)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        int failAtRow;
+        QByteArray kept; // null: no file at all
+    };
+    const Case cases[] = {
+        {"folder missing", "no/such/folder/list.qfx", -1, QByteArray()},
+        {"row unreadable", "broken.qfx", 1,
+         "FAULT REFERENCE NO,CUSTOMER NAME,FAULT PROBLEM,ENGINEER\r\nQF10000,ACME LTD,Printer jams,JB\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        m_prompts->clear();
+        QDir::setCurrent(QDir::tempPath());
+        ListStandIn list = faultList();
+        list.failAtRow = c.failAtRow;
+        m_prompts->answerSaveFile(path(QString::fromLatin1(c.file)));
+        m_prompts->answerBox(BoxAnswer::Ok);
+        ExportToFile(list, 3);
+
+        ASSERT_EQ(m_prompts->boxes().size(), 1u);
+        EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Failed to export to file"));
+        EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Export error"));
+        EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(QDir::currentPath(), m_dir.path());
+        EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to file", "Export file error"));
+        const QString written = path(QString::fromLatin1(c.file));
+        if (c.kept.isNull())
+            EXPECT_FALSE(QFile::exists(written));
+        else
+            EXPECT_EQ(readFileBytes(written), c.kept);
+    }
+}
+
+// Stands in for the spreadsheet program: records the argument it was given.
+class SpreadsheetExportTest : public StatisticsExportTest {
+protected:
+    void SetUp() override
+    {
+        StatisticsExportTest::SetUp();
+        m_recorded = path(QStringLiteral("recorded argument"));
+        m_program = path(QStringLiteral("spreadsheet"));
+        writeFileBytes(m_program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + m_recorded.toUtf8() + "'\n");
+        QFile::setPermissions(m_program, QFile::permissions(m_program) | QFile::ExeOwner);
+    }
+
+    // The argument the stand-in was started with, once it has written it.
+    QString startedWith() const
+    {
+        QDeadlineTimer deadline(20000);
+        while (!QFile::exists(m_recorded) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        QThread::msleep(50); // the stand-in may still be writing
+        return QString::fromUtf8(readFileBytes(m_recorded));
+    }
+
+    // The workbook's sheet names and its cells ("A1" -> [type, text]), read
+    // with Python's zip and XML modules.
+    static QJsonObject readWorkbook(const QString& workbook)
+    {
+        static const char* script = R"(
+import json, re, sys, zipfile, xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+sheets = [s.get('name') for s in ET.fromstring(z.read('xl/workbook.xml')).iter('{%s}sheet' % ns['m'])]
+shared = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns):
+        shared.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))
+cells = {}
+for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % ns['m']):
+    t = c.get('t', 'n')
+    v = c.find('m:v', ns)
+    text = shared[int(v.text)] if t == 's' else (v.text if v is not None else '')
+    # The workbook keeps control characters as _xHHHH_ escapes.
+    cells[c.get('r')] = [t, re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), text)]
+print(json.dumps({'sheets': sheets, 'cells': cells}))
+)";
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), workbook});
+        EXPECT_TRUE(python.waitForFinished(30000));
+        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    }
+
+    QString m_recorded;
+    QString m_program;
+};
+
+TEST_F(SpreadsheetExportTest, WorkbookHoldsEveryCellAsTextAndStartsTheProgramWithIt)
+{
+    ListStandIn list = faultList();
+    list.rows[0][2] = QStringLiteral("=SUM(A1:A9)");
+    list.rows[2][0] = QStringLiteral("10023");
+    list.position = 1;
+    settings().ExcelPath = m_program;
+    ExportToSpreadsheet(list, 3);
+
+    const QString workbook = startedWith();
+    ASSERT_FALSE(workbook.isEmpty());
+    EXPECT_TRUE(workbook.endsWith(QStringLiteral(".xlsx")));
+    const QJsonObject content = readWorkbook(workbook);
+    QFile::remove(workbook);
+
+    EXPECT_EQ(content.value("sheets").toArray(), QJsonArray{"Sheet1"});
+    const QJsonObject cells = content.value("cells").toObject();
+    auto cell = [&cells](const char* ref) { return cells.value(QLatin1String(ref)).toArray(); };
+    EXPECT_EQ(cell("A1"), (QJsonArray{"s", "FAULT REFERENCE NO"}));
+    EXPECT_EQ(cell("D1"), (QJsonArray{"s", "ENGINEER"}));
+    EXPECT_EQ(cell("C2"), (QJsonArray{"s", "=SUM(A1:A9)"})) << "a formula-like text stays text";
+    EXPECT_EQ(cell("B3"), (QJsonArray{"s", "SMITH, JONES & CO"}));
+    EXPECT_EQ(cell("A4"), (QJsonArray{"s", "10023"})) << "a number-like text stays text";
+    EXPECT_EQ(cell("C4"), (QJsonArray{"s", "Line one\r\nline two"}));
+    EXPECT_FALSE(cells.contains("D3")) << "an empty cell stays empty";
+    EXPECT_FALSE(cells.contains("A5")) << "only the counted rows are written";
+    EXPECT_EQ(list.position, 0);
+    EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to Excel", "Exported data to Excel successfully"));
+    EXPECT_TRUE(m_prompts->boxes().empty());
+}
+
+TEST_F(SpreadsheetExportTest, ProgramThatCannotBeFoundStopsBeforeAnything)
+{
+    for (const QString& program : {QString(), path(QStringLiteral("no-such-program")), m_dir.path()}) {
+        SCOPED_TRACE(program.toStdString());
+        m_prompts->clear();
+        ListStandIn list = faultList();
+        settings().ExcelPath = program;
+        m_prompts->answerBox(BoxAnswer::Ok);
+        ExportToSpreadsheet(list, 3);
+        ASSERT_EQ(m_prompts->boxes().size(), 1u);
+        EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Excel cannot be located, modify path within session file"));
+        EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Excel Failure"));
+        EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Exclamation);
+        EXPECT_TRUE(statusLines().isEmpty());
+    }
+}
+
+TEST_F(SpreadsheetExportTest, ProgramThatWillNotStartOrListThatFailsIsACommunicationsError)
+{
+    struct Case {
+        const char* name;
+        bool executable;
+        int failAtRow;
+    };
+    for (const Case& c : {Case{"not executable", false, -1}, Case{"row unreadable", true, 2}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        m_prompts->clear();
+        QFile::setPermissions(m_program, c.executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      : QFile::ReadOwner | QFile::WriteOwner);
+        ListStandIn list = faultList();
+        list.failAtRow = c.failAtRow;
+        settings().ExcelPath = m_program;
+        m_prompts->answerBox(BoxAnswer::Ok);
+        ExportToSpreadsheet(list, 3);
+        ASSERT_EQ(m_prompts->boxes().size(), 1u);
+        EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Failed to negotiate Excel communications"));
+        EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Excel error"));
+        EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to Excel", "Excel communications error"));
+        EXPECT_FALSE(QFile::exists(m_recorded)) << "nothing was started";
+    }
+}
+
+} // namespace
+} // namespace qf::test
