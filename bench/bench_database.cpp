@@ -199,6 +199,12 @@ void fill(SQLite::Database& db)
 
 } // namespace
 
+QString benchDatabasePath()
+{
+    const QString overridden = qEnvironmentVariable("QF_BENCH_DATABASE");
+    return overridden.isEmpty() ? QStringLiteral(QF_BENCH_DATABASE) : overridden;
+}
+
 QString benchLogNumber(int index)
 {
     return formatLogNumber(QLatin1String(kLogPrefix), kFirstLogCounter + index);

@@ -13,6 +13,10 @@ inline constexpr int kContactCount = 15000;
 inline constexpr int kHistoryRows = 20;
 inline constexpr const char* kLogPrefix = "QF";
 
+// The full-size database's file: QF_BENCH_DATABASE from the environment
+// when set, else the file cached in the build folder.
+QString benchDatabasePath();
+
 // The log number of the i-th fault (0-based): "QF10000" upwards.
 QString benchLogNumber(int index);
 

@@ -26,12 +26,6 @@ namespace {
 
 using namespace qf;
 
-QString databasePath()
-{
-    const QString overridden = qEnvironmentVariable("QF_BENCH_DATABASE");
-    return overridden.isEmpty() ? QStringLiteral(QF_BENCH_DATABASE) : overridden;
-}
-
 // A main window that only keeps what the connection sets.
 class BenchWindow final : public MainWindowPort {
 public:
@@ -68,7 +62,7 @@ void ConnectDatabase_Program(benchmark::State& state)
 {
     BenchWindow window;
     setMainWindow(&window);
-    settings().DatabaseLocation = databasePath();
+    settings().DatabaseLocation = bench::benchDatabasePath();
     settings().CurrentUserInitial = QStringLiteral("AAZ");
     appState().LatestDatabaseVersion = 1.1;
     for (auto _ : state) {
@@ -83,7 +77,7 @@ void ConnectDatabase_Program(benchmark::State& state)
 
 void ConnectDatabase_Sqlite(benchmark::State& state)
 {
-    const QString path = databasePath();
+    const QString path = bench::benchDatabasePath();
     const auto q = [](const char* name) { return db::quoteIdentifier(QString::fromUtf8(name)).toStdString(); };
     const std::string order = " ORDER BY " + q(db::kRowOrderColumn);
     const std::string versionSql = "SELECT " + q(field::Version) + " FROM " + q(table::DatabaseInfo) + order + " LIMIT 1";
@@ -114,7 +108,7 @@ BENCHMARK(ConnectDatabase_Sqlite)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!prepareBenchmarkRun(&argc, argv, databasePath())) return 1;
+    if (!prepareBenchmarkRun(&argc, argv, bench::benchDatabasePath())) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -32,13 +32,7 @@ namespace {
 
 using namespace qf;
 
-QString databasePath()
-{
-    const QString overridden = qEnvironmentVariable("QF_BENCH_DATABASE");
-    return overridden.isEmpty() ? QStringLiteral(QF_BENCH_DATABASE) : overridden;
-}
-
-QString workingCopy() { return databasePath() + QStringLiteral(".faults-bench"); }
+QString workingCopy() { return bench::benchDatabasePath() + QStringLiteral(".faults-bench"); }
 
 std::string q(const char* name) { return db::quoteIdentifier(QString::fromUtf8(name)).toStdString(); }
 std::string u(const QString& s) { return s.toStdString(); }
@@ -152,7 +146,7 @@ BENCHMARK(CreateFaultLog_Sqlite)->Unit(benchmark::kMicrosecond);
 bool makeWorkingCopy()
 {
     QFile::remove(workingCopy());
-    if (!QFile::copy(databasePath(), workingCopy())) {
+    if (!QFile::copy(bench::benchDatabasePath(), workingCopy())) {
         std::fprintf(stderr, "cannot copy the benchmark database\n");
         return false;
     }
@@ -171,7 +165,7 @@ bool makeWorkingCopy()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!prepareBenchmarkRun(&argc, argv, databasePath()) || !makeWorkingCopy()) return 1;
+    if (!prepareBenchmarkRun(&argc, argv, bench::benchDatabasePath()) || !makeWorkingCopy()) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     QFile::remove(workingCopy());

@@ -28,12 +28,6 @@ std::string quoteIdentifier(const char* name)
 
 using namespace qf;
 
-QString databasePath()
-{
-    const QString overridden = qEnvironmentVariable("QF_BENCH_DATABASE");
-    return overridden.isEmpty() ? QStringLiteral(QF_BENCH_DATABASE) : overridden;
-}
-
 // Log numbers to look up, typed in lower case, spread over the whole table.
 const std::vector<QString>& wantedNumbers()
 {
@@ -53,7 +47,7 @@ const QString kLogNumberField = QLatin1String(field::FaultReferenceNo);
 // One whole operation as a window does it: bind, open afresh, find, read, close.
 void FindFirst_DataSource(benchmark::State& state)
 {
-    const QString path = databasePath();
+    const QString path = bench::benchDatabasePath();
     std::size_t i = 0;
     for (auto _ : state) {
         db::DataSource source;
@@ -69,7 +63,7 @@ void FindFirst_DataSource(benchmark::State& state)
 
 void FindFirst_Sqlite(benchmark::State& state)
 {
-    const QString path = databasePath();
+    const QString path = bench::benchDatabasePath();
     const std::string sql = "SELECT * FROM " + quoteIdentifier(table::Faults) + " WHERE " +
                             quoteIdentifier(field::FaultReferenceNo) + " = ? ORDER BY " +
                             quoteIdentifier(db::kRowOrderColumn) + " LIMIT 1";
@@ -87,7 +81,7 @@ void FindFirst_Sqlite(benchmark::State& state)
 void FindFirstOnOpenSet_DataSource(benchmark::State& state)
 {
     db::DataSource source;
-    source.setDatabaseName(databasePath());
+    source.setDatabaseName(bench::benchDatabasePath());
     source.setRecordSource(QLatin1String(table::Faults));
     db::Recordset& rows = source.Refresh();
     std::size_t i = 0;
@@ -101,7 +95,7 @@ void FindFirstOnOpenSet_DataSource(benchmark::State& state)
 
 void FindFirstOnOpenSet_Sqlite(benchmark::State& state)
 {
-    auto database = db::openDatabase(databasePath(), db::OpenMode::ReadWrite);
+    auto database = db::openDatabase(bench::benchDatabasePath(), db::OpenMode::ReadWrite);
     const std::string sql = "SELECT * FROM " + quoteIdentifier(table::Faults) + " WHERE " +
                             quoteIdentifier(field::FaultReferenceNo) + " = ? ORDER BY " +
                             quoteIdentifier(db::kRowOrderColumn) + " LIMIT 1";
@@ -116,7 +110,7 @@ void FindFirstOnOpenSet_Sqlite(benchmark::State& state)
 
 void MoveLast_DataSource(benchmark::State& state)
 {
-    const QString path = databasePath();
+    const QString path = bench::benchDatabasePath();
     for (auto _ : state) {
         db::DataSource source;
         source.setDatabaseName(path);
@@ -131,7 +125,7 @@ void MoveLast_DataSource(benchmark::State& state)
 
 void MoveLast_Sqlite(benchmark::State& state)
 {
-    const QString path = databasePath();
+    const QString path = bench::benchDatabasePath();
     const std::string sql = "SELECT * FROM " + quoteIdentifier(table::Faults) + " ORDER BY " +
                             quoteIdentifier(db::kRowOrderColumn) + " DESC LIMIT 1";
     for (auto _ : state) {
@@ -145,7 +139,7 @@ void MoveLast_Sqlite(benchmark::State& state)
 // What reading every fault log costs, for comparison with MoveLast.
 void EveryRow_Sqlite(benchmark::State& state)
 {
-    const QString path = databasePath();
+    const QString path = bench::benchDatabasePath();
     const std::string sql = "SELECT * FROM " + quoteIdentifier(table::Faults) + " ORDER BY " +
                             quoteIdentifier(db::kRowOrderColumn);
     for (auto _ : state) {
@@ -172,7 +166,7 @@ BENCHMARK(EveryRow_Sqlite)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!prepareBenchmarkRun(&argc, argv, databasePath())) return 1;
+    if (!prepareBenchmarkRun(&argc, argv, bench::benchDatabasePath())) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -140,6 +140,7 @@ FaultWindow::FaultWindow(FaultWindowKind kind, const QString& name, const QStrin
     setFont(small);
     buildControls();
     connect(m_tabStrip, &FaultTabStrip::clicked, this, &FaultWindow::TabStrip_Click);
+    connectHistoryHandlers();
 }
 
 FaultWindow::~FaultWindow() = default;
@@ -181,8 +182,6 @@ void FaultWindow::buildControls()
 }
 
 QWidget* FaultWindow::picFault(int k) const { return m_controls.value(QStringLiteral("picFault(%1)").arg(k)); }
-
-QString FaultWindow::logNumber() const { return control<QLineEdit>(QStringLiteral("FaultLogNumber"))->text(); }
 
 void FaultWindow::TabStrip_Click()
 {
@@ -242,14 +241,6 @@ void FaultWindow::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         event->accept();
-}
-
-FaultWindow* activeFaultWindow()
-{
-    MainForm* main = mainForm();
-    if (!main) return nullptr;
-    QMdiSubWindow* child = main->mdiArea()->currentSubWindow();
-    return child ? qobject_cast<FaultWindow*>(child->widget()) : nullptr;
 }
 
 bool ownEnabled(const QWidget& control) { return !control.testAttribute(Qt::WA_ForceDisabled); }

@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "core/session/session_settings.h"
+#include "faults/fault_history.h"
 #include "faults/fault_window_kind.h"
 
 class QComboBox;
+class QTableWidget;
 class QMdiSubWindow;
 
 namespace qf {
@@ -49,9 +51,6 @@ public:
     // file and a table and refreshes it for each of its operations.
     db::DataSource& Data1() { return *m_data1; }
 
-    // The number of the log this window holds, as the print commands read it.
-    virtual QString logNumber() const;
-
     // Shows the page of the selected tab and moves every other page out of
     // sight; only the page in view is enabled, so focus cannot reach the others.
     void TabStrip_Click();
@@ -79,6 +78,26 @@ public:
     // -1 while the contact list's refresh runs the customer pick again (New only).
     IntBool RefreshingContacts = kFalse;
 
+    // The history on the "Problem Detail" page. The loading routines fill
+    // the grid from the stored text (headers, widths, row 1 current); the
+    // save writes it back. The grid holds the window's copy until then.
+    void fillProblemGrid(const QString& storedText);
+    QString problemHistoryText() const;
+
+    // Handlers of the history grid, its row editor and the status radios.
+    void ProblemAddButton_Click();
+    void ProblemEditButton_Click();
+    void ProblemDeleteButton_Click();
+    void EditOkButton_Click();
+    void EditCancelButton_Click();
+    void ProblemGrid_DblClick();
+    // KeyCode 45 (Insert) adds a row, 46 (Delete) removes one; Shift is ignored.
+    void ProblemGrid_KeyDown(int KeyCode, int Shift);
+    void ProblemGrid_GotFocus();
+    void FaultOutstandingRadio_Click();
+    void FaultCompletedRadio_Click();
+    void FaultAwaitingRadio_Click();
+
 protected:
     FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
 
@@ -90,9 +109,17 @@ protected:
     virtual void Form_Unload(IntBool& Cancel) {}
 
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Appends an entry stamped now as the grid's last row; the current row
+    // stays where it is.
+    void AddProblemRow(const QString& description);
 
 private:
     void buildControls();
+    void connectHistoryHandlers();
+    QTableWidget* problemGrid() const;
+    void statusRadioClicked(StatusRadio radio);
 
     FaultWindowKind m_kind;
     QHash<QString, QWidget*> m_controls;
@@ -100,10 +127,6 @@ private:
     QObject* m_report = nullptr;
     std::unique_ptr<db::DataSource> m_data1;
 };
-
-// The active child of the main window when it is a fault window, else null:
-// the window the main window's fault commands act on.
-FaultWindow* activeFaultWindow();
 
 // A control's own Enabled, whatever its page or frame holds: a control on a
 // page out of view keeps its own state.

@@ -33,8 +33,10 @@ public:
     void Form_Load();
     bool isLoaded() const { return m_loaded; }
 
-    // Run whenever the dialog becomes the active child window.
-    void Form_Activate();
+    // Run whenever the dialog becomes the active child window: Caps Lock
+    // on, the fault commands off, Cut, Copy and Paste on. A dialog that
+    // wants other edit commands overrides it and calls this first.
+    virtual void Form_Activate();
 
     // The closing question and its answer; true when the window may close.
     // Reached through close() (the window's close button, the main window,

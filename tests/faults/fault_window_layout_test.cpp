@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -87,7 +88,7 @@ struct Expected {
     const char* inOpen;
 };
 
-// The controls of both windows, read off the layout tables.
+// The controls of both windows, as each window must hold them.
 const Expected kControls[] = {
     {"TabStrip", "", "frmNewFault tabs", "frmOpenFault tabs"},
     {"picFault(0)", "", "frmNewFault panel", "frmOpenFault panel"},
@@ -451,11 +452,56 @@ TEST_F(FaultWindowLayoutTest, WindowsAreFixedChildrenOfTheMainWindow)
         EXPECT_EQ(child->minimumSize(), child->maximumSize());
         EXPECT_FALSE(child->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     }
-    main.mdiArea()->setActiveSubWindow(openChild);
-    EXPECT_EQ(activeFaultWindow(), openWindow);
-    main.mdiArea()->setActiveSubWindow(newChild);
-    EXPECT_EQ(activeFaultWindow(), newWindow);
     main.mdiArea()->closeAllSubWindows();
+}
+
+// A window that counts its events and can refuse to close.
+class CountingWindow final : public frmNewFault {
+public:
+    int loads = 0, activations = 0, unloads = 0;
+    IntBool keepOpen = kFalse;
+
+protected:
+    void Form_Load() override { ++loads; }
+    void Form_Activate() override { ++activations; }
+    void Form_Unload(IntBool& Cancel) override
+    {
+        ++unloads;
+        Cancel = keepOpen;
+    }
+};
+
+TEST_F(FaultWindowLayoutTest, ChildWindowEventsReachTheWindow)
+{
+    MainForm main;
+    main.show();
+    QPointer<CountingWindow> first = new CountingWindow;
+    QPointer<CountingWindow> second = new CountingWindow;
+    QMdiSubWindow* firstChild = first->showInMainForm();
+    QMdiSubWindow* secondChild = second->showInMainForm();
+    EXPECT_EQ(first->loads, 1);
+    // Each window became active when it was shown.
+    EXPECT_EQ(first->activations, 1);
+    EXPECT_EQ(second->activations, 1);
+    main.mdiArea()->setActiveSubWindow(firstChild);
+    main.mdiArea()->setActiveSubWindow(firstChild);
+    main.mdiArea()->setActiveSubWindow(secondChild);
+    main.mdiArea()->setActiveSubWindow(firstChild);
+    EXPECT_EQ(first->activations, 3);
+    EXPECT_EQ(second->activations, 2);
+
+    first->keepOpen = kTrue;
+    firstChild->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->unloads, 1);
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
+
+    first->keepOpen = kFalse;
+    firstChild->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
 }
 
 } // namespace

@@ -147,8 +147,16 @@ TEST_F(AddDialogTest, DialogsCascadeAndCountWhileOpen)
     EXPECT_EQ(b, QPoint(twipsToPixels(200), twipsToPixels(200)));
     EXPECT_TRUE(closeAnswering(first, BoxAnswer::No));
     EXPECT_EQ(appState().OpenWindowCount, 1);
-    EXPECT_TRUE(closeAnswering(second, BoxAnswer::No));
+    // The frame's own close button asks the same question.
+    QPointer<frmAdd> watched(second);
+    m_prompts->answerBox(BoxAnswer::Cancel);
+    EXPECT_FALSE(second->parentWidget()->close());
+    m_prompts->answerBox(BoxAnswer::No);
+    EXPECT_TRUE(second->parentWidget()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
     EXPECT_EQ(appState().OpenWindowCount, 0);
+    EXPECT_TRUE(m_form->mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(AddDialogTest, CloseQuestionYesNoCancel)
@@ -182,8 +190,10 @@ TEST_F(AddDialogTest, ActivationAndClosingSwitchTheMainWindowsCommands)
     setCapsLockBackend([&] { return std::optional<bool>(lock); },
                        [&](bool on) { lock = on; switched.push_back(on); });
     settings().AutoCapsLock = kTrue;
-    for (const char* item : {"mnuFilePrint", "mnuFaultsSave", "mnuFaultsEmail", "mnuEditCut", "mnuEditPaste"})
-        m_form->setMenuEnabled(QString::fromLatin1(item), !QByteArray(item).startsWith("mnuEdit"));
+    // As a fault window holding a log would leave them.
+    for (const char* item : {"mnuFilePrint", "mnuFaultsSave", "mnuFaultsEmail"})
+        m_form->setMenuEnabled(QString::fromLatin1(item), true);
+    for (const char* item : {"mnuEditCut", "mnuEditPaste"}) m_form->setMenuEnabled(QString::fromLatin1(item), false);
     m_form->setButtonEnabled(QStringLiteral("Save"), true);
 
     frmAdd* dialog = OpenAddDialog(QStringLiteral("Customer"));
@@ -279,4 +289,21 @@ TEST_F(AddDialogTest, ACompanyListThatCannotBeReadLeavesTheDialogOpen)
     EXPECT_TRUE(closeAnswering(dialog, BoxAnswer::Yes));
     EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to create New Contact"));
     EXPECT_EQ(m_prompts->boxes().size(), 1u);
+}
+
+TEST_F(AddDialogTest, TheContactFieldsSetTheEditCommandsAsTheyGainTheFocus)
+{
+    frmAdd* dialog = OpenAddDialog(QStringLiteral("Contact"));
+    const auto focus = [&](const char* name) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(dialog->findChild<QWidget*>(QString::fromLatin1(name)), &in);
+        return std::vector<bool>{m_form->isMenuEnabled(QStringLiteral("mnuEditCut")),
+                                 m_form->isMenuEnabled(QStringLiteral("mnuEditCopy")),
+                                 m_form->isMenuEnabled(QStringLiteral("mnuEditPaste"))};
+    };
+    EXPECT_EQ(focus("ContactCompanyName"), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(focus("ContactEmail"), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(focus("ContactCompanyName"), (std::vector<bool>{false, true, false}));
+    // Fields of the other panels leave the commands as they are.
+    EXPECT_EQ(focus("HardwareName"), (std::vector<bool>{false, true, false}));
 }

@@ -8,34 +8,6 @@ namespace qf::db {
 
 namespace {
 
-bool isAscii(const unsigned char* text, int length)
-{
-    for (int i = 0; i < length; ++i)
-        if (text[i] >= 0x80) return false;
-    return true;
-}
-
-unsigned char lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-// Most identifiers and names are plain ASCII; they are compared without
-// building strings. ASCII case folding gives the same order as the general
-// path below, so both paths agree whatever pair they are given.
-int collateNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
-{
-    const auto* left = static_cast<const unsigned char*>(a);
-    const auto* right = static_cast<const unsigned char*>(b);
-    if (isAscii(left, lengthA) && isAscii(right, lengthB)) {
-        const int common = std::min(lengthA, lengthB);
-        for (int i = 0; i < common; ++i) {
-            const int diff = int(lowerAscii(left[i])) - int(lowerAscii(right[i]));
-            if (diff != 0) return diff;
-        }
-        return lengthA - lengthB;
-    }
-    return compareNoCase(QString::fromUtf8(reinterpret_cast<const char*>(left), lengthA),
-                         QString::fromUtf8(reinterpret_cast<const char*>(right), lengthB));
-}
-
 void configure(SQLite::Database& db)
 {
     registerCollation(db);
@@ -50,11 +22,6 @@ std::string engineFileName(const QString& path)
 }
 
 } // namespace
-
-int compareNoCase(const QString& a, const QString& b)
-{
-    return a.toCaseFolded().compare(b.toCaseFolded());
-}
 
 QString quoteIdentifier(const QString& name)
 {
@@ -94,10 +61,9 @@ DbError engineError(int resultCode, const QString& message)
 
 void registerCollation(SQLite::Database& db)
 {
-    const int rc = sqlite3_create_collation(db.getHandle(), kNoCaseCollation, SQLITE_UTF8,
-                                            nullptr, &collateNoCase);
+    const int rc = registerTextRules(db.getHandle());
     if (rc != SQLITE_OK)
-        throw engineError(rc, QStringLiteral("Cannot register the text collation"));
+        throw engineError(rc, QStringLiteral("Cannot register the text collation and functions"));
 }
 
 std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode)

@@ -1,6 +1,6 @@
 #pragma once
-// Opening the database file. Every connection registers the QF_NOCASE
-// collation (letter case ignored for every alphabet, not only ASCII), uses
+// Opening the database file. Every connection registers the text rules
+// (text_rules.h: the QF_NOCASE collation and the QF_LIKE function), uses
 // journal mode DELETE (the file may sit on a share that several
 // workstations open) and waits a few seconds for another workstation's lock.
 
@@ -9,11 +9,10 @@
 #include <memory>
 
 #include "platform/db/data_source.h"
+#include "platform/db/text_rules.h"
 
 namespace qf::db {
 
-// The collation every text comparison of criteria uses.
-inline constexpr const char* kNoCaseCollation = "QF_NOCASE";
 // How long a connection waits for another workstation's lock.
 inline constexpr int kBusyTimeoutMs = 5000;
 
@@ -28,12 +27,8 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
 // that name) exists, and never replaces it.
 std::unique_ptr<SQLite::Database> createDatabase(const QString& path);
 
-// Registers QF_NOCASE on a connection opened elsewhere. Throws DbError.
+// Registers the text rules on a connection opened elsewhere. Throws DbError.
 void registerCollation(SQLite::Database& db);
-
-// The order QF_NOCASE gives two texts: negative, 0 or positive. Letter case
-// is ignored for every alphabet ("ÉLAN" equals "élan").
-int compareNoCase(const QString& a, const QString& b);
 
 // An identifier quoted for SQL text: "..." with inner quotes doubled.
 QString quoteIdentifier(const QString& name);

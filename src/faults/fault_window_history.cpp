@@ -1,0 +1,223 @@
+// The "Problem Detail" page of both fault windows: the history grid, its
+// row editor, and the status radios that add a history row.
+#include "faults/fault_window.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include "core/database/dates.h"
+#include "core/database/problem_detail.h"
+#include "core/log/status_log.h"
+#include "core/session/session_settings.h"
+#include "faults/fault_history.h"
+#include "platform/clock.h"
+#include "platform/prompts.h"
+#include "platform/twips.h"
+
+namespace qf {
+
+namespace {
+
+constexpr int kStampColumn = 0;
+constexpr int kDescriptionColumn = 1;
+constexpr int kStampColumnTwips = 1500;
+constexpr int kDescriptionColumnTwips = 4000;
+// Key codes of the grid's KeyDown.
+constexpr int kInsertKey = 45;
+constexpr int kDeleteKey = 46;
+
+// A cell of the history grid; the stamp is fixed once the entry exists.
+// Nothing is typed into the grid: descriptions change through the row
+// editor only.
+QTableWidgetItem* historyCell(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+void setRow(QTableWidget& grid, int row, const ProblemDetailEntry& entry)
+{
+    grid.setItem(row, kStampColumn, historyCell(entry.stamp));
+    grid.setItem(row, kDescriptionColumn, historyCell(entry.description));
+}
+
+QString cellText(const QTableWidget& grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+QTableWidget* FaultWindow::problemGrid() const { return control<QTableWidget>(QStringLiteral("ProblemGrid")); }
+
+void FaultWindow::connectHistoryHandlers()
+{
+    const auto clicked = [this](const char* name, void (FaultWindow::*handler)()) {
+        connect(control<QAbstractButton>(QString::fromLatin1(name)), &QAbstractButton::clicked, this,
+                [this, handler] { (this->*handler)(); });
+    };
+    clicked("ProblemAddButton", &FaultWindow::ProblemAddButton_Click);
+    clicked("ProblemEditButton", &FaultWindow::ProblemEditButton_Click);
+    clicked("ProblemDeleteButton", &FaultWindow::ProblemDeleteButton_Click);
+    clicked("EditOkButton", &FaultWindow::EditOkButton_Click);
+    clicked("EditCancelButton", &FaultWindow::EditCancelButton_Click);
+    // A radio's Click comes whenever it becomes selected, also when the
+    // window selects it itself; HandlersArmed tells the two apart.
+    for (const StatusRadioRule& rule : kStatusRadioRules) {
+        const StatusRadio radio = rule.radio;
+        connect(control<QRadioButton>(QString::fromLatin1(rule.objectName)), &QRadioButton::toggled, this,
+                [this, radio](bool selected) {
+                    if (selected) statusRadioClicked(radio);
+                });
+    }
+    QTableWidget* grid = problemGrid();
+    grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
+}
+
+bool FaultWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    QTableWidget* grid = problemGrid();
+    if (grid && (watched == grid || watched == grid->viewport())) {
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            ProblemGrid_DblClick();
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Insert || key == Qt::Key_Delete) {
+                ProblemGrid_KeyDown(key == Qt::Key_Insert ? kInsertKey : kDeleteKey, 0);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+            if (watched == grid) ProblemGrid_GotFocus();
+            break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FaultWindow::fillProblemGrid(const QString& text)
+{
+    QTableWidget* grid = problemGrid();
+    grid->setColumnWidth(kStampColumn, twipsToPixels(kStampColumnTwips));
+    grid->setColumnWidth(kDescriptionColumn, twipsToPixels(kDescriptionColumnTwips));
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setHorizontalHeaderLabels({QStringLiteral("Date/Time"), QStringLiteral("Description")});
+    grid->setRowCount(1);
+    setRow(*grid, 0, {});
+    grid->setCurrentCell(0, kStampColumn);
+    const std::vector<ProblemDetailEntry> entries = parseProblemDetailText(text);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) grid->insertRow(grid->rowCount());
+        setRow(*grid, grid->rowCount() - 1, entries[i]);
+    }
+}
+
+QString FaultWindow::problemHistoryText() const
+{
+    const QTableWidget* grid = problemGrid();
+    std::vector<ProblemDetailEntry> entries;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        entries.push_back({cellText(*grid, row, kStampColumn), cellText(*grid, row, kDescriptionColumn)});
+    return problemDetailText(entries);
+}
+
+void FaultWindow::AddProblemRow(const QString& description)
+{
+    QTableWidget* grid = problemGrid();
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    setRow(*grid, row, {ProblemDetailStamp(now()), description});
+}
+
+void FaultWindow::ProblemAddButton_Click()
+{
+    AddProblemRow(QString());
+    QTableWidget* grid = problemGrid();
+    grid->setCurrentCell(grid->rowCount() - 1, grid->currentColumn() < 0 ? kStampColumn : grid->currentColumn());
+    ProblemEditButton_Click();
+}
+
+void FaultWindow::ProblemEditButton_Click()
+{
+    QTableWidget* grid = problemGrid();
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    grid->setCurrentCell(row, kDescriptionColumn);
+    auto* editor = control<QTextEdit>(QStringLiteral("Editbox"));
+    QWidget* panel = control(QStringLiteral("EditPic"));
+    panel->show();
+    panel->raise();
+    editor->setPlainText(editorTextOfDescription(cellText(*grid, row, kDescriptionColumn)));
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+}
+
+void FaultWindow::EditOkButton_Click()
+{
+    QTableWidget* grid = problemGrid();
+    const int row = grid->currentRow();
+    if (row >= 0) {
+        const QString text = descriptionOfEditorText(control<QTextEdit>(QStringLiteral("Editbox"))->toPlainText());
+        grid->setItem(row, kDescriptionColumn, historyCell(text));
+    }
+    control(QStringLiteral("EditPic"))->hide();
+}
+
+void FaultWindow::EditCancelButton_Click() { control(QStringLiteral("EditPic"))->hide(); }
+
+void FaultWindow::ProblemDeleteButton_Click()
+{
+    QTableWidget* grid = problemGrid();
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    if (row == 0) {
+        messageBox(QStringLiteral("You cannot remove the first row from the table"), BoxIcon::Information,
+                   programTitle());
+        return;
+    }
+    grid->removeRow(row);
+}
+
+void FaultWindow::ProblemGrid_DblClick() { ProblemEditButton_Click(); }
+
+void FaultWindow::ProblemGrid_KeyDown(int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    if (KeyCode == kInsertKey)
+        ProblemAddButton_Click();
+    else if (KeyCode == kDeleteKey)
+        ProblemDeleteButton_Click();
+}
+
+void FaultWindow::ProblemGrid_GotFocus() { SetEditCommands(kFalse, kFalse, kFalse); }
+
+void FaultWindow::FaultOutstandingRadio_Click() { statusRadioClicked(StatusRadio::Outstanding); }
+void FaultWindow::FaultCompletedRadio_Click() { statusRadioClicked(StatusRadio::Completed); }
+void FaultWindow::FaultAwaitingRadio_Click() { statusRadioClicked(StatusRadio::AwaitingPatch); }
+
+void FaultWindow::statusRadioClicked(StatusRadio radio)
+{
+    if (HandlersArmed != kTrue) return;
+    const StatusRadioRule& rule = statusRadioRule(radio);
+    auto* dateClosed = control<QLineEdit>(QStringLiteral("FaultDateClosed"));
+    dateClosed->setText(rule.dateClosed == DateClosedValue::Now ? dateTimeText(now(), appState().DateFormat)
+                                                                : QString());
+    AddProblemRow(statusChangeText(radio, settings().CurrentUserInitial));
+    if (settings().DateManualEdit == kTrue && rule.lock != DateClosedLock::Unchanged)
+        dateClosed->setReadOnly(rule.lock == DateClosedLock::Locked);
+}
+
+} // namespace qf

@@ -1,0 +1,194 @@
+#include "statistics/statistics_query.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include "core/database/dates.h"
+#include "core/database/schema.h"
+#include "core/session/session_settings.h"
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+
+namespace qf {
+
+namespace {
+
+// Rows read by one statement; a screenful or two.
+constexpr int kPageRows = 100;
+// Pages kept before the oldest are read again from the database.
+constexpr int kPagesKept = 16;
+
+// The kind of the schema field a list column is named after, when it is a date.
+std::optional<FieldKind> dateKindOf(const QString& column)
+{
+    for (const TableDef& t : schemaTables())
+        if (const FieldDef* f = t.findField(column))
+            if (f->kind == FieldKind::DateTime || f->kind == FieldKind::Date) return f->kind;
+    return std::nullopt;
+}
+
+void bindAll(db::Statement& statement, const QVector<QVariant>& values)
+{
+    for (int i = 0; i < values.size(); ++i) statement.bind(i + 1, values.at(i));
+}
+
+} // namespace
+
+StatisticsRows::StatisticsRows(QString databasePath) : m_path(std::move(databasePath)) {}
+
+StatisticsRows::~StatisticsRows() = default;
+
+void StatisticsRows::ensureOpen()
+{
+    if (!m_db) m_db = db::openDatabase(m_path, db::OpenMode::ReadOnly);
+}
+
+void StatisticsRows::close()
+{
+    m_pages.clear();
+    m_db.reset();
+}
+
+void StatisticsRows::run(const StatisticsQuery& query, const QString& filter)
+{
+    ensureOpen();
+    m_pages.clear();
+    m_query = query;
+    m_sql = query.sql;
+    if (!filter.trimmed().isEmpty())
+        m_sql = QStringLiteral("SELECT * FROM (") + query.sql + QStringLiteral(") WHERE ") + filter;
+
+    db::Statement shape(m_db->getHandle(), m_sql);
+    QString rest = shape.trailingText();
+    rest.remove(QLatin1Char(';'));
+    if (!rest.trimmed().isEmpty())
+        throw db::DbError(db::ErrorCode::Other, QStringLiteral("A list is made by one query only"));
+    if (!shape.isReadOnly())
+        throw db::DbError(db::ErrorCode::ReadOnly, QStringLiteral("A list may only read"));
+    QStringList columns;
+    QVector<bool> isDate, withTime;
+    for (int i = 0; i < shape.columnCount(); ++i) {
+        columns << shape.columnName(i);
+        const std::optional<FieldKind> kind = dateKindOf(columns.last());
+        isDate << kind.has_value();
+        withTime << (kind == FieldKind::DateTime);
+    }
+
+    db::Statement counting(m_db->getHandle(), QStringLiteral("SELECT count(*) FROM (") + m_sql + QLatin1Char(')'));
+    bindAll(counting, m_query.values);
+    db::StatementRun run(counting);
+    const int count = run->step() ? int(run->value(0).toLongLong()) : 0;
+
+    m_columns = columns;
+    m_isDate = isDate;
+    m_withTime = withTime;
+    m_count = count;
+}
+
+QString StatisticsRows::pagedSql() const
+{
+    const int limit = int(m_query.values.size()) + 1;
+    return QStringLiteral("SELECT * FROM (%1) LIMIT ?%2 OFFSET ?%3").arg(m_sql).arg(limit).arg(limit + 1);
+}
+
+QStringList StatisticsRows::cellsOf(db::Statement& statement) const
+{
+    QStringList cells;
+    const QString format = appState().DateFormat;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QVariant value = statement.value(c);
+        if (!value.isValid())
+            cells << QString();
+        else if (m_isDate.value(c))
+            cells << showStoredDate(value, format, m_withTime.value(c));
+        else
+            cells << value.toString();
+    }
+    return cells;
+}
+
+QStringList StatisticsRows::row(int index)
+{
+    if (index < 0 || index >= m_count) return {};
+    const int pageNumber = index / kPageRows;
+    auto found = m_pages.constFind(pageNumber);
+    if (found == m_pages.constEnd()) {
+        ensureOpen();
+        Page page;
+        db::Statement statement(m_db->getHandle(), pagedSql());
+        bindAll(statement, m_query.values);
+        statement.bind(int(m_query.values.size()) + 1, kPageRows);
+        statement.bind(int(m_query.values.size()) + 2, qlonglong(pageNumber) * kPageRows);
+        db::StatementRun run(statement);
+        while (run->step()) page.rows.append(cellsOf(statement));
+        if (m_pages.size() >= kPagesKept) m_pages.clear();
+        found = m_pages.insert(pageNumber, std::move(page));
+    }
+    return found->rows.value(index % kPageRows);
+}
+
+void StatisticsRows::forEachRow(int limit, const std::function<bool(const QStringList&)>& visit)
+{
+    if (limit <= 0) return;
+    ensureOpen();
+    db::Statement statement(m_db->getHandle(), m_sql);
+    bindAll(statement, m_query.values);
+    db::StatementRun run(statement);
+    for (int n = 0; n < limit && run->step(); ++n)
+        if (!visit(cellsOf(statement))) break;
+}
+
+StatisticsModel::StatisticsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void StatisticsModel::setRows(std::unique_ptr<StatisticsRows> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_failed = false;
+    endResetModel();
+}
+
+int StatisticsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_rows ? 0 : m_rows->count();
+}
+
+int StatisticsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_rows ? 0 : int(m_rows->columns().size());
+}
+
+QStringList StatisticsModel::rowTexts(int row) const
+{
+    if (!m_rows) return {};
+    try {
+        return m_rows->row(row);
+    } catch (const db::DbError& e) {
+        // Reported once: the grid asks for every visible cell again on
+        // each repaint.
+        if (!m_failed) {
+            m_failed = true;
+            Q_EMIT const_cast<StatisticsModel*>(this)->dataError(e.message());
+        }
+        return {};
+    }
+}
+
+QVariant StatisticsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    return rowTexts(index.row()).value(index.column());
+}
+
+QVariant StatisticsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || !m_rows) return {};
+    if (orientation == Qt::Horizontal) return m_rows->columns().value(section);
+    return {};
+}
+
+Qt::ItemFlags StatisticsModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace qf

@@ -1,0 +1,106 @@
+#pragma once
+// The rows of one statistics list, read from the database as they are
+// needed. Running the query counts its rows and learns its columns; rows are
+// then read a page at a time, each page by a statement of its own that is
+// finished before the read returns, so an open list never keeps the
+// database locked against other workstations. Rows come in the order the
+// database returns them; cells are the texts the list shows (dates in
+// DateFormat, Null as "").
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+#include "statistics/statistics_catalogue.h"
+
+namespace SQLite {
+class Database;
+}
+
+namespace qf {
+
+namespace db {
+class Statement;
+}
+
+class StatisticsRows {
+public:
+    explicit StatisticsRows(QString databasePath);
+    ~StatisticsRows();
+    StatisticsRows(const StatisticsRows&) = delete;
+    StatisticsRows& operator=(const StatisticsRows&) = delete;
+
+    // Opens the database (read-only; never creates a file), checks that the
+    // query is one statement that only reads, counts its rows and reads its
+    // column names. A non-empty filter is a further condition on the
+    // query's rows. Throws db::DbError.
+    void run(const StatisticsQuery& query, const QString& filter = {});
+    // Closes the database; count() and the columns stay as they were.
+    void close();
+
+    int count() const { return m_count; }
+    const QStringList& columns() const { return m_columns; }
+
+    // The cells of one row (0-based); empty when the row is no longer there
+    // (rows removed elsewhere since the count). Throws db::DbError.
+    QStringList row(int index);
+    // Reads the rows from the first, at most limit of them, in one pass, and
+    // hands each to visit; stops early when visit returns false. Throws
+    // db::DbError.
+    void forEachRow(int limit, const std::function<bool(const QStringList&)>& visit);
+
+private:
+    struct Page {
+        QVector<QStringList> rows;
+    };
+    void ensureOpen();
+    QString pagedSql() const;
+    QStringList cellsOf(db::Statement& statement) const;
+
+    QString m_path;
+    std::unique_ptr<SQLite::Database> m_db;
+    StatisticsQuery m_query;
+    QString m_sql;  // the query with the filter applied
+    int m_count = 0;
+    QStringList m_columns;
+    QVector<bool> m_withTime;  // per column: a date column, with its time
+    QVector<bool> m_isDate;
+    QHash<int, Page> m_pages;
+};
+
+// The grid's view of a StatisticsRows: one column per column of the query,
+// headed by its name; nothing can be edited. A row that cannot be read
+// shows empty cells and reports the failure once through dataError.
+class StatisticsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit StatisticsModel(QObject* parent = nullptr);
+
+    // Shows these rows (owned); null shows nothing.
+    void setRows(std::unique_ptr<StatisticsRows> rows);
+    StatisticsRows* rows() const { return m_rows.get(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The cells of a row as shown; empty when it cannot be read.
+    QStringList rowTexts(int row) const;
+
+Q_SIGNALS:
+    // A read failed while rows were being shown; the engine's description.
+    void dataError(const QString& description);
+
+private:
+    std::unique_ptr<StatisticsRows> m_rows;
+    mutable bool m_failed = false;
+};
+
+} // namespace qf

@@ -1,0 +1,295 @@
+// The statistics window driven as a person would: lists opened from the
+// Statistics menu, its commands, the keys on its grid and its closing.
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <gmock/gmock.h>
+#include <stdexcept>
+
+#include "core/log/services.h"
+#include "core/mainwindow/main_form.h"
+#include "core/session/session_settings.h"
+#include "platform/twips.h"
+#include "statistics/frm_statistics.h"
+#include "statistics_fixture.h"
+
+namespace qf::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class StatisticsWindowTest : public StatisticsTest {
+protected:
+    void SetUp() override
+    {
+        StatisticsTest::SetUp();
+        addSampleRows();
+    }
+
+    frmStatistics& openAllFaults()
+    {
+        runCommand("mnuFaultsViewAllAllBegin");
+        frmStatistics* window = newestWindow();
+        if (!window) throw std::runtime_error("no window opened");
+        return *window;
+    }
+
+    void closeWindow(frmStatistics& window)
+    {
+        window.parentWidget()->close();
+        windows();  // lets the closed window go
+    }
+
+    // Many fault logs of ACME LTD, numbered X0, X1, ...
+    void addManyFaults(int count)
+    {
+        exec(QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                 "INSERT INTO Faults (\"FAULT REFERENCE NO\", \"CUSTOMER ID\", ENGINEER, \"DATE LOGGED\", STATUS) "
+                 "SELECT 'X' || i, 'CU0001', 'JB', '2026-12-02 10:00:00', 'O' FROM n"),
+             {count});
+    }
+};
+
+TEST_F(StatisticsWindowTest, ListOpensCountedAndClosesGivingItsPlaceBack)
+{
+    frmStatistics& window = openAllFaults();
+    EXPECT_EQ(appState().OpenWindowCount, 1);
+    EXPECT_EQ(window.panelText(1), "Status : 5 matches found");
+    EXPECT_EQ(window.panelText(2), "Engineer : All");
+    EXPECT_EQ(window.currentRow(), 0);
+    EXPECT_EQ(window.rowTexts(0).size(), 4);
+    EXPECT_THAT(statusLines(), Contains("Opening - Statistics - All faults opened since beginning"));
+
+    closeWindow(window);
+    EXPECT_EQ(appState().OpenWindowCount, 0);
+    EXPECT_THAT(statusLines(), Contains("Closing - Statistics - All faults opened since beginning"));
+    EXPECT_TRUE(windows().empty());
+}
+
+TEST_F(StatisticsWindowTest, NoMatchesReportsAndClosesWithItsDesignCaption)
+{
+    exec("DELETE FROM Faults WHERE STATUS = 'A'");
+    m_prompts->answerBox(BoxAnswer::Ok);
+    runCommand("mnuFaultsViewAllAwaiting");
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_EQ(m_prompts->boxes()[0].text, "There were no matches found");
+    EXPECT_EQ(m_prompts->boxes()[0].title, "Quillfern");
+    EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Information);
+    EXPECT_TRUE(windows().empty());
+    EXPECT_EQ(appState().OpenWindowCount, 0);
+    EXPECT_EQ(statusLines().last(), "Closing - Statistics");
+}
+
+TEST_F(StatisticsWindowTest, AQueryTheDatabaseCannotRunEndsAsNoMatches)
+{
+    m_prompts->answerBox(BoxAnswer::Ok);
+    openStatisticsWindow({QString(), {QStringLiteral("SELECT nothing FROM nowhere"), {}}, "x", -1, "All"});
+    EXPECT_THAT(m_prompts->boxTexts(), ElementsAre("There were no matches found"));
+    EXPECT_TRUE(windows().empty());
+}
+
+TEST_F(StatisticsWindowTest, EachRunOpensAnotherWindowCascaded)
+{
+    openAllFaults();
+    openAllFaults();
+    const auto all = windows();
+    ASSERT_EQ(all.size(), 2u);
+    const QPoint first = all[0]->parentWidget()->pos();
+    const QPoint second = all[1]->parentWidget()->pos();
+    EXPECT_EQ(first, QPoint(twipsToPixels(100), twipsToPixels(100)));
+    EXPECT_EQ(second, QPoint(twipsToPixels(200), twipsToPixels(200)));
+    EXPECT_EQ(appState().OpenWindowCount, 2);
+}
+
+TEST_F(StatisticsWindowTest, BecomingActiveSwitchesTheFaultAndEditCommandsOff)
+{
+    frmStatistics& first = openAllFaults();
+    openAllFaults();
+    const QStringList items = {"mnuFilePrint", "mnuFilePrintPreview", "mnuFaultsSave", "mnuFaultsEmail",
+                               "mnuFaultsTransfer", "mnuEditCut", "mnuEditCopy", "mnuEditPaste"};
+    for (const QString& item : items) m_form->setMenuEnabled(item, true);
+    for (const QString& key : {"Print", "Save", "Cut"}) m_form->setButtonEnabled(key, true);
+
+    m_form->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first.parentWidget()));
+    for (const QString& item : items) EXPECT_FALSE(m_form->isMenuEnabled(item)) << item.toStdString();
+    for (const QString& key : {"Print", "Save", "Cut"}) EXPECT_FALSE(m_form->isButtonEnabled(key)) << key.toStdString();
+}
+
+TEST_F(StatisticsWindowTest, OpenRecordOpensTheFaultWithQuickFindOffMeanwhile)
+{
+    frmStatistics& window = openAllFaults();
+    window.grid()->setCurrentIndex(window.grid()->model()->index(2, 3));
+    const QString key = window.rowTexts(2).first();
+
+    window.mnuActionOpen_Click();
+    EXPECT_THAT(m_openedFaults, ElementsAre(key));
+    EXPECT_THAT(m_quickFindWhileOpening, ElementsAre(kFalse));
+    EXPECT_EQ(settings().FaultQuickFind, kTrue);
+    EXPECT_THAT(statusLines(), Contains("Attempting to open fault " + key + " from statistics screen"));
+    EXPECT_EQ(window.currentRow(), 2);
+
+    // A double-click on a row does the same.
+    Q_EMIT window.grid()->doubleClicked(window.grid()->model()->index(0, 1));
+    EXPECT_EQ(m_openedFaults.size(), 2);
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(windows().size(), 1u);
+}
+
+TEST_F(StatisticsWindowTest, OpenRecordOpensTheCustomerOfACustomerRow)
+{
+    runCommand("mnuFaultsViewOtherContractValid");
+    ASSERT_NE(newestWindow(), nullptr);
+    newestWindow()->mnuActionOpen_Click();
+    EXPECT_THAT(m_openedCustomers, ElementsAre("ACME LTD"));
+    EXPECT_THAT(m_openedFaults, IsEmpty());
+    EXPECT_THAT(statusLines(), Contains("Attempting to open customer ACME LTD from statistics screen"));
+}
+
+TEST_F(StatisticsWindowTest, OpenRecordFailureIsReportedAndQuickFindRestored)
+{
+    neighbourServices().openFaultLog = [](const QString&) { throw std::runtime_error("window failed"); };
+    frmStatistics& window = openAllFaults();
+    m_prompts->answerBox(BoxAnswer::Ok);
+    window.mnuActionOpen_Click();
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_EQ(m_prompts->boxes()[0].text, "There was an error opening the record");
+    EXPECT_EQ(m_prompts->boxes()[0].title, "Record Open Failure");
+    EXPECT_EQ(settings().FaultQuickFind, kTrue);
+    EXPECT_EQ(statusLines().last(), "Error opening record");
+    EXPECT_EQ(windows().size(), 1u);
+}
+
+TEST_F(StatisticsWindowTest, RefreshShowsRowsAddedSinceAndRenewsTheCount)
+{
+    frmStatistics& window = openAllFaults();
+    const QString caption = window.windowTitle();
+    addFault("QF10006", "CU0002", "AK", "2026-12-14 09:00:00", "O", "New one");
+    window.mnuDataRefresh_Click();
+    EXPECT_EQ(window.MatchCount(), 6);
+    EXPECT_EQ(window.panelText(1), "Status : 6 matches found");
+    EXPECT_THAT(sortedRows(window), Contains("QF10006|MÜLLER GMBH|AK|New one"));
+    EXPECT_EQ(window.windowTitle(), caption);
+    EXPECT_EQ(window.panelText(2), "Engineer : All");
+
+    // Emptied elsewhere: the count says so and nothing moves.
+    exec("DELETE FROM Faults");
+    window.mnuDataRefresh_Click();
+    EXPECT_EQ(window.MatchCount(), 0);
+    EXPECT_EQ(window.panelText(1), "Status : 0 matches found");
+    window.mnuPositionLast_Click();
+    window.mnuPositionFirst_Click();
+    EXPECT_EQ(window.currentRow(), -1);
+    EXPECT_EQ(windows().size(), 1u);
+    EXPECT_TRUE(m_prompts->boxes().empty());
+
+    // A query that cannot run again leaves the list as it was.
+    addFault("QF10007", "CU0001", "JB", "2026-12-14 09:00:00");
+    window.mnuDataRefresh_Click();
+    exec("DROP TABLE Faults");
+    window.mnuDataRefresh_Click();
+    EXPECT_EQ(window.MatchCount(), 1);
+    EXPECT_EQ(window.panelText(1), "Status : 1 matches found");
+}
+
+TEST_F(StatisticsWindowTest, FileExportWritesTheRowsShownAfterARefresh)
+{
+    frmStatistics& window = openAllFaults();
+    addFault("QF10006", "CU0002", "AK", "2026-12-14 09:00:00", "O", "New, urgent");
+    window.mnuDataRefresh_Click();
+    const QString file = path("list.qfx");
+    m_prompts->answerSaveFile(file);
+    window.mnuDataExportFile_Click();
+    QStringList lines = QString::fromUtf8(readFileBytes(file)).split("\r\n");
+    ASSERT_EQ(lines.takeLast(), "");
+    EXPECT_EQ(lines.takeFirst(), "FAULT REFERENCE NO,CUSTOMER NAME,ENGINEER,FAULT PROBLEM");
+    lines.sort();
+    EXPECT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines.last(), "QF10006,MÜLLER GMBH,AK,\"New, urgent\"");
+    EXPECT_TRUE(m_prompts->boxes().empty());
+}
+
+TEST_F(StatisticsWindowTest, OnlyPageUpAndPageDownReachTheGrid)
+{
+    addManyFaults(200);
+    m_form->resize(1000, 800);
+    m_form->show();
+    frmStatistics& window = openAllFaults();
+    QTableView* grid = window.grid();
+    grid->setFocus();
+    const auto press = [grid](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(grid, &event);
+    };
+    for (int key : {int(Qt::Key_Down), int(Qt::Key_End), int(Qt::Key_Return), int(Qt::Key_A), int(Qt::Key_F2)})
+        press(key);
+    EXPECT_EQ(window.currentRow(), 0);
+    press(Qt::Key_PageDown);
+    const int paged = window.currentRow();
+    EXPECT_GT(paged, 0);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(window.currentRow(), 0);
+    EXPECT_TRUE(m_openedFaults.isEmpty());
+
+    window.mnuPositionLast_Click();
+    EXPECT_EQ(window.currentRow(), window.MatchCount() - 1);
+    window.mnuPositionFirst_Click();
+    EXPECT_EQ(window.currentRow(), 0);
+}
+
+TEST_F(StatisticsWindowTest, ListsPastSixteenBitsAreCountedAndReadWhole)
+{
+    addManyFaults(40000);
+    frmStatistics& window = openAllFaults();
+    EXPECT_EQ(window.MatchCount(), 40005);
+    EXPECT_EQ(window.panelText(1), "Status : 40005 matches found");
+    window.mnuPositionLast_Click();
+    EXPECT_EQ(window.currentRow(), 40004);
+    EXPECT_EQ(window.rowTexts(40004).size(), 4);
+    int read = 0;
+    window.forEachRow(window.MatchCount(), [&read](const QStringList&) { ++read; });
+    EXPECT_EQ(read, 40005);
+}
+
+TEST_F(StatisticsWindowTest, ADatabaseErrorWhileRowsAreShownIsReportedOnce)
+{
+    addManyFaults(300);
+    frmStatistics& window = openAllFaults();
+    exec("DROP TABLE Faults");
+    m_prompts->answerBox(BoxAnswer::Ok);
+    EXPECT_TRUE(window.rowTexts(250).isEmpty());
+    EXPECT_TRUE(window.rowTexts(260).isEmpty());
+    QApplication::processEvents();
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_TRUE(m_prompts->boxes()[0].text.startsWith("Data error event hit err:no such table"))
+        << m_prompts->boxes()[0].text.toStdString();
+    EXPECT_EQ(m_prompts->boxes()[0].title, "Quillfern");
+    EXPECT_EQ(m_prompts->boxes()[0].buttons, BoxButtons::Ok);
+}
+
+TEST_F(StatisticsWindowTest, MenusCarryTheirNamesAndCaptions)
+{
+    frmStatistics& window = openAllFaults();
+    const struct {
+        const char* name;
+        const char* caption;
+    } items[] = {{"mnuAction", "&Action"},           {"mnuActionOpen", "&Open Record"},
+                 {"mnuData", "&Data"},               {"mnuDataExport", "&Export"},
+                 {"mnuDataExportExcel", "to &Excel"}, {"mnuDataExportFile", "to &File"},
+                 {"mnuDataRefresh", "&Refresh"},     {"mnuPosition", "&Position"},
+                 {"mnuPositionFirst", "&First Record"}, {"mnuPositionLast", "&Last Record"}};
+    for (const auto& item : items) {
+        auto* action = window.findChild<QAction*>(item.name);
+        ASSERT_NE(action, nullptr) << item.name;
+        EXPECT_EQ(action->text(), item.caption);
+    }
+}
+
+} // namespace
+} // namespace qf::test
