@@ -1,0 +1,66 @@
+#pragma once
+// Writing a fault window back to the database: the fault log, its customer's
+// telephone numbers, notes and contract, and its contact's details, with the
+// product, operating system and hardware looked up by name. One save is one
+// transaction: it commits whole or not at all.
+//
+// The window hands over what its controls hold (FaultFormValues) and the
+// state it keeps between saves (FaultSaveState); the save reports through the
+// status line, the progress bar and its boxes, and updates the state.
+
+#include <QString>
+#include <optional>
+
+#include "faults/fault_window_kind.h"
+
+namespace qf {
+
+// The controls of a fault window as the engineer left them.
+struct FaultFormValues {
+    QString status;          // FaultStatus code of the selected status radio
+    QString dateLogged;      // FaultDateLogged, a DateTimeText
+    QString dateClosed;      // FaultDateClosed, a DateTimeText or empty
+    QString problemBrief;    // FaultProblemBrief
+    QString onsiteNumber;    // FaultOnsiteno
+    QString history;         // the history grid as a FAULT DESCRIPTION text
+
+    QString softwareName, softwareVersion;  // DetailSoftwareName, DetailSoftwareVersion
+    QString osName, osVersion;              // DetailOsName, DetailOsVersion
+    QString hardwareName, hardwareVersion;  // DetailHardwareName, DetailHardwareVersion
+
+    QString customerName;    // CustomerName (the New window looks the customer up by it)
+    QString customerTel, customerFax, customerNotes;
+
+    QString contactName;     // ContactName
+    QString contactId;       // the Contact id of the chosen list entry; "" when none was chosen
+    QString contactTel, contactFax, contactEmail, contactExt;
+
+    bool contractTicked = false;  // ContractOnCheck
+    QString contractLevel, contractNumber, visitsMade, renewal;
+};
+
+// What a window keeps between its saves.
+struct FaultSaveState {
+    QString logNumber;           // the log the window shows; fixed for the window's life
+    bool loaded = true;          // Open window: a log was found and read completely
+    QString loadedHistory;       // FAULT DESCRIPTION as the window last read or wrote it
+    QString selectedCustomerId;  // Open: the CUSTOMER ID of the loaded log
+    QString selectedContactId;   // set by the save
+    QString selectedOsId;        // Open: the loaded O/S ID, replaced by a name found
+    QString countedCustomerId;   // New: the customer whose NO CALLS this window raised
+    std::optional<double> storedCallCount;  // NO CALLS of that customer after the save
+};
+
+// The renewal-date rule: eight characters with "/" third and sixth.
+bool passesRenewalDateRule(const QString& text);
+
+// Saves the window to the database at settings().DatabaseLocation. Returns
+// true when the save ran to its end; false after a failure it has reported
+// ("Failed to save the fault details"), in which case nothing was written.
+bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, FaultSaveState& state);
+
+// Takes back the call that a New window's saves counted for its customer
+// (the log was not created after all). Reports nothing; false on failure.
+bool ReleaseCountedCall(FaultSaveState& state);
+
+} // namespace qf
