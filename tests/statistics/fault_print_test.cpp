@@ -76,12 +76,15 @@ protected:
     }
 
     // A stand-in fault window made the active child: its caption, its
-    // number box and, when given, its number list.
+    // report control, its number box and, when given, its number list.
     QWidget* openFaultWindow(const QString& caption, const QString& number,
                              std::optional<QString> listNumber = std::nullopt, bool listHidden = false)
     {
         auto* window = new QWidget;
         window->setWindowTitle(caption);
+        auto* report = new QObject(window);
+        report->setObjectName(QStringLiteral("CrystalReport"));
+        report->setProperty("WindowTitle", QStringLiteral("Quillfern Fault Print Preview"));
         auto* box = new QLineEdit(number, window);
         box->setObjectName(QStringLiteral("FaultLogNumber"));
         if (listNumber) {
