@@ -93,4 +93,27 @@ inline constexpr const char* kFaultTabSwitched[] = {
     "FaultOnsiteno", "FaultOnsitenoLabel",
 };
 
+// Page "Product Detail": three frames of the same make-up, for the product,
+// the operating system and the hardware, in that order.
+struct DetailFrame {
+    const char* frame;
+    const char* caption;
+    int left, top;
+    const char* nameLabel;
+    const char* nameList;
+    const char* versionLabel;
+    const char* versionBox;
+    const char* addButton;
+    const char* refreshButton;
+};
+inline constexpr DetailFrame kDetailFrames[] = {
+    {"DetailSoftwareFrame", "Product", 121, 121, "DetailSoftwareLabel", "DetailSoftwareName",
+     "DetailSoftwareVersionLabel", "DetailSoftwareVersion", "DetailSoftwareAddButton", "DetailSoftwareRefreshButton"},
+    {"DetailOsFrame", "Operating System", 120, 1560, "DetailOsNameLabel", "DetailOsName", "DetailOsVersionLabel",
+     "DetailOsVersion", "DetailOsAddButton", "DetailOsRefreshButton"},
+    {"DetailHardwareFrame", "Hardware", 120, 3000, "DetailHardwareNameLabel", "DetailHardwareName",
+     "DetailHardwareVersionLabel", "DetailHardwareVersion", "DetailHardwareAddButton",
+     "DetailHardwareRefreshButton"},
+};
+
 } // namespace qf

@@ -26,28 +26,23 @@ namespace qf {
 
 namespace {
 
+// What each list of the "Product Detail" page is filled from and which of
+// the main window's Add commands its "Add" button runs.
 struct DetailListRow {
     DetailList list;
-    const char* nameList;
+    const DetailFrame& frame;
     const char* table;
     const char* descriptionField;
-    const char* versionBox;
-    const char* versionLabel;
-    const char* addButton;
-    const char* refreshButton;
     void (MainForm::*addCommand)();
     const char* listName;  // in the refresh failure's texts
 };
 
 const DetailListRow kDetailLists[] = {
-    {DetailList::Software, "DetailSoftwareName", table::Software, field::ProductDescription, "DetailSoftwareVersion",
-     "DetailSoftwareVersionLabel", "DetailSoftwareAddButton", "DetailSoftwareRefreshButton",
+    {DetailList::Software, kDetailFrames[0], table::Software, field::ProductDescription,
      &MainForm::mnuDatabaseAddSoftware_Click, "product"},
-    {DetailList::Os, "DetailOsName", table::OperatingSystem, field::OsDescription, "DetailOsVersion",
-     "DetailOsVersionLabel", "DetailOsAddButton", "DetailOsRefreshButton", &MainForm::mnuDatabaseAddOs_Click,
+    {DetailList::Os, kDetailFrames[1], table::OperatingSystem, field::OsDescription, &MainForm::mnuDatabaseAddOs_Click,
      "operating system"},
-    {DetailList::Hardware, "DetailHardwareName", table::Hardware, field::HwDescription, "DetailHardwareVersion",
-     "DetailHardwareVersionLabel", "DetailHardwareAddButton", "DetailHardwareRefreshButton",
+    {DetailList::Hardware, kDetailFrames[2], table::Hardware, field::HwDescription,
      &MainForm::mnuDatabaseAddHardware_Click, "hardware"},
 };
 
@@ -125,16 +120,16 @@ void FaultWindow::connectDetailAndFocusHandlers()
 {
     for (const DetailListRow& row : kDetailLists) {
         const DetailList list = row.list;
-        auto* names = control<QComboBox>(name(row.nameList));
+        auto* names = control<QComboBox>(name(row.frame.nameList));
         // A pick by the engineer, also of the entry already picked; a pick
         // by the window itself. Emptying the list picks nothing.
         connect(names, &QComboBox::activated, this, [this, list] { DetailName_Click(list); });
         connect(names, &QComboBox::currentIndexChanged, this, [this, list](int index) {
             if (index >= 0) DetailName_Click(list);
         });
-        connect(control<QPushButton>(name(row.addButton)), &QPushButton::clicked, this,
+        connect(control<QPushButton>(name(row.frame.addButton)), &QPushButton::clicked, this,
                 [this, list] { DetailAddButton_Click(list); });
-        connect(control<QPushButton>(name(row.refreshButton)), &QPushButton::clicked, this,
+        connect(control<QPushButton>(name(row.frame.refreshButton)), &QPushButton::clicked, this,
                 [this, list] { DetailRefreshButton_Click(list); });
     }
 
@@ -163,7 +158,7 @@ void FaultWindow::FillHardwareBox() { FillDetailBox(DetailList::Hardware); }
 void FaultWindow::FillDetailBox(DetailList list)
 {
     const DetailListRow& row = detailRow(list);
-    auto* names = control<QComboBox>(name(row.nameList));
+    auto* names = control<QComboBox>(name(row.frame.nameList));
     db::DataSource& data1 = Data1();
     if (data1.databaseName().isEmpty()) data1.setDatabaseName(settings().DatabaseLocation);
     data1.setRecordSource(name(row.table));
@@ -187,10 +182,10 @@ void FaultWindow::FillDetailBox(DetailList list)
 void FaultWindow::DetailName_Click(DetailList list)
 {
     const DetailListRow& row = detailRow(list);
-    const bool named = !control<QComboBox>(name(row.nameList))->currentText().isEmpty();
-    auto* version = control<QLineEdit>(name(row.versionBox));
+    const bool named = !control<QComboBox>(name(row.frame.nameList))->currentText().isEmpty();
+    auto* version = control<QLineEdit>(name(row.frame.versionBox));
     version->setEnabled(named);
-    control(name(row.versionLabel))->setEnabled(named);
+    control(name(row.frame.versionLabel))->setEnabled(named);
     version->clear();
 }
 
@@ -199,7 +194,7 @@ void FaultWindow::DetailAddButton_Click(DetailList list)
     runAddCommand(detailRow(list).addCommand, [this, list] {
         // The list is filled again for the new entry; the engineer's pick
         // and version stay as they were.
-        auto* names = control<QComboBox>(name(detailRow(list).nameList));
+        auto* names = control<QComboBox>(name(detailRow(list).frame.nameList));
         const QString picked = names->currentText();
         try {
             FillDetailBox(list);
