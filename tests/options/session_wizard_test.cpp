@@ -17,7 +17,9 @@
 #include "core/database/database_template.h"
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
+#include "core/mainwindow/start_up.h"
 #include "options/frm_wizard.h"
+#include "options/install.h"
 #include "options_fixture.h"
 #include "platform/db/connection.h"
 
@@ -348,6 +350,54 @@ TEST_F(SessionWizardTest, TheMenuOpensItModallyUnlessWindowsOrMailAreBusy)
     }
     EXPECT_EQ(m_prompts->boxes().size(), 2u);
     EXPECT_EQ(statusTexts().last(), QStringLiteral("Completed session wizard"));
+}
+
+// A first start on a fresh machine: no session file, so the defaults and
+// the wizard; the wizard's session then starts connected on its own.
+class FreshMachineTest : public MainWindowTest {};
+
+TEST_F(FreshMachineTest, TheWizardLeadsToASessionThatStartsConnected)
+{
+    writeDatabaseTemplate(path(QStringLiteral("QFERN.DBS")));
+    installOptionsSubsystem();
+    const QString database = path(QStringLiteral("faults.mdb"));
+    m_prompts->answerBox(BoxAnswer::Ok); // no session file yet
+    bool walked = false;
+    // Start-up runs the event loop before the wizard (the splash screen):
+    // the walk waits for the wizard to come up.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* wizard = qobject_cast<frmWizard*>(QApplication::activeModalWidget());
+        if (!wizard) return;
+        poll.stop();
+        wizard->NextButton_Click();
+        wizard->NextButton_Click();
+        m_prompts->answerSaveFile(database);
+        wizard->DatabaseBrowseButton_Click();
+        wizard->NextButton_Click();
+        wizard->findChild<QLineEdit*>(QStringLiteral("Username"))->setText(QStringLiteral("jb"));
+        m_prompts->answerBox(BoxAnswer::Ok); // "Database created successfully"
+        wizard->NextButton_Click();
+        walked = wizard->findChild<QLabel*>(QStringLiteral("WizardResultLabel"))->text()
+                 == QLatin1String("Wizard Result : Session created successfully");
+        wizard->CancelButton_Click();
+    });
+    poll.start();
+    Main({});
+    poll.stop();
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
+    EXPECT_EQ(appState().CurrentSessionFile, path(QStringLiteral("default.qfs")));
+
+    closeForms();
+    resetProcessState();
+    Main({}); // a box or a wizard now would be unscripted
+    ASSERT_NE(startedForm(), nullptr);
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
+    EXPECT_EQ(settings().CurrentUserInitial, QStringLiteral("JB"));
+    EXPECT_EQ(startedForm()->windowTitle(), QStringLiteral("Quillfern - default session"));
+    EXPECT_EQ(m_prompts->boxes().size(), 2u);
 }
 
 } // namespace
