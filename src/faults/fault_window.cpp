@@ -142,6 +142,7 @@ FaultWindow::FaultWindow(FaultWindowKind kind, const QString& name, const QStrin
     connectDetailAndFocusHandlers();
     connect(m_tabStrip, &FaultTabStrip::clicked, this, &FaultWindow::TabStrip_Click);
     connectHistoryHandlers();
+    connectPanelHandlers();
 }
 
 FaultWindow::~FaultWindow() = default;
@@ -259,7 +260,7 @@ bool ownVisible(const QWidget& control)
 
 bool isSortedList(const QComboBox& list) { return list.property(kSortedProperty).toBool(); }
 
-void addListItem(QComboBox& list, const QString& text)
+int addListItem(QComboBox& list, const QString& text)
 {
     int at = list.count();
     if (isSortedList(list)) {
@@ -271,6 +272,7 @@ void addListItem(QComboBox& list, const QString& text)
         }
     }
     list.insertItem(at, text);
+    return at;
 }
 
 } // namespace qf
