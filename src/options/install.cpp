@@ -1,7 +1,15 @@
 #include "options/install.h"
 
+#include "core/log/services.h"
+#include "options/frm_options.h"
+#include "options/frm_wizard.h"
+
 namespace qf {
 
-void installOptionsSubsystem() {}
+void installOptionsSubsystem()
+{
+    neighbourServices().showOptionsDialog = [](int tab) { frmOptions::showOnTab(tab); };
+    neighbourServices().showSessionWizard = [] { frmWizard::showWizard(); };
+}
 
 } // namespace qf

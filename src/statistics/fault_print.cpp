@@ -58,12 +58,17 @@ QString windowCaption(const QWidget& window)
     return {};
 }
 
-// The active fault window's log number; throws when there is no fault window.
-QString activeLogNumber()
+const QWidget& activeWindowOrThrow()
 {
     const QWidget* window = activeFaultWindow();
     if (!window) throw ReportError("no active child window");
-    const std::optional<QString> number = faultWindowLogNumber(*window);
+    return *window;
+}
+
+// The active fault window's log number; throws when there is no fault window.
+QString activeLogNumber()
+{
+    const std::optional<QString> number = faultWindowLogNumber(activeWindowOrThrow());
     if (!number) throw ReportError("the active child window shows no log number");
     return *number;
 }
@@ -163,9 +168,15 @@ void PrintPreviewFault()
     try {
         QTextDocument page;
         page.setHtml(reportPageFor(activeLogNumber()));
+        // The title is the one set on the fault window's report control.
+        QString title = QString::fromLatin1(kPreviewTitle);
+        if (const QObject* report = activeWindowOrThrow().findChild<QObject*>(QStringLiteral("CrystalReport"))) {
+            const QString set = report->property("WindowTitle").toString();
+            if (!set.isEmpty()) title = set;
+        }
         QPrintPreviewDialog preview(&reportPrinter(), promptOwner());
         preview.setObjectName(QStringLiteral("FaultPrintPreview"));
-        preview.setWindowTitle(QString::fromLatin1(kPreviewTitle));
+        preview.setWindowTitle(title);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                          [&page](QPrinter* printer) { page.print(printer); });
         preview.exec();

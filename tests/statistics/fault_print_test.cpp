@@ -16,6 +16,7 @@
 
 #include "core/database/database_template.h"
 #include "core/mainwindow/main_form.h"
+#include "faults/frm_open_fault.h"
 #include "core/session/session_settings.h"
 #include "platform/db/connection.h"
 #include "scripted_prompts.h"
@@ -76,12 +77,15 @@ protected:
     }
 
     // A stand-in fault window made the active child: its caption, its
-    // number box and, when given, its number list.
+    // report control, its number box and, when given, its number list.
     QWidget* openFaultWindow(const QString& caption, const QString& number,
                              std::optional<QString> listNumber = std::nullopt, bool listHidden = false)
     {
         auto* window = new QWidget;
         window->setWindowTitle(caption);
+        auto* report = new QObject(window);
+        report->setObjectName(QStringLiteral("CrystalReport"));
+        report->setProperty("WindowTitle", QStringLiteral("Quillfern Fault Print Preview"));
         auto* box = new QLineEdit(number, window);
         box->setObjectName(QStringLiteral("FaultLogNumber"));
         if (listNumber) {
@@ -172,6 +176,31 @@ TEST_F(FaultPrintTest, LogNumberComesFromTheControlTheWindowShows)
         EXPECT_THAT(statusLines(), ElementsAre(QStringLiteral("Attempting to print fault log ") + c.printed,
                                                QStringLiteral("Fault log ") + c.printed + " printed successfully"));
     }
+    EXPECT_TRUE(m_prompts->boxes().empty());
+}
+
+TEST_F(FaultPrintTest, AnOpenFaultWindowIsPrintedFromTheNumberControlItShows)
+{
+    printToPdf();
+    settings().FaultQuickFind = kTrue;
+    auto* window = new frmOpenFault;
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("FaultLogNumber"));
+    auto* list = window->findChild<QComboBox*>(QStringLiteral("FaultLogNumberList"));
+    ASSERT_TRUE(box && list);
+    box->setText(QStringLiteral("QF10023"));
+    list->addItems({QStringLiteral("QF10023"), QStringLiteral("QF10024")});
+    list->setCurrentIndex(1);
+    m_form->mdiArea()->setActiveSubWindow(m_form->mdiArea()->addSubWindow(window));
+    appState().FaultWindowCount = 1;
+
+    // Opened from a statistics list: typed-number mode, the list hidden.
+    PrintFault();
+    // Quick find: the list is shown instead of the box.
+    list->show();
+    box->hide();
+    PrintFault();
+    EXPECT_THAT(statusLines(), ElementsAre("Attempting to print fault log QF10023", "Fault log QF10023 printed successfully",
+                                           "Attempting to print fault log QF10024", "Fault log QF10024 printed successfully"));
     EXPECT_TRUE(m_prompts->boxes().empty());
 }
 

@@ -2,8 +2,6 @@
 // them to the sqlite3 tool: writing every table of a fresh database, and the
 // statistics queries giving the same rows as in the program.
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <gmock/gmock.h>
 
 #include "core/database/schema.h"
@@ -11,6 +9,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/text_rules.h"
 #include "statistics/statistics_catalogue.h"
+#include "sqlite3_shell.h"
 #include "statistics_fixture.h"
 
 namespace qf::test {
@@ -50,38 +49,13 @@ TEST(TextRulesTest, PatternsMatchWholeTextsIgnoringCaseInEveryAlphabet)
 
 class QfsqliteTest : public StatisticsTest {
 protected:
-    static QString extension() { return qEnvironmentVariable("QF_PROGRAM_DIR") + QStringLiteral("/qfsqlite"); }
-
-    // Runs sqlite3 on the fixture database with the script on its input;
-    // its output lines.
-    QStringList sqlite3(const QString& script, bool load = true, int* exitCode = nullptr,
-                        QString* errors = nullptr)
+    // The tool's output lines; a failing run fails the test.
+    QStringList sqlite3(const QString& script)
     {
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-        EXPECT_FALSE(tool.isEmpty()) << "sqlite3 is not installed";
-        QProcess process;
-        process.start(tool, {QStringLiteral("-bail"), QStringLiteral("-batch"), m_database});
-        const QString lead = load ? QStringLiteral(".load ") + extension() + QLatin1Char('\n') : QString();
-        process.write((lead + script).toUtf8());
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000));
-        if (exitCode) *exitCode = process.exitCode();
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        if (errors) *errors = err;
-        else EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
-        QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-        return lines;
-    }
-
-    // A value as an SQL literal for the tool's parameter table.
-    static QString literal(const QVariant& value)
-    {
-        if (!value.isValid()) return QStringLiteral("NULL");
-        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double) return value.toString();
-        QString text = value.toString();
-        text.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QStringLiteral("\"'") + text + QStringLiteral("'\"");
+        const Sqlite3Run run = runSqlite3(m_database, script);
+        EXPECT_TRUE(run.finished) << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        return run.lines;
     }
 
     // The rows of a query through the program's own connection, "|"-joined.
@@ -125,20 +99,20 @@ QString insertSql(const TableDef& table, int n)
 TEST_F(QfsqliteTest, WithTheExtensionSqliteWritesEveryTable)
 {
     // Without it the tool cannot even write a table with a case-insensitive index.
-    int exitCode = 0;
-    QString errors;
-    sqlite3(insertSql(*findTable(QStringLiteral("Customer")), 1), false, &exitCode, &errors);
-    EXPECT_NE(exitCode, 0);
-    EXPECT_THAT(errors.toStdString(), HasSubstr("QF_NOCASE"));
+    const Sqlite3Run plain = runSqlite3(m_database, insertSql(*findTable(QStringLiteral("Customer")), 1), false);
+    EXPECT_TRUE(plain.finished);
+    EXPECT_NE(plain.exitCode, 0);
+    EXPECT_THAT(plain.errors.toStdString(), HasSubstr("QF_NOCASE"));
 
     QString script;
     for (const TableDef& table : schemaTables()) script += insertSql(table, 1) + insertSql(table, 2);
     // The unique indexes compare with the collation: é1 is É1 again.
     sqlite3(script);
-    sqlite3(insertSql(*findTable(QStringLiteral("Customer")), 1).replace(QStringLiteral("É1"), QStringLiteral("é1")),
-            true, &exitCode, &errors);
-    EXPECT_NE(exitCode, 0);
-    EXPECT_THAT(errors.toStdString(), HasSubstr("UNIQUE"));
+    const Sqlite3Run twice = runSqlite3(
+        m_database,
+        insertSql(*findTable(QStringLiteral("Customer")), 1).replace(QStringLiteral("É1"), QStringLiteral("é1")));
+    EXPECT_NE(twice.exitCode, 0);
+    EXPECT_THAT(twice.errors.toStdString(), HasSubstr("UNIQUE"));
 
     auto db = db::openDatabase(m_database, db::OpenMode::ReadOnly);
     for (const TableDef& table : schemaTables()) {
@@ -169,10 +143,7 @@ TEST_F(QfsqliteTest, SqliteRunsTheCataloguesQueriesWithTheSameRows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         const StatisticsQuery query = catalogue::buildQuery(*catalogue::findEntry(c.item), c.answers);
-        QString script = QStringLiteral(".parameter init\n");
-        for (int i = 0; i < query.values.size(); ++i)
-            script += QStringLiteral(".parameter set ?%1 %2\n").arg(i + 1).arg(literal(query.values[i]));
-        script += query.sql + QStringLiteral(";\n");
+        const QString script = sqlite3Script(query);
         const QStringList expected = programRows(query);
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(sqlite3(script), expected);

@@ -378,17 +378,49 @@ TEST_F(CatalogueTest, HiddenPeriodEntryOnlyChecksItsDate)
     }
 }
 
-TEST_F(CatalogueTest, EveryEntryHasItsMenuItemUnderStatistics)
+// The menu as it stands: one line per item, indented by its depth, "-" for
+// a separator, hidden items marked.
+QStringList outline(const QMenu& menu, int depth = 0)
 {
-    for (const catalogue::Entry& entry : catalogue::entries()) {
-        SCOPED_TRACE(entry.menuItem);
-        QAction* item = m_form->menuItem(QString::fromLatin1(entry.menuItem));
-        ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(item->isVisible());
+    QStringList lines;
+    for (QAction* action : menu.actions()) {
+        const QString lead(depth * 2, QLatin1Char(' '));
+        if (action->isSeparator()) {
+            lines << lead + "-";
+            continue;
+        }
+        lines << lead + action->text() + (action->isVisible() ? "" : " (hidden)");
+        if (action->menu()) lines << outline(*action->menu(), depth + 1);
     }
-    QAction* hidden = m_form->menuItem(catalogue::kCustomersByPeriodItem);
-    ASSERT_NE(hidden, nullptr);
-    EXPECT_FALSE(hidden->isVisible());
+    return lines;
+}
+
+TEST_F(CatalogueTest, StatisticsMenuHoldsEveryEntryInItsPlace)
+{
+    QAction* statistics = m_form->menuItem("mnuFaultsView");
+    ASSERT_NE(statistics, nullptr);
+    ASSERT_NE(statistics->menu(), nullptr);
+    EXPECT_EQ(statistics->text(), "&Statistics");
+    const QStringList status = {"Awaiting-&Patch logs", "&Completed logs", "&Outstanding logs"};
+    const QStringList allLogs = {"Bet&ween dates ...", "Since &beginning", "Since &date ..."};
+    QStringList expected;
+    for (const char* group : {"&All Engineers", "&Current Engineer", "Select &Engineer"}) {
+        expected << group << (QLatin1String(group) == "Select &Engineer" ? "  All logs opened" : "  &All logs opened");
+        for (const QString& item : allLogs) expected << "    " + item;
+        for (const QString& item : status) expected << "  " + item;
+    }
+    expected << "-" << "&Reports" << "  &Contract customers" << "    &All" << "    &Expired only" << "    &Valid only"
+             << "  Contacts with &email" << "  &Frequent customers" << "  Customers by &period (hidden)"
+             << "&Search by ..." << "  Cus&tomer name" << "  &Contact name" << "  &Hardware name"
+             << "  &Operating system" << "  &Problem detail" << "  Product &name" << "  Product &and Problem";
+    EXPECT_EQ(outline(*statistics->menu()), expected);
+
+    // Each catalogue entry runs from a visible item of that menu.
+    for (const catalogue::Entry& entry : catalogue::entries()) {
+        QAction* item = m_form->menuItem(QString::fromLatin1(entry.menuItem));
+        ASSERT_NE(item, nullptr) << entry.menuItem;
+        EXPECT_TRUE(item->isVisible()) << entry.menuItem;
+    }
 }
 
 } // namespace

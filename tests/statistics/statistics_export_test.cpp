@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +12,8 @@
 
 #include "core/session/session_settings.h"
 #include "scripted_prompts.h"
+#include "statistics/frm_statistics.h"
+#include "statistics_fixture.h"
 #include "statistics/statistics_export.h"
 #include "test_environment.h"
 
@@ -53,6 +56,55 @@ ListStandIn faultList()
         {"QF10003", "NOT COUNTED", "after the count", "JB"},
     };
     return list;
+}
+
+// The argument a spreadsheet stand-in was started with, once it has written
+// it to recorded.
+QString recordedArgument(const QString& recorded)
+{
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(recorded) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QThread::msleep(50); // the stand-in may still be writing
+    return QString::fromUtf8(readFileBytes(recorded));
+}
+
+// A spreadsheet stand-in at program that records its argument in recorded.
+void writeSpreadsheetStandIn(const QString& program, const QString& recorded)
+{
+    writeFileBytes(program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + recorded.toUtf8() + "'\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+}
+
+// The workbook's sheet names and its cells ("A1" -> [type, text]), read
+// with Python's zip and XML modules.
+QJsonObject readWorkbook(const QString& workbook)
+{
+    static const char* script = R"(
+import json, re, sys, zipfile, xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+sheets = [s.get('name') for s in ET.fromstring(z.read('xl/workbook.xml')).iter('{%s}sheet' % ns['m'])]
+shared = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns):
+        shared.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))
+cells = {}
+for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % ns['m']):
+    t = c.get('t', 'n')
+    v = c.find('m:v', ns)
+    text = shared[int(v.text)] if t == 's' else (v.text if v is not None else '')
+    # The workbook keeps control characters as _xHHHH_ escapes.
+    cells[c.get('r')] = [t, re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), text)]
+print(json.dumps({'sheets': sheets, 'cells': cells}))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), workbook});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
 class StatisticsExportTest : public ProgramFolderTest {
@@ -161,50 +213,9 @@ protected:
         StatisticsExportTest::SetUp();
         m_recorded = path(QStringLiteral("recorded argument"));
         m_program = path(QStringLiteral("spreadsheet"));
-        writeFileBytes(m_program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + m_recorded.toUtf8() + "'\n");
-        QFile::setPermissions(m_program, QFile::permissions(m_program) | QFile::ExeOwner);
+        writeSpreadsheetStandIn(m_program, m_recorded);
     }
-
-    // The argument the stand-in was started with, once it has written it.
-    QString startedWith() const
-    {
-        QDeadlineTimer deadline(20000);
-        while (!QFile::exists(m_recorded) && !deadline.hasExpired()) {
-            QCoreApplication::processEvents();
-            QThread::msleep(20);
-        }
-        QThread::msleep(50); // the stand-in may still be writing
-        return QString::fromUtf8(readFileBytes(m_recorded));
-    }
-
-    // The workbook's sheet names and its cells ("A1" -> [type, text]), read
-    // with Python's zip and XML modules.
-    static QJsonObject readWorkbook(const QString& workbook)
-    {
-        static const char* script = R"(
-import json, re, sys, zipfile, xml.etree.ElementTree as ET
-ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
-z = zipfile.ZipFile(sys.argv[1])
-sheets = [s.get('name') for s in ET.fromstring(z.read('xl/workbook.xml')).iter('{%s}sheet' % ns['m'])]
-shared = []
-if 'xl/sharedStrings.xml' in z.namelist():
-    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns):
-        shared.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))
-cells = {}
-for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % ns['m']):
-    t = c.get('t', 'n')
-    v = c.find('m:v', ns)
-    text = shared[int(v.text)] if t == 's' else (v.text if v is not None else '')
-    # The workbook keeps control characters as _xHHHH_ escapes.
-    cells[c.get('r')] = [t, re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), text)]
-print(json.dumps({'sheets': sheets, 'cells': cells}))
-)";
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), workbook});
-        EXPECT_TRUE(python.waitForFinished(30000));
-        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    }
+    QString startedWith() const { return recordedArgument(m_recorded); }
 
     QString m_recorded;
     QString m_program;
@@ -282,6 +293,41 @@ TEST_F(SpreadsheetExportTest, ProgramThatWillNotStartOrListThatFailsIsACommunica
         EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to Excel", "Excel communications error"));
         EXPECT_FALSE(QFile::exists(m_recorded)) << "nothing was started";
     }
+}
+
+// The window's own export commands, on a list the catalogue opened.
+class WindowExportTest : public StatisticsTest {
+protected:
+    void SetUp() override
+    {
+        StatisticsTest::SetUp();
+        addSampleRows();
+    }
+};
+
+TEST_F(WindowExportTest, ExcelCommandSendsTheCountedRowsAndShowsTheFirstRowAgain)
+{
+    const QString recorded = path(QStringLiteral("recorded argument"));
+    settings().ExcelPath = path(QStringLiteral("spreadsheet"));
+    writeSpreadsheetStandIn(settings().ExcelPath, recorded);
+    runCommand(QStringLiteral("mnuFaultsViewAllAllBegin"));
+    frmStatistics* window = newestWindow();
+    ASSERT_NE(window, nullptr);
+    window->mnuPositionLast_Click();
+    window->findChild<QAction*>(QStringLiteral("mnuDataExportExcel"))->trigger();
+
+    const QString workbook = recordedArgument(recorded);
+    ASSERT_FALSE(workbook.isEmpty());
+    const QJsonObject cells = readWorkbook(workbook).value("cells").toObject();
+    QFile::remove(workbook);
+    const QStringList captions = window->columnCaptions();
+    EXPECT_EQ(cells.value("A1").toArray(), (QJsonArray{"s", captions.first()}));
+    const QString lastRow = QString::number(window->MatchCount() + 1);
+    EXPECT_TRUE(cells.contains("A" + lastRow));
+    EXPECT_FALSE(cells.contains("A" + QString::number(window->MatchCount() + 2)));
+    EXPECT_EQ(window->currentRow(), 0);
+    EXPECT_THAT(statusLines(), testing::IsSupersetOf({"Attemping to export data to Excel",
+                                                      "Exported data to Excel successfully"}));
 }
 
 } // namespace

@@ -13,6 +13,11 @@
 #include "scripted_prompts.h"
 #include "test_environment.h"
 
+#include <ostream>
+
+// Texts in failure messages as texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace qf {
 class MainForm;
 class frmStatistics;

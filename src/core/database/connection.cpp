@@ -163,7 +163,8 @@ bool versionAccepted(double version)
     if (version == 1.0) {
         LogStatus(QStringLiteral("Database needs to be sent to support for conversion"));
         messageBox(QStringLiteral("The database version is at a level where it requires maintenance\r\r"
-                                  "Please contact the VTS Support Team (")
+                                  "Please contact the ")
+                       + QString::fromUtf8(kSupportTeamName) + QStringLiteral(" (")
                        + QString::fromUtf8(kSupportEmail) + QStringLiteral(") for assistance"),
                    BoxIcon::Exclamation, kConnectionFailureTitle);
         return false;

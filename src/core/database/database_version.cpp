@@ -45,6 +45,19 @@ std::optional<double> readVersion(db::DataSource& source, const QString& path)
     return version;
 }
 
+// A write cut short (the program or the machine stopped mid-transaction)
+// leaves a hot journal beside the file, which only a connection that may
+// write can roll back; a read-only reader just fails on it. A read on a
+// read-write connection rolls it back, so the reads below see the last
+// committed state. Nothing is created, and failures are left to those reads.
+void rollBackInterruptedWrite(const QString& path)
+{
+    try {
+        db::openDatabase(path, db::OpenMode::ReadWrite);
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 double GetDatabaseVersion(const QString& path)
@@ -53,6 +66,7 @@ double GetDatabaseVersion(const QString& path)
               QStringLiteral(") version"));
     std::optional<double> version;
     try {
+        rollBackInterruptedWrite(path);
         if (TableExists(path, QLatin1String(table::DatabaseInfo))) {
             if (MainWindowPort* window = mainWindow()) {
                 version = readVersion(window->Data1(), path);

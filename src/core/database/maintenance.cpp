@@ -13,6 +13,8 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -131,6 +133,20 @@ std::vector<SchemaObject> schemaObjects(SQLite::Database& db, const std::string&
     return objects;
 }
 
+bool hasObject(SQLite::Database& db, const QString& type, const QString& name)
+{
+    SQLite::Statement query(
+        db, "SELECT 1 FROM sqlite_schema WHERE type = ? AND name = ? COLLATE NOCASE");
+    query.bind(1, type.toStdString());
+    query.bind(2, name.toStdString());
+    return query.executeStep();
+}
+
+bool hasTable(SQLite::Database& db, const char* name)
+{
+    return hasObject(db, QStringLiteral("table"), QString::fromLatin1(name));
+}
+
 // The tables and indexes of a database as "type:name", sorted, to tell
 // whether a copy holds everything its original held.
 QStringList objectSignature(SQLite::Database& db)
@@ -142,15 +158,62 @@ QStringList objectSignature(SQLite::Database& db)
     return signature;
 }
 
-bool integrityOk(SQLite::Database& db)
+// What the engine's full check finds wrong, empty when nothing. Only a
+// connection that may write checks the CHECK constraints, so every check
+// here runs on one opened read-write. A check that cannot run is a fault.
+QStringList integrityProblems(SQLite::Database& db)
 {
+    QStringList problems;
     try {
         SQLite::Statement check(db, "PRAGMA integrity_check");
-        if (!check.executeStep() || check.getColumn(0).getString() != "ok") return false;
-        return !check.executeStep();
-    } catch (const SQLite::Exception&) {
-        return false;
+        while (check.executeStep()) problems << QString::fromStdString(check.getColumn(0).getString());
+    } catch (const SQLite::Exception& e) {
+        return {QString::fromUtf8(e.what())};
     }
+    if (problems == QStringList{QStringLiteral("ok")}) problems.clear();
+    return problems;
+}
+
+bool integrityOk(SQLite::Database& db) { return integrityProblems(db).isEmpty(); }
+
+// The table a problem of the check names when rows break a rule of their
+// table (a CHECK or NOT NULL constraint), which no rebuild mends without
+// changing data; "" for any other problem.
+QString tableBreakingItsRules(const QString& problem, const std::vector<SchemaObject>& objects)
+{
+    QString found;
+    for (const SchemaObject& object : objects) {
+        if (object.type != QLatin1String("table") || object.name.size() <= found.size()) continue;
+        if (problem == QStringLiteral("CHECK constraint failed in ") + object.name
+            || problem.startsWith(QStringLiteral("NULL value in ") + object.name + QLatin1Char('.')))
+            found = object.name;
+    }
+    return found;
+}
+
+// Fails unless the database passes the full check; names each table whose
+// rows break its rules in a status line first.
+void requireSound(SQLite::Database& db)
+{
+    const QStringList problems = integrityProblems(db);
+    if (problems.isEmpty()) return;
+    const std::vector<SchemaObject> objects = schemaObjects(db);
+    QStringList named;
+    for (const QString& problem : problems) {
+        const QString table = tableBreakingItsRules(problem, objects);
+        if (table.isEmpty() || named.contains(table)) continue;
+        named << table;
+        LogStatus(QStringLiteral("Rows of table ") + table + QStringLiteral(" break its constraints"));
+    }
+    fail();
+}
+
+// Compaction and repair work on Quillfern databases only: a file without the
+// Faults table (an empty file, another program's database) is refused before
+// anything is written.
+void requireFaultDatabase(SQLite::Database& db)
+{
+    if (!hasTable(db, table::Faults)) fail();
 }
 
 // The pager's count of changes to the main database, by this connection or
@@ -208,28 +271,54 @@ void copyPages(SQLite::Database& from, SQLite::Database& to)
     if (finished != SQLITE_OK) engineFailure(finished);
 }
 
+// Temporary backups that an earlier run left when it was stopped part-way:
+// the stem, a dot and six letters or digits, and their journals.
+void removeLeftoverBackups(const QFileInfo& target)
+{
+    const QRegularExpression leftover(QStringLiteral("^") + QRegularExpression::escape(target.fileName()) +
+                                      QStringLiteral("\\.[A-Za-z0-9]{6}(-journal)?$"));
+    QDir folder(target.absolutePath());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (leftover.match(name).hasMatch()) folder.remove(name);
+}
+
+// The backup is read by whoever may read the database: it takes the
+// database file's permissions, and its group where this process may set it.
+void copyAccess(const QString& from, const QString& to)
+{
+    struct stat database {};
+    if (::stat(nativePath(from).c_str(), &database) != 0) fail();
+    const std::string target = nativePath(to);
+    // Setting the group may clear permission bits, so it goes first; only
+    // the groups the user belongs to are allowed, so a refusal is no fault.
+    (void)::chown(target.c_str(), static_cast<uid_t>(-1), database.st_gid);
+    if (::chmod(target.c_str(), database.st_mode & 0777) != 0) fail();
+}
+
 // DATABASE.BAK: a page copy of the live database, read in one transaction so
 // that it is consistent, written under a temporary name and renamed, so a
 // failed backup keeps the previous one.
-void writeBackup(SQLite::Database& live)
+void writeBackup(SQLite::Database& live, const QString& livePath)
 {
     const QFileInfo target(resolveProgramFile(QString::fromLatin1(kBackupName)));
+    removeLeftoverBackups(target);
     auto temporary = emptyFileIn(target.absolutePath(), target.fileName());
     {
         SQLite::Database copy(nativePath(temporary->fileName()), SQLite::OPEN_READWRITE);
         copy.setBusyTimeout(db::kBusyTimeoutMs);
         copyPages(live, copy);
     }
+    copyAccess(livePath, temporary->fileName());
     renameOver(temporary->fileName(), target.filePath());
     temporary->setAutoRemove(false);
 }
 
-// Opens a finished copy read-only and checks it before it may replace the
-// live database: a clean integrity check and the same tables and indexes.
+// Checks a finished copy before it may replace the live database: a clean
+// full check and the same tables and indexes.
 void checkCopy(const QString& path, const QStringList& expectedObjects)
 {
-    auto copy = db::openDatabase(path, db::OpenMode::ReadOnly);
-    if (!integrityOk(*copy)) fail();
+    auto copy = db::openDatabase(path, db::OpenMode::ReadWrite);
+    requireSound(*copy);
     if (objectSignature(*copy) != expectedObjects) fail();
 }
 
@@ -395,15 +484,6 @@ QStringList columnNames(SQLite::Database& db, const QString& table)
     return names;
 }
 
-bool hasObject(SQLite::Database& db, const QString& type, const QString& name)
-{
-    SQLite::Statement query(
-        db, "SELECT 1 FROM sqlite_schema WHERE type = ? AND name = ? COLLATE NOCASE");
-    query.bind(1, type.toStdString());
-    query.bind(2, name.toStdString());
-    return query.executeStep();
-}
-
 void bindColumn(SQLite::Statement& statement, int index, const SQLite::Column& value)
 {
     switch (value.getType()) {
@@ -460,9 +540,26 @@ void raiseVersion(SQLite::Database& live, SQLite::Database& templ)
 // Adds to the live database what the template has and it lacks: tables,
 // columns (with their defaults) and indexes, and the template's version. One
 // transaction; nothing is removed or changed, and the template is only read.
+// Only a Quillfern database of an earlier version takes the template's
+// design. A file without the Faults table is none at all, and one of version
+// 1.0 (no "Database Info", or that version in it) needs converting, which
+// only the support team does; either is refused before anything is written.
+void requireEarlierVersion(SQLite::Database& live)
+{
+    if (!hasTable(live, table::Faults) || !hasTable(live, table::DatabaseInfo)) fail();
+    SQLite::Statement version(live, "SELECT " + quoted(QString::fromLatin1(field::Version)) + " FROM " +
+                                        quoted(QString::fromLatin1(table::DatabaseInfo)) +
+                                        " ORDER BY rowid LIMIT 1");
+    if (!version.executeStep() || version.getColumn(0).isNull()) return;
+    bool isNumber = false;
+    const double number = QString::fromStdString(version.getColumn(0).getString()).toDouble(&isNumber);
+    if (isNumber && number == 1.0) fail();
+}
+
 void importDesign(const QString& livePath, const QString& templatePath)
 {
     auto live = db::openDatabase(livePath, db::OpenMode::ReadWrite);
+    requireEarlierVersion(*live);
     auto templ = db::openDatabase(templatePath, db::OpenMode::ReadOnly);
     const std::vector<SchemaObject> objects = schemaObjects(*templ);
 
@@ -569,18 +666,22 @@ void CompactDatabaseFile()
         // exists; without the database it may be the only copy of the data.
         // A database kept under the temporary name itself is no leftover.
         const QFileInfo database(databasePath);
+        std::unique_ptr<SQLite::Database> live;
+        if (database.isFile()) {
+            live = db::openDatabase(databasePath, db::OpenMode::ReadWrite);
+            requireFaultDatabase(*live);
+        }
         if (QFileInfo::exists(compacted) && database.isFile() && QFileInfo(compacted) != database) {
             if (!QFile::remove(compacted)) fail();
             LogStatus(QStringLiteral("Found temporary database and removed it"));
         }
-        std::unique_ptr<SQLite::Database> live;
         auto openLive = [&] {
             if (!live) live = db::openDatabase(databasePath, db::OpenMode::ReadWrite);
         };
         if (askForBackup(QStringLiteral("Database Compact"))) {
             LogStatus(QStringLiteral("Making a backup of the existing database"));
             openLive();
-            writeBackup(*live);
+            writeBackup(*live, databasePath);
         }
 
         LogStatus(QStringLiteral("Creating temporary database"));
@@ -632,16 +733,12 @@ void RepairDatabaseFile()
 
     const QString databasePath = settings().DatabaseLocation;
     const Outcome outcome = guarded([&] {
-        std::unique_ptr<SQLite::Database> live;
-        auto openLive = [&] {
-            if (!live) live = db::openDatabase(databasePath, db::OpenMode::ReadWrite);
-        };
+        auto live = db::openDatabase(databasePath, db::OpenMode::ReadWrite);
+        requireFaultDatabase(*live);
         if (askForBackup(QStringLiteral("Database Repair"))) {
             LogStatus(QStringLiteral("Making a backup of the existing database"));
-            openLive();
-            writeBackup(*live);
+            writeBackup(*live, databasePath);
         }
-        openLive();
         requireNoOtherUser(*live);
         if (integrityOk(*live)) return;
 
@@ -655,8 +752,8 @@ void RepairDatabaseFile()
         checkCopy(rebuilt->fileName(), objects);
         overwriteLive(*live, rebuilt->fileName(), version);
         live.reset();
-        auto repaired = db::openDatabase(databasePath, db::OpenMode::ReadOnly);
-        if (!integrityOk(*repaired)) fail();
+        auto repaired = db::openDatabase(databasePath, db::OpenMode::ReadWrite);
+        requireSound(*repaired);
     });
 
     if (outcome == Outcome::Done) {
@@ -693,7 +790,8 @@ void SynchronizeDatabase()
                   QStringLiteral(") is not the latest (") + versionNumberText(latest) +
                   QStringLiteral(")"));
         messageBox(QStringLiteral("The database template needs to be updated before you can "
-                                  "synchronize\r\rPlease contact the VTS Support Team (") +
+                                  "synchronize\r\rPlease contact the ") +
+                       QString::fromUtf8(kSupportTeamName) + QStringLiteral(" (") +
                        QString::fromUtf8(kSupportEmail) + QStringLiteral(") for assistance"),
                    BoxIcon::Information, QStringLiteral("Database Synchronization Failure"));
         synchronizationFailed();

@@ -10,4 +10,7 @@ namespace qf {
 
 inline constexpr const char* kSupportEmail = QF_SUPPORT_EMAIL;
 
+// The team's name as the boxes that send an engineer to it show it.
+inline constexpr const char* kSupportTeamName = "Quillfern Support Team";
+
 } // namespace qf

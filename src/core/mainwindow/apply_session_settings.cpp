@@ -24,17 +24,10 @@ QString dateFormatFor(std::int16_t regionalSetting)
 
 } // namespace
 
-void ApplySessionSettings()
-{
-    auto* form = dynamic_cast<MainForm*>(mainWindow());
-    if (!form) throw std::runtime_error("no main window to apply the session to");
-    ApplySessionSettings(*form);
-}
-
-void ApplySessionSettings(MainForm& form)
+void ShowDisplaySettings(MainForm& form)
 {
     const SessionSettings& s = settings();
-    AppState& state = appState();
+    const AppState& state = appState();
 
     form.toolBar()->setVisible(anyNonZero(s.DisplayToolbar));
     form.statusBarWidget()->setVisible(anyNonZero(s.DisplayStatusbar));
@@ -65,6 +58,21 @@ void ApplySessionSettings(MainForm& form)
     form.setPanelVisible(QStringLiteral("Date"), anyNonZero(s.StatusbarDate));
     form.setPanelVisible(QStringLiteral("Time"), anyNonZero(s.StatusbarTime));
     form.setPanelVisible(QStringLiteral("Contract"), anyNonZero(s.StatusbarContract));
+}
+
+void ApplySessionSettings()
+{
+    auto* form = dynamic_cast<MainForm*>(mainWindow());
+    if (!form) throw std::runtime_error("no main window to apply the session to");
+    ApplySessionSettings(*form);
+}
+
+void ApplySessionSettings(MainForm& form)
+{
+    const SessionSettings& s = settings();
+    AppState& state = appState();
+
+    ShowDisplaySettings(form);
 
     if (!s.TitleDescription.isEmpty())
         form.setWindowTitle(QStringLiteral("Quillfern - ") + s.TitleDescription);

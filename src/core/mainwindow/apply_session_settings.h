@@ -10,4 +10,9 @@ class MainForm;
 void ApplySessionSettings();
 void ApplySessionSettings(MainForm& form);
 
+// The part of applying that only shows the settings: the toolbar, the status
+// bar and its panels, and the seven menus. The options dialog shows its
+// changes through it without connecting or disconnecting.
+void ShowDisplaySettings(MainForm& form);
+
 } // namespace qf

@@ -61,7 +61,7 @@ void ShowDatabaseInformation(db::DataSource& data1)
             QStringLiteral("Last fault created (all) - ") + faults.text(QString::fromLatin1(field::FaultReferenceNo)),
             QStringLiteral("Created by - ") + faults.text(QString::fromLatin1(field::Engineer)),
             QStringLiteral("Created on - ")
-                + showStoredDate(faults.field(QString::fromLatin1(field::DateLogged)), appState().DateFormat, false),
+                + showStoredDate(faults.field(QString::fromLatin1(field::DateLogged)), appState().DateFormat, true),
         };
         data1.close();
         messageBox(lines.join(QLatin1Char('\r')), BoxIcon::Information, kInformationTitle);

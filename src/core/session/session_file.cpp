@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <optional>
@@ -145,14 +146,26 @@ std::optional<std::pair<double, qsizetype>> readNumber(const QString& text)
     const bool negative = isSign(i) && text[i] == QLatin1Char('-');
     if (isSign(i)) ++i;
     const qsizetype mantissaStart = i;
+    // The decimal place of the first non-zero digit: the value lies between
+    // 10^(place-1) and 10^place before the exponent is applied.
+    std::optional<long long> place;
     bool anyDigit = false;
     while (isDigit(i)) {
+        if (!place && text[i] != QLatin1Char('0')) place = 0;
+        if (place) ++*place;
         ++i;
         anyDigit = true;
     }
     if (i < n && text[i] == QLatin1Char('.')) {
         qsizetype j = i + 1;
-        while (isDigit(j)) ++j;
+        long long leadingZeros = 0;
+        while (isDigit(j)) {
+            if (!place) {
+                if (text[j] != QLatin1Char('0')) place = -leadingZeros;
+                else ++leadingZeros;
+            }
+            ++j;
+        }
         if (anyDigit || j > i + 1) {
             anyDigit = true;
             i = j;
@@ -160,16 +173,18 @@ std::optional<std::pair<double, qsizetype>> readNumber(const QString& text)
     }
     if (!anyDigit) return std::nullopt;
     qsizetype end = i;
-    bool negativeExponent = false;
+    long long exponent = 0;
     if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
-        negativeExponent = isSign(j) && text[j] == QLatin1Char('-');
+        const bool negativeExponent = isSign(j) && text[j] == QLatin1Char('-');
         if (isSign(j)) ++j;
         const qsizetype digitsStart = j;
-        while (isDigit(j)) ++j;
+        for (; isDigit(j); ++j) // far beyond any double's range is enough
+            exponent = std::min(exponent * 10 + (text[j].unicode() - '0'), 1000000000LL);
         // An "e" without digits is not part of the number.
         if (j > digitsStart) end = j;
-        else negativeExponent = false;
+        else exponent = 0;
+        if (negativeExponent) exponent = -exponent;
     }
 
     QByteArray ascii = text.mid(mantissaStart, end - mantissaStart).toLatin1();
@@ -177,10 +192,14 @@ std::optional<std::pair<double, qsizetype>> readNumber(const QString& text)
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(),
                                            value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range)
-        value = negativeExponent ? 0.0 : HUGE_VAL;
-    else if (ec != std::errc())
+    if (ec == std::errc::result_out_of_range) {
+        // Out of range either way: too large overflows, too small is 0. The
+        // magnitude tells them apart, not the exponent's sign (0.000...1 has
+        // none, 1000...0e-50 may still be huge).
+        value = place && *place + exponent > 0 ? HUGE_VAL : 0.0;
+    } else if (ec != std::errc()) {
         return std::nullopt;
+    }
     return std::pair{negative ? -value : value, end};
 }
 
@@ -269,10 +288,22 @@ QStringList readItems(const QString& text)
     return items;
 }
 
+// A value as one line: each line break in it (CR LF, lone CR, lone LF)
+// becomes one blank. A quoted item read back may hold one, and written as it
+// stands its second line would be read as a key of its own.
+QString singleLine(QString value)
+{
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
+}
+
 // One key line as it is written. A text holding a comma is written with the
 // whole line in double quotes, so the reader takes it as one item.
-QByteArray keyLine(const char* name, const QString& value)
+QByteArray keyLine(const char* name, const QString& text)
 {
+    const QString value = singleLine(text);
     const QString line = QLatin1String(name) + QLatin1Char('=') + value;
     if (value.contains(QLatin1Char(',')))
         return '"' + line.toUtf8() + '"' + kLineEnd;

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "connection_fixture.h"
@@ -6,6 +7,7 @@
 #include "core/log/services.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
+#include "platform/db/connection.h"
 #include "platform/db/data_source.h"
 
 using namespace qf;
@@ -129,7 +131,7 @@ class VersionGateTest : public ConnectDatabaseTest, public ::testing::WithParamI
 
 const RecordedBox kConversionBox{
     QStringLiteral("The database version is at a level where it requires maintenance\r\r"
-                   "Please contact the VTS Support Team (")
+                   "Please contact the Quillfern Support Team (")
         + QString::fromUtf8(kSupportEmail) + QStringLiteral(") for assistance"),
     kFailureTitle, BoxIcon::Exclamation, BoxButtons::Ok};
 const RecordedBox kSynchroniseBox{
@@ -191,6 +193,43 @@ TEST_F(ConnectDatabaseTest, AFailedConnectionWhileConnectedGoesOffline)
     ConnectDatabase();
     ASSERT_EQ(m_prompts->boxTexts(), std::vector<QString>{kErrorConnecting});
     expectState(false);
+}
+
+// The program or the machine stopped in the middle of a write: the file holds
+// pages of the unfinished transaction and a hot journal lies beside it.
+TEST_F(ConnectDatabaseTest, HotJournalOfAnInterruptedWriteIsRolledBackAndTheCommittedRowsConnect)
+{
+    settings().CurrentUserInitial = QStringLiteral("AB");
+    addEngineer(QStringLiteral("AB"));
+    addFault(QStringLiteral("QF10000"), QStringLiteral("AB"));
+    const QString crashed = path(QStringLiteral("crashed.mdb"));
+    {
+        auto writer = db::openDatabase(m_database, db::OpenMode::ReadWrite);
+        // A cache this small writes changes into the file before the commit.
+        writer->exec("PRAGMA cache_size = 2");
+        writer->exec("BEGIN");
+        writer->exec(R"(DELETE FROM "Faults"; DELETE FROM "Engineers")");
+        writer->exec(R"(INSERT INTO "Customer" ("Customer id", "Customer Name", "Notes")
+                        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)
+                        SELECT printf('CU%04d', i), printf('Customer %d', i), hex(zeroblob(300)) FROM n)");
+        // What a crash at this moment leaves: the file and its journal as they are.
+        ASSERT_TRUE(QFile::copy(m_database, crashed));
+        ASSERT_TRUE(QFile::copy(m_database + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+        writer->exec("ROLLBACK");
+    }
+    ASSERT_NE(readFileBytes(crashed), readFileBytes(m_database));
+    ASSERT_THROW(db::openDatabase(crashed, db::OpenMode::ReadOnly), db::DbError);
+
+    settings().DatabaseLocation = crashed;
+    ConnectDatabase();
+
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
+    EXPECT_EQ(appState().DatabaseVersion, 1.1);
+    EXPECT_EQ(appState().LogPrefix, QStringLiteral("QF"));
+    EXPECT_EQ(appState().EngineerList, (QStringList{QStringLiteral("AB"), QString()}));
+    EXPECT_FALSE(QFile::exists(crashed + QStringLiteral("-journal")));
+    EXPECT_EQ(readFileBytes(crashed), readFileBytes(m_database));
 }
 
 TEST_F(ConnectDatabaseTest, MissingDatabaseDisconnectsAndOpensTheDatabaseTab)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 #include "core/database/database_template.h"
 #include "core/database/database_version.h"
@@ -455,14 +456,12 @@ TEST_F(MaintenanceTest, RepairOfAFileThatIsNoDatabaseFailsAndLeavesIt)
 {
     writeFileBytes(m_database, QByteArray(8192, 'x'));
     writeFileBytes(path(QStringLiteral("DATABASE.BAK")), "earlier backup");
-    m_prompts->answerBox(BoxAnswer::Yes);
     m_prompts->answerBox(BoxAnswer::Ok);
     RepairDatabaseFile();
-    expectBoxes({question("Database Repair"),
-                 info("There was an error attempting to repair the database", "Database Repair Failure")});
+    // Refused before the backup question: a backup of it would replace the earlier one.
+    expectBoxes({info("There was an error attempting to repair the database", "Database Repair Failure")});
     EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to repair the database, general error"));
     EXPECT_EQ(readFileBytes(m_database), QByteArray(8192, 'x'));
-    // The failed backup kept the previous one.
     EXPECT_EQ(readFileBytes(path(QStringLiteral("DATABASE.BAK"))), "earlier backup");
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("DATABASE.BAK"), QStringLiteral("QFERN.DBS"),
                                             QStringLiteral("faults.mdb")}));
@@ -540,25 +539,28 @@ TEST_F(MaintenanceTest, CreateWritesTheFileOfExactlyTheGivenName)
 // Synchronisation
 
 // An older database: no Transfers table, Customer without NUM SITE VISITS,
-// Contact without its customer index, and the version of the case.
-void makeOlderDatabase(const QString& database, bool withInfoTable)
+// Contact without its customer index, and the given version (Null when invalid).
+void makeOlderDatabase(const QString& database, const QVariant& version = 1.05)
 {
     exec(database, QStringLiteral("DROP TABLE Transfers; DROP INDEX \"Contact by Customer id\"; "
                                   "ALTER TABLE Customer DROP COLUMN \"NUM SITE VISITS\""));
-    exec(database, withInfoTable ? QStringLiteral("UPDATE \"Database Info\" SET \"Version\" = 1.0")
-                                 : QStringLiteral("DROP TABLE \"Database Info\""));
+    auto db = openRw(database);
+    SQLite::Statement update(*db, "UPDATE \"Database Info\" SET \"Version\" = ?");
+    if (version.isValid()) update.bind(1, version.toDouble());
+    update.exec();
 }
 
+// The version of an older database: a number below 1.1, or none.
 class SynchronizeTest : public MaintenanceTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SynchronizeTest, AddsWhatTheTemplateHasAndRaisesTheVersion)
 {
-    const bool withInfoTable = GetParam();
+    const bool nullVersion = GetParam();
     {
         addCustomers(20);
         exec(m_database, QStringLiteral("INSERT INTO Contact (\"Contact id\", \"Customer id\", \"Contact Name\") "
                                         "VALUES ('CT00001', 'CU0001', 'Ann O''Neill')"));
-        makeOlderDatabase(m_database, withInfoTable);
+        makeOlderDatabase(m_database, nullVersion ? QVariant() : QVariant(1.05));
         const QStringList before = rows(m_database, QStringLiteral(
             "SELECT qf_row, \"Customer id\", \"Customer Name\", \"Notes\" FROM Customer ORDER BY qf_row"));
         const QStringList contactsBefore = rows(m_database, QStringLiteral("SELECT * FROM Contact"));
@@ -591,7 +593,7 @@ TEST_P(SynchronizeTest, AddsWhatTheTemplateHasAndRaisesTheVersion)
     }
 }
 INSTANTIATE_TEST_SUITE_P(OlderDatabase, SynchronizeTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Version10" : "NoInfoTable"; });
+                         [](const auto& info) { return info.param ? "NullVersion" : "Version105"; });
 
 TEST_F(MaintenanceTest, SynchronizeRefusesAMissingOrOutdatedTemplate)
 {
@@ -602,7 +604,7 @@ TEST_F(MaintenanceTest, SynchronizeRefusesAMissingOrOutdatedTemplate)
     };
     const QString needsUpdate =
         QStringLiteral("The database template needs to be updated before you can synchronize\r\r"
-                       "Please contact the VTS Support Team (") +
+                       "Please contact the Quillfern Support Team (") +
         QString::fromUtf8(kSupportEmail) + QStringLiteral(") for assistance");
     const Case cases[] = {
         {"no template", QString(), "Could not locate database template"},
@@ -615,7 +617,7 @@ TEST_F(MaintenanceTest, SynchronizeRefusesAMissingOrOutdatedTemplate)
         {"template of version 1000000", QStringLiteral("UPDATE \"Database Info\" SET \"Version\" = 1000000"),
          "Database template (1000000) is not the latest (1.1)"},
     };
-    makeOlderDatabase(m_database, true);
+    makeOlderDatabase(m_database);
     const QByteArray before = readFileBytes(m_database);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -649,7 +651,7 @@ TEST_F(MaintenanceTest, SynchronizeRefusesAMissingOrOutdatedTemplate)
 // earlier ones are not kept either.
 TEST_F(MaintenanceTest, SynchronizeThatFailsPartWayAddsNothing)
 {
-    makeOlderDatabase(m_database, true);
+    makeOlderDatabase(m_database);
     // Two customers of one name stop the unique name index from being added.
     exec(m_database, QStringLiteral("DROP INDEX \"Customer by Customer Name\"; "
                                     "INSERT INTO Customer (\"Customer id\", \"Customer Name\") "
@@ -661,6 +663,168 @@ TEST_F(MaintenanceTest, SynchronizeThatFailsPartWayAddsNothing)
                   BoxIcon::Exclamation, BoxButtons::Ok}});
     EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to synchronize database"));
     EXPECT_EQ(readFileBytes(m_database), before);
+}
+
+// ---------------------------------------------------------------------------
+// Files that are no sound Quillfern database of an earlier version
+
+// The full check as a connection that may write runs it: only such a
+// connection checks CHECK constraints.
+QString fullIntegrity(const QString& path)
+{
+    auto db = openRw(path);
+    SQLite::Statement check(*db, "PRAGMA integrity_check");
+    QStringList problems;
+    while (check.executeStep()) problems << QString::fromStdString(check.getColumn(0).getString());
+    return problems.join(QLatin1Char('\n'));
+}
+
+TEST_F(MaintenanceTest, OperationsRefuseWhatIsNoSoundQuillfernDatabaseAndLeaveItUnchanged)
+{
+    // Refused: nothing is written. Broken: rows break a rule of their table,
+    // named in a status line, and nothing is written. Done: the success box.
+    enum Result { Refused, Broken, Done };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        Result compact, repair, synchronize;
+    };
+    const auto fresh = [](const QString& file) { createSchemaDatabase(file); };
+    const Case cases[] = {
+        {"zero-byte file", [](const QString& file) { writeFileBytes(file, QByteArray()); },
+         Refused, Refused, Refused},
+        {"another program's database",
+         [](const QString& file) {
+             writeFileBytes(file, QByteArray());
+             exec(file, QStringLiteral("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')"));
+         },
+         Refused, Refused, Refused},
+        {"no Database Info",
+         [&](const QString& file) { fresh(file); exec(file, QStringLiteral("DROP TABLE \"Database Info\"")); },
+         Done, Done, Refused},
+        {"version 1.0",
+         [&](const QString& file) { fresh(file); exec(file, QStringLiteral("UPDATE \"Database Info\" SET \"Version\" = 1.0")); },
+         Done, Done, Refused},
+        {"a value breaking its column's check",
+         [&](const QString& file) {
+             fresh(file);
+             exec(file, QStringLiteral("PRAGMA ignore_check_constraints = ON; "
+                                       "UPDATE \"Database Info\" SET \"Version\" = 'abc'"));
+         },
+         Broken, Broken, Done},
+        {"1.05 missing a column", [&](const QString& file) { fresh(file); makeOlderDatabase(file); }, Done, Done, Done},
+        {"clean 1.1", fresh, Done, Done, Done},
+    };
+    struct Operation {
+        const char* name;
+        std::function<void()> run;
+        Result Case::*result;
+        const char* attempt;
+        std::vector<const char*> doneLines;  // after the attempt, when it succeeds
+        std::vector<const char*> brokenLines; // between the attempt and the failure line
+        const char* failureLine;
+        RecordedBox done, failure;
+        const char* questionTitle;  // nullptr: no backup question
+    };
+    const RecordedBox syncFailure{QStringLiteral("Synchronization failed to complete"),
+                                  QStringLiteral("Database Synchronization"), BoxIcon::Exclamation, BoxButtons::Ok};
+    const std::vector<const char*> templateVersion = {"Attempting to determine the database (QFERN.DBS) version",
+                                                      "Successfully determined database version as 1.1"};
+    const char* namedTable = "Rows of table Database Info break its constraints";
+    const Operation operations[] = {
+        {"compact", CompactDatabaseFile, &Case::compact, "Attempting to compact database",
+         {"Creating temporary database", "Removing existing database", "Inserting compacted database",
+          "Removing temporary database", "Database compact procedure completed successfully"},
+         {"Creating temporary database", namedTable},
+         "Failed to compact the database, general error",
+         info("The database was compacted successfully", "Database Compact"),
+         info("There was an error attempting to compact the database", "Database Compact Failure"),
+         "Database Compact"},
+        {"repair", RepairDatabaseFile, &Case::repair, "Attempting to repair database",
+         {"Database repair procedure completed successfully"},
+         {namedTable},
+         "Failed to repair the database, general error",
+         info("The database was repaired successfully", "Database Repair"),
+         info("There was an error attempting to repair the database", "Database Repair Failure"),
+         "Database Repair"},
+        {"synchronize", SynchronizeDatabase, &Case::synchronize, "Attempting to synchronize database",
+         {templateVersion[0], templateVersion[1], "Database synchronization completed successfully"},
+         {},
+         "Failed to synchronize database",
+         info("Database synchronization completed successfully", "Database Synchronization"),
+         syncFailure,
+         nullptr},
+    };
+
+    for (const Case& c : cases) {
+        for (const Operation& op : operations) {
+            SCOPED_TRACE(std::string(c.name) + ", " + op.name);
+            const Result result = c.*op.result;
+            QFile::remove(m_database);
+            QFile::remove(path(QStringLiteral("QFERN.DBG")));
+            c.make(m_database);
+            const QByteArray before = readFileBytes(m_database);
+            m_prompts->clear();
+
+            // A file that is no Quillfern database is refused before the
+            // backup question, so an earlier backup is never replaced by it.
+            const bool asked = op.questionTitle && !(result == Refused);
+            if (asked) m_prompts->answerBox(BoxAnswer::No);
+            m_prompts->answerBox(BoxAnswer::Ok);
+            op.run();
+
+            std::vector<RecordedBox> boxes;
+            if (asked) boxes.push_back(question(op.questionTitle));
+            boxes.push_back(result == Done ? op.done : op.failure);
+            expectBoxes(boxes);
+
+            QStringList lines{QString::fromUtf8(op.attempt)};
+            if (op.result == &Case::synchronize && result == Refused)
+                for (const char* line : templateVersion) lines << QString::fromUtf8(line);
+            for (const char* line : result == Done ? op.doneLines : result == Broken ? op.brokenLines
+                                                                                      : std::vector<const char*>{})
+                lines << QString::fromUtf8(line);
+            if (result != Done) lines << QString::fromUtf8(op.failureLine);
+            EXPECT_EQ(statusLines(), lines);
+
+            EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("QFERN.DBS"), QStringLiteral("faults.mdb")}));
+            if (result == Done)
+                EXPECT_EQ(fullIntegrity(m_database), QStringLiteral("ok"));
+            else
+                EXPECT_EQ(readFileBytes(m_database), before);
+            if (result == Done && op.result == &Case::synchronize)
+                EXPECT_DOUBLE_EQ(GetDatabaseVersion(m_database), 1.1);
+        }
+    }
+}
+
+// Other engineers' accounts read the backup as they read the database, and a
+// temporary backup that a stopped run left behind goes at the next backup.
+TEST_F(MaintenanceTest, BackupKeepsTheDatabaseModeAndClearsLeftoverTemporaries)
+{
+    const auto modeOf = [](const QString& file) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0) << file.toStdString();
+        return info.st_mode & 07777;
+    };
+    const std::function<void()> operations[] = {CompactDatabaseFile, RepairDatabaseFile};
+    for (const mode_t mode : {mode_t(0664), mode_t(0640)}) {
+        for (const auto& run : operations) {
+            m_prompts->clear();
+            QFile::remove(path(QStringLiteral("DATABASE.BAK")));
+            ASSERT_EQ(::chmod(QFile::encodeName(m_database).constData(), mode), 0);
+            writeFileBytes(path(QStringLiteral("DATABASE.BAK.a1B2c3")), "killed mid-backup");
+            writeFileBytes(path(QStringLiteral("DATABASE.BAK.a1B2c3-journal")), "its journal");
+            m_prompts->answerBox(BoxAnswer::Yes);
+            m_prompts->answerBox(BoxAnswer::Ok);
+            run();
+            ASSERT_EQ(m_prompts->boxes().size(), 2u);
+            EXPECT_EQ(modeOf(path(QStringLiteral("DATABASE.BAK"))), mode);
+            EXPECT_EQ(QFileInfo(path(QStringLiteral("DATABASE.BAK"))).groupId(), QFileInfo(m_database).groupId());
+            EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("DATABASE.BAK"), QStringLiteral("QFERN.DBS"),
+                                                    QStringLiteral("faults.mdb")}));
+        }
+    }
 }
 
 } // namespace

@@ -345,7 +345,7 @@ TEST_F(DatabaseViewTest, InformationOnAVirginAndOnAFilledDatabase)
         << lines[0].toStdString();
     EXPECT_EQ(lines.mid(1), QStringList({"Quillfern database version - 1.1", "Fault log prefix - QF",
                                          "Number of fault records - 2", "Last fault created (all) - QF10001",
-                                         "Created by - JB", "Created on - 15/12/26"}));
+                                         "Created by - JB", "Created on - 15/12/26 09:30"}));
     EXPECT_EQ(m_prompts->boxes()[1].icon, BoxIcon::Information);
     EXPECT_FALSE(form.Data1().isOpen());
 }

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "core/log/status_log.h"
 #include "core/session/session_file.h"
@@ -79,7 +80,7 @@ TEST_F(SessionFileTest, ParseSessionLineConvertsByKind)
 {
     using Change = std::function<void(SessionSettings&)>;
     struct Case {
-        const char* item;
+        std::string item;
         Change change;  // what the item does to the fields; none for an ignored item
         bool conversionFailure = false;
     };
@@ -109,6 +110,16 @@ TEST_F(SessionFileTest, ParseSessionLineConvertsByKind)
         {"RESPONDER_POP_PORT=1e999", {}, true},
         {"RESPONDER_POP_PORT=32767", [](auto& s) { s.ResponderPopPort = 32767; }},
         {"RESPONDER_SMTP_PORT=-32768.5", [](auto& s) { s.ResponderSmtpPort = -32768; }},
+        // Beyond a double's range: what decides is the size of the value,
+        // not the sign of its exponent.
+        {"DEBUG_ON=0." + std::string(400, '0') + "1", [](auto& s) { s.DebugOn = 0; }},
+        {"DEBUG_ON=-0." + std::string(400, '0') + "1e5", [](auto& s) { s.DebugOn = 0; }},
+        {"DEBUG_ON=1e-400", [](auto& s) { s.DebugOn = 0; }},
+        {"DEBUG_ON=1" + std::string(400, '0') + "e-50", {}, true},
+        {"DEBUG_ON=-1" + std::string(400, '0') + "e-50", {}, true},
+        {"ADMIN_USER=0." + std::string(400, '0') + "1", [](auto& s) { s.AdminUser = 0; }},
+        {"ADMIN_USER=1" + std::string(400, '0') + "e-50", {}, true},
+        {"ADMIN_USER=0.001e99999999999999999999", {}, true},
         {"Debug_On=0", {}},
         {"DEBUG_ON =0", {}},
         {"DEBUG_ON 0", {}},
@@ -125,7 +136,7 @@ TEST_F(SessionFileTest, ParseSessionLineConvertsByKind)
         if (c.change) c.change(expected);
         window.statusText.clear();
 
-        ParseSessionLine(QString::fromUtf8(c.item));
+        ParseSessionLine(QString::fromStdString(c.item));
 
         EXPECT_TRUE(settings() == expected) << c.item;
         if (c.conversionFailure)
@@ -182,6 +193,34 @@ TEST_F(SessionFileTest, SaveWritesTheFileByteForByteAndReadsBackTheSame)
     SessionSettings expected = saved;
     expected.WizardOnStartup = 0;
     EXPECT_TRUE(settings() == expected);
+}
+
+TEST_F(SessionFileTest, LineBreakInsideAQuotedValueIsSavedAsABlank)
+{
+    // A quoted item spans line ends when read; saved as it stands, its second
+    // line would come back as a key of its own.
+    writeFileBytes(path(QStringLiteral("broken.qfs")),
+                   "DEBUG_ON=0\r\n"
+                   "\"TITLE_DESCRIPTION=a\r\nDEBUG_ON=5\"\r\n"
+                   "\"EXCEL_PATH=x\ry\nz,w\"\r\n");
+    ScriptedPrompts prompts;  // any box fails the test
+    LoadSessionFile(path(QStringLiteral("broken.qfs")));
+    ASSERT_EQ(settings().TitleDescription, QStringLiteral("a\r\nDEBUG_ON=5"));
+    ASSERT_EQ(settings().DebugOn, 0);
+
+    SaveSessionFile(path(QStringLiteral("broken.qfs")));
+    const QByteArray file = readFileBytes(path(QStringLiteral("broken.qfs")));
+    EXPECT_EQ(file.count("\r\n"), 82);
+    EXPECT_EQ(file.count('\r'), 82);
+    EXPECT_EQ(file.count('\n'), 82);
+    EXPECT_TRUE(file.contains("\r\nTITLE_DESCRIPTION=a DEBUG_ON=5\r\n"));
+    EXPECT_TRUE(file.contains("\r\n\"EXCEL_PATH=x y z,w\"\r\n"));
+
+    resetProcessState();
+    LoadSessionFile(path(QStringLiteral("broken.qfs")));
+    EXPECT_EQ(settings().DebugOn, 0);
+    EXPECT_EQ(settings().TitleDescription, QStringLiteral("a DEBUG_ON=5"));
+    EXPECT_EQ(settings().ExcelPath, QStringLiteral("x y z,w"));
 }
 
 TEST_F(SessionFileTest, PlainPasswordIsReadAndWrittenProtected)
