@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -191,8 +192,14 @@ service anvil {
     for (const char* sub : {"pop", "pop/support", "pop/support/Maildir", "pop/support/Maildir/new",
                             "pop/support/Maildir/cur", "pop/support/Maildir/tmp"})
         chownToNobody(dir.filePath(QString::fromLatin1(sub)));
-    // Dovecot's unprivileged processes must reach the folder.
+    // Dovecot's unprivileged processes must reach the folder: it is opened,
+    // and every folder above it is opened for traversal.
     ::chmod(QFile::encodeName(d).constData(), 0755);
+    for (QDir up = QFileInfo(d).dir(); !up.isRoot(); up = QFileInfo(up.path()).dir()) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(up.path());
+        if (::stat(name.constData(), &st) == 0 && !(st.st_mode & S_IXOTH)) ::chmod(name.constData(), st.st_mode | S_IXOTH);
+    }
 
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral("dovecot"), {QStringLiteral("-c"), d + QStringLiteral("/dovecot.conf"),
