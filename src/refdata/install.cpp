@@ -5,6 +5,7 @@
 #include "refdata/frm_add.h"
 #include "refdata/frm_data_grid.h"
 #include "refdata/frm_del.h"
+#include "refdata/frm_edit.h"
 
 namespace qf {
 
@@ -48,6 +49,16 @@ const struct {
     {"mnuDatabaseAdminUsers", "Engineers", "Database - Administrate Users"},
 };
 
+// Database > Data > Edit: each entry opens a new Edit dialog of its kind.
+const struct {
+    const char* menu;
+    const char* itemType;
+} kEditCommands[] = {
+    {"mnuDatabaseEditContact", "Contact"},
+    {"mnuDatabaseEditContract", "Contract Level"},
+    {"mnuDatabaseEditCustomer", "Customer"},
+};
+
 } // namespace
 
 void installRefDataSubsystem()
@@ -73,6 +84,14 @@ void installRefDataSubsystem()
             OpenAddDialog(itemType);
         });
     }
+    for (const auto& command : kEditCommands) {
+        const QString itemType = QString::fromLatin1(command.itemType);
+        setMenuCommand(QString::fromLatin1(command.menu), [itemType] { OpenEditDialog(itemType); });
+    }
+    // The statistics window's Open Record on a customer row.
+    neighbourServices().openCustomerByName = [](const QString& customerName) {
+        OpenEditDialog(QStringLiteral("Customer"))->AutoOpen(customerName);
+    };
 }
 
 } // namespace qf
