@@ -14,6 +14,7 @@
 
 #include "core/session/session_settings.h"
 #include "faults/fault_history.h"
+#include "faults/fault_notification.h"
 #include "faults/fault_save.h"
 #include "faults/fault_window_kind.h"
 
@@ -120,11 +121,11 @@ public:
     // reported. While the window is saving or sending it does nothing and
     // answers false.
     Q_INVOKABLE bool SaveFault();
-    // E-mails the fault notification to the contact. Sending is not built
-    // yet: the call does nothing, and the closing goes on as after a send.
+    // E-mails the fault notification to the contact when the responder is
+    // enabled, and records a sending that went through in the history.
     Q_INVOKABLE void SendNotification();
-    // The mandatory-detail check of a closing log. Not built yet: every log
-    // passes.
+    // The mandatory-detail check of a closing New Fault window: false after
+    // the first missing detail has been reported.
     bool Nanny_Test();
     // True while a save, a notification or a closing runs: events flow
     // meanwhile, and the window's save, close, notification and transfer
@@ -205,6 +206,8 @@ protected:
     void countWindowOut();
     // The save itself, for a caller that already holds the window busy.
     bool saveRecords();
+    // The closing's notification: sent at most once for the window's life.
+    void sendExitNotification();
 
     // Marks the window busy for the life of the guard.
     class BusyGuard {
@@ -236,6 +239,10 @@ private:
     QObject* m_fieldEvents = nullptr;  // focus and key events of the fields
     FaultSaveState m_saveState;
     int m_busy = 0;
+    bool m_exitNotificationSent = false;
+    // The notification's values as the window shows them; true when sent.
+    FaultNotice notificationNotice() const;
+    bool sendNotificationMail();
     bool m_countedIn = false;  // the window counts among the open windows
 };
 

@@ -99,10 +99,6 @@ bool FaultWindow::saveRecords()
     return true;
 }
 
-void FaultWindow::SendNotification() {}
-
-bool FaultWindow::Nanny_Test() { return true; }
-
 void FaultWindow::countWindowIn()
 {
     if (m_countedIn) return;

@@ -179,7 +179,7 @@ bool frmNewFault::completeLog()
         }
         LogStatus(QStringLiteral("Passed detail-nanny check"));
     }
-    if (settings().EmailOnExit == kTrue) SendNotification();
+    if (settings().EmailOnExit == kTrue) sendExitNotification();
     if (!saveRecords()) return false;
     // The print command prints the active child window's log: still this one.
     if (settings().PrintOnExit == kTrue) {

@@ -11,6 +11,19 @@ class frmOpenFault : public FaultWindow {
 
 public:
     explicit frmOpenFault(QWidget* parent = nullptr);
+
+    // Faults > Transfer: shows the transfer panel listing every engineer but
+    // the log's owner.
+    Q_INVOKABLE void TransferFault();
+    void FaultTransferOkButton_Click();
+    void FaultTransferCancelButton_Click();
+
+private:
+    // Clears the list, hides the panel and enables Faults > Transfer again.
+    void closeTransferPanel();
+    bool m_transferHandlersConnected = false;
+
+public:
 };
 
 } // namespace qf
