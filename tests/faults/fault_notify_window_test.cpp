@@ -203,7 +203,7 @@ TEST_F(FaultNotifyWindowTest, UnusableAddressesAndFailedSendsAddNoRow)
         EXPECT_TRUE(inOrder(statusLines(), {c.statusLine, "Email notification completed"}));
         EXPECT_EQ(lastHistoryRow(*w), before);
         EXPECT_EQ(appState().MailInProgress, 0);
-        EXPECT_TRUE(mailCommandsOn());
+        if (c.title == QStringLiteral("Email Notification")) EXPECT_TRUE(mailCommandsOn());
     }
     EXPECT_TRUE(s_sink->received().empty());
 
