@@ -120,6 +120,9 @@ public:
     QString chosenContactId() const;
 
 protected:
+    // Adds each contact of SelectedCustomerId to ContactName with its id; true when any was added.
+    bool addCustomerContacts();
+
     FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
 
     // The window's events: loading when it is first shown, activation each
@@ -142,8 +145,6 @@ private:
     QTableWidget* problemGrid() const;
     void statusRadioClicked(StatusRadio radio);
     void connectPanelHandlers();
-    // Adds each contact of SelectedCustomerId to ContactName with its id; true when any was added.
-    bool addCustomerContacts();
 
     FaultWindowKind m_kind;
     QHash<QString, QWidget*> m_controls;
@@ -163,5 +164,8 @@ bool ownVisible(const QWidget& control);
 // Answers the index the entry went to.
 int addListItem(QComboBox& list, const QString& text);
 bool isSortedList(const QComboBox& list);
+
+// The main window's "Contract" panel, on or off with its tooltip.
+void setContractPanel(bool on);
 
 } // namespace qf

@@ -57,16 +57,6 @@ void reportPanelFailure(const QString& operation)
                BoxIcon::Exclamation, QStringLiteral("Database Error"));
 }
 
-// The main window's "Contract" panel, on or off with its tooltip.
-void setContractPanel(bool on)
-{
-    MainWindowPort* main = mainWindow();
-    if (!main) return;
-    main->setPanelEnabled(QStringLiteral("Contract"), on);
-    main->setPanelToolTip(QStringLiteral("Contract"), on ? QStringLiteral("Working on a contract customer")
-                                                          : QStringLiteral("Not working on a contract customer"));
-}
-
 } // namespace
 
 // The text a box, a rich-text box or a drop-down shows.
@@ -91,6 +81,16 @@ static void showText(QWidget* w, const QString& text)
         if (list->isEditable()) list->setEditText(text);
     }
 }
+
+void setContractPanel(bool on)
+{
+    MainWindowPort* main = mainWindow();
+    if (!main) return;
+    main->setPanelEnabled(QStringLiteral("Contract"), on);
+    main->setPanelToolTip(QStringLiteral("Contract"), on ? QStringLiteral("Working on a contract customer")
+                                                          : QStringLiteral("Not working on a contract customer"));
+}
+
 
 void FaultWindow::connectPanelHandlers()
 {

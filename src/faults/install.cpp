@@ -1,7 +1,14 @@
 #include "faults/install.h"
 
+#include "core/log/services.h"
+#include "faults/open_fault_commands.h"
+
 namespace qf {
 
-void installFaultsSubsystem() {}
+void installFaultsSubsystem()
+{
+    setMenuCommand(QStringLiteral("mnuFaultsOpen"), openFaultCommand);
+    neighbourServices().openFaultLog = [](const QString& number) { openFaultLogWindow(number); };
+}
 
 } // namespace qf
