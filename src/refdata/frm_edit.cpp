@@ -28,12 +28,7 @@ namespace qf {
 namespace {
 
 // Geometry in twips.
-constexpr int kWindowWidth = 6270;
-constexpr int kWindowHeight = 4635;
-constexpr int kPanelWidth = 5775;
-constexpr int kPanelTop = 480;
-constexpr int kPanelShownLeft = 240;
-constexpr int kPanelParkedLeft = -20000;  // outside the visible area
+using namespace dialog_layout;
 constexpr int kRowHeight = 315;
 constexpr int kButtonHeight = 375;
 constexpr int kLabelLeft = 120;
@@ -161,11 +156,6 @@ const EditControl kControls[] = {
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 QWidget* makeControl(const EditControl& c, QWidget* parent)
 {
     switch (c.kind) {
@@ -227,7 +217,7 @@ frmEdit::frmEdit() : DataDialog(QStringLiteral("Edit"), kWindowWidth, kWindowHei
     setObjectName(QStringLiteral("frmEdit"));
     m_tabStrip = new QTabWidget(this);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
-    m_tabStrip->setGeometry(twipsRect(120, 120, 6015, 4395));
+    m_tabStrip->setGeometry(twipsRect(kTabStrip));
     m_tabStrip->addTab(new QWidget, QString());
     connect(m_tabStrip, &QTabWidget::currentChanged, this, [this] { TabStrip_Click(); });
     buildControls();
@@ -319,14 +309,7 @@ void frmEdit::setContractBoxesEnabled(bool enabled)
         if (c.role == Role::ContractBox) setEnabledWithLabel(c.name, enabled);
 }
 
-QString frmEdit::text(const char* name) const
-{
-    QWidget* w = control<QWidget>(name);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-    if (auto* box = qobject_cast<QTextEdit*>(w)) return box->toPlainText();
-    if (auto* list = qobject_cast<QComboBox*>(w)) return list->currentText();
-    return {};
-}
+QString frmEdit::text(const char* name) const { return controlText(control<QWidget>(name)); }
 
 void frmEdit::setText(const char* name, const QString& value)
 {
