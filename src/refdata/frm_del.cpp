@@ -109,11 +109,6 @@ const DelControl kControls[] = {
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 const DelFrame& frameDef(const char* name)
 {
     for (const DelFrame& f : kFrames)
