@@ -53,6 +53,8 @@ struct LoadStopped {};
 frmOpenFault::frmOpenFault(QWidget* parent)
     : FaultWindow(FaultWindowKind::Open, QStringLiteral("frmOpenFault"), QStringLiteral("Open Fault"), parent)
 {
+    // Nothing is written back until a log is read completely.
+    saveState().loaded = false;
     connect(control<QPushButton>(QStringLiteral("FaultFindButton")), &QPushButton::clicked, this,
             &frmOpenFault::FaultFindButton_Click);
     connect(control<QLineEdit>(QStringLiteral("FaultLogNumber")), &QLineEdit::returnPressed, this,
@@ -67,7 +69,7 @@ bool frmOpenFault::searching() const { return ownEnabled(*control(QStringLiteral
 
 bool frmOpenFault::loaded() const { return !searching() && HandlersArmed == kTrue; }
 
-QString frmOpenFault::logNumber() const { return loaded() ? m_logNumber : QString(); }
+QString frmOpenFault::logNumber() const { return loaded() ? const_cast<frmOpenFault*>(this)->saveState().logNumber : QString(); }
 
 void frmOpenFault::reportLookupFailure(const QString& what)
 {
@@ -79,8 +81,7 @@ void frmOpenFault::reportLookupFailure(const QString& what)
 
 void frmOpenFault::Form_Load()
 {
-    placeChildWindow(*this);
-    appState().FaultWindowCount += 1;
+    countWindowIn();
 
     auto* box = control<QLineEdit>(QStringLiteral("FaultLogNumber"));
     auto* list = control<QComboBox>(QStringLiteral("FaultLogNumberList"));
@@ -155,7 +156,7 @@ void frmOpenFault::FaultFindButton_Click()
 
     EnableFaultTab();
     // The window's number is the log's own, however its letters were typed.
-    m_logNumber = found->number;
+    saveState().logNumber = found->number;
     if (fromList)
         control<QComboBox>(QStringLiteral("FaultLogNumberList"))->setCurrentText(found->number);
     else
@@ -217,7 +218,7 @@ void frmOpenFault::readLogFields(const QString& logNumber)
     UpdateProgress(10);
     // 4. History.
     fillProblemGrid(log.history);
-    m_loadedHistory = log.history;
+    saveState().loadedHistory = log.history;
     UpdateProgress(30);
     // 5. Identifiers.
     SelectedCustomerId = log.customerId;
@@ -306,6 +307,7 @@ void frmOpenFault::LoadFaultLog(const QString& logNumber)
     // 12. Loaded.
     LogStatus(QStringLiteral("Log ") + logNumber + QStringLiteral(" successfully opened"));
     HandlersArmed = kTrue;
+    saveState().loaded = true;
     SetFaultCommands(true);
     if (MainWindowPort* main = mainWindow())
         main->setMenuEnabled(QStringLiteral("mnuFaultsEmail"), settings().ResponderEnabled == kTrue);
@@ -342,7 +344,7 @@ void frmOpenFault::Form_Activate()
             SetFaultCommands(false);
         }
     }
-    setContractPanel(control<QCheckBox>(QStringLiteral("ContractOnCheck"))->isChecked());
+    showContractPanel();
 }
 
 void frmOpenFault::Form_Unload(IntBool& Cancel)
@@ -357,10 +359,7 @@ void frmOpenFault::Form_Unload(IntBool& Cancel)
         }
         if (answer == BoxAnswer::Yes) {
             // A failed save keeps the window open with everything typed.
-            // SaveFault by name, as the main window's Save calls it.
-            bool saved = false;
-            if (!QMetaObject::invokeMethod(this, "SaveFault", Qt::DirectConnection, Q_RETURN_ARG(bool, saved))
-                || !saved) {
+            if (!SaveFault()) {
                 Cancel = kTrue;
                 return;
             }
@@ -368,12 +367,7 @@ void frmOpenFault::Form_Unload(IntBool& Cancel)
             LogStatus(QStringLiteral("Log modifications not saved"));
         }
     }
-    setContractPanel(false);
-    SetFaultCommands(false);
-    SetEditCommands(kFalse, kFalse, kFalse);
-    SetCapsLock(0);
-    releaseChildWindow();
-    appState().FaultWindowCount -= 1;
+    countWindowOut();
 }
 
 } // namespace qf

@@ -31,8 +31,6 @@ public:
     bool loaded() const;
     // The number of the loaded log; "" unless loaded.
     QString logNumber() const;
-    // The history as the load read it.
-    const QString& loadedHistory() const { return m_loadedHistory; }
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -45,8 +43,6 @@ private:
     void afterMissOrRefusal();
     void reportLookupFailure(const QString& what);
 
-    QString m_logNumber;      // the log found, as stored
-    QString m_loadedHistory;  // its history as read
 };
 
 } // namespace qf

@@ -3,26 +3,15 @@
 #include "core/log/main_window_port.h"
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
+#include "faults/fault_commands.h"
 #include "faults/frm_open_fault.h"
 #include "platform/prompts.h"
 
 namespace qf {
 
-namespace {
-
-// The options dialog's tab where the engineer's initials are chosen.
-constexpr int kDatabaseOptionsTab = 2;
-
-} // namespace
-
 void openFaultCommand()
 {
-    if (settings().CurrentUserInitial.isEmpty()) {
-        messageBox(QStringLiteral("You must first select your engineer initial"), BoxIcon::Information,
-                   programTitle());
-        ShowOptionsDialog(kDatabaseOptionsTab);
-        return;
-    }
+    if (!requireEngineer()) return;
     setMainBusyPointer(true);
     (new frmOpenFault)->showInMainForm();
     setMainBusyPointer(false);

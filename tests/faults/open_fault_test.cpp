@@ -327,4 +327,26 @@ TEST_F(OpenFaultTest, ClosingAsksOnlyWhenLoaded)
     EXPECT_FALSE(m_window->panelEnabled.value(QStringLiteral("Contract")));
 }
 
+TEST_F(OpenFaultTest, EditsSavedAreThereInAFreshWindowWithRowsOthersAppended)
+{
+    auto w = window();
+    find(*w, QStringLiteral("QF10000"));
+    ASSERT_TRUE(w->loaded());
+    box(*w, "FaultProblemBrief").setText(QStringLiteral("toner empty"));
+    const QString other = QStringLiteral("15/12/26   14:00    Transfer accepted by CD");
+    exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = "FAULT DESCRIPTION" || ? WHERE "FAULT REFERENCE NO"='QF10000')",
+         {QStringLiteral("\n\r") + other});
+    ASSERT_TRUE(w->SaveFault());
+
+    auto again = window();
+    find(*again, QStringLiteral("QF10000"));
+    ASSERT_TRUE(again->loaded());
+    EXPECT_EQ(box(*again, "FaultProblemBrief").text(), "TONER EMPTY");
+    auto* grid = again->control<QTableWidget>(QStringLiteral("ProblemGrid"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(2, 1)->text(), "Transfer accepted by CD");
+    EXPECT_EQ(list(*again, "ContactName").currentText(), "JO BLOGGS");
+    EXPECT_EQ(again->chosenContactId(), "CT00001");
+}
+
 } // namespace
