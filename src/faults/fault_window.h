@@ -109,11 +109,10 @@ public:
     // The New window's notes box sets the commands on every change of its text.
     void CustomerNotes_Change();
 
-    // The reference-data Add services: one of the main window's Add
-    // commands, or "Add contact" for the given company. When refresh is
-    // given it runs once the Add dialog has closed, while this window exists.
+    // Runs one of the main window's Add commands; when refresh is given it
+    // runs once the Add dialog that the command opened has closed, while
+    // this window exists.
     void runAddCommand(void (MainForm::*command)(), std::function<void()> refresh);
-    void openAddContact(const QString& customerName, std::function<void()> refresh);
 
     // Writes the window back to its log, the log's customer and contact:
     // true when the save ran to its end, false after a failure it has

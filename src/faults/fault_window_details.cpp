@@ -257,13 +257,4 @@ void FaultWindow::runAddCommand(void (MainForm::*command)(), std::function<void(
     }
 }
 
-void FaultWindow::openAddContact(const QString& customerName, std::function<void()> refresh)
-{
-    frmAdd* dialog = OpenAddDialog(QStringLiteral("Contact"));
-    if (!dialog) return;
-    dialog->ContactCompanyName()->setCurrentText(customerName);
-    dialog->ContactCompanyName_Click();
-    if (refresh) connect(dialog, &DataDialog::closed, this, refresh);
-}
-
 } // namespace qf

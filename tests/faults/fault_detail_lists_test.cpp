@@ -259,18 +259,6 @@ TEST_F(DetailListsTest, AddOpensTheAddDialogAndItsClosingRefillsTheListKeepingTh
     EXPECT_EQ(names(*w).currentText(), "PC");
     EXPECT_EQ(version(*w).text(), "2.0");
 
-    // "Add contact" opens the contact page with the window's company chosen.
-    exec(QStringLiteral(R"(INSERT INTO "Customer"("Customer id", "Customer Name") VALUES ('CU0001', 'ACME'))"));
-    int refreshed = 0;
-    w->openAddContact(QStringLiteral("ACME"), [&refreshed] { ++refreshed; });
-    auto* contactDialog = qobject_cast<frmAdd*>(main.mdiArea()->subWindowList(QMdiArea::CreationOrder).last()->widget());
-    ASSERT_NE(contactDialog, nullptr);
-    EXPECT_EQ(contactDialog->ItemType(), "Contact");
-    EXPECT_EQ(contactDialog->ContactCompanyName()->currentText(), "ACME");
-    EXPECT_FALSE(contactDialog->ContactCompanyName()->isEnabled());
-    m_prompts->answerBox(BoxAnswer::No);
-    contactDialog->close();
-    EXPECT_EQ(refreshed, 1);
     w->close();
 }
 
