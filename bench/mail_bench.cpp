@@ -4,7 +4,7 @@
 //   mail_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
-#include "bench_run.h"
+#include "mail_bench_run.h"
 
 #include <QApplication>
 #include <QFile>
@@ -97,8 +97,7 @@ BENCHMARK(SendMail_Smtplib)->Unit(benchmark::kMillisecond)->Iterations(5)->UseMa
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QF_SOURCE_DIR", QF_BENCH_SOURCE_ROOT);
+    prepareMailBenchmark();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -110,17 +109,8 @@ int main(int argc, char** argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_sink.reset();
-
-    const auto& t = reporter.meanMicroseconds;
-    bool ok = true;
-    if (t.count("SendMail_Program/iterations:5") && t.count("SendMail_Smtplib/iterations:5/manual_time")) {
-        const double program = t.at("SendMail_Program/iterations:5");
-        const double python = t.at("SendMail_Smtplib/iterations:5/manual_time");
-        const double ratio = program / python;
-        ok = ratio <= 3.0;
-        std::printf("\n%-16s SendMail %10.1f ms   smtplib %10.1f ms   ratio %5.2f  (limit 3x) %s\n", "100 sends",
-                    program / 1000, python / 1000, ratio, ok ? "ok" : "TOO SLOW");
-    }
+    const bool ok = reportMailRatio(reporter, "100 sends", "SendMail", "smtplib", "SendMail_Program/iterations:5",
+                                    "SendMail_Smtplib/iterations:5/manual_time");
     benchmark::Shutdown();
     return ok ? 0 : 3;
 }

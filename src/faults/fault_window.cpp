@@ -141,6 +141,7 @@ FaultWindow::FaultWindow(FaultWindowKind kind, const QString& name, const QStrin
     buildControls();
     connect(m_tabStrip, &FaultTabStrip::clicked, this, &FaultWindow::TabStrip_Click);
     connectHistoryHandlers();
+    connectPanelHandlers();
 }
 
 FaultWindow::~FaultWindow() = default;
@@ -252,7 +253,7 @@ bool ownVisible(const QWidget& control)
 
 bool isSortedList(const QComboBox& list) { return list.property(kSortedProperty).toBool(); }
 
-void addListItem(QComboBox& list, const QString& text)
+int addListItem(QComboBox& list, const QString& text)
 {
     int at = list.count();
     if (isSortedList(list)) {
@@ -264,6 +265,7 @@ void addListItem(QComboBox& list, const QString& text)
         }
     }
     list.insertItem(at, text);
+    return at;
 }
 
 } // namespace qf

@@ -98,6 +98,27 @@ public:
     void FaultCompletedRadio_Click();
     void FaultAwaitingRadio_Click();
 
+    // The customer, contact and contract pages. The customer pick, the
+    // contact list's fill and the customer buttons are the New window's; the
+    // others are both windows'. Nothing here writes the database.
+    void CustomerName_Click();
+    void FillContactBox();
+    void ContactName_Click();
+    void ContractLevel_Click();
+    // Runs on every change of the On-Contract tick, by the engineer or by the
+    // window; with HandlersArmed 0 it only switches controls and the panel.
+    void ContractOnCheck_Click();
+    void CustomerRefreshButton_Click();
+    void ContactRefreshButton_Click();
+    void CustomerAddButton_Click();
+    void ContactAddButton_Click();
+    // The customer list and the contract-level list, filled afresh from
+    // their tables with nothing chosen. Throw db::DbError.
+    void FillCustomerBox();
+    void FillContractLevelBox();
+    // The Contact id of the entry chosen in ContactName; "" when none is.
+    QString chosenContactId() const;
+
 protected:
     FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
 
@@ -120,6 +141,9 @@ private:
     void connectHistoryHandlers();
     QTableWidget* problemGrid() const;
     void statusRadioClicked(StatusRadio radio);
+    void connectPanelHandlers();
+    // Adds each contact of SelectedCustomerId to ContactName with its id; true when any was added.
+    bool addCustomerContacts();
 
     FaultWindowKind m_kind;
     QHash<QString, QWidget*> m_controls;
@@ -136,7 +160,8 @@ bool ownVisible(const QWidget& control);
 
 // Adds text to a drop-down list: at its alphabetical place (letter case
 // ignored) in a sorted list, at the end of any other.
-void addListItem(QComboBox& list, const QString& text);
+// Answers the index the entry went to.
+int addListItem(QComboBox& list, const QString& text);
 bool isSortedList(const QComboBox& list);
 
 } // namespace qf

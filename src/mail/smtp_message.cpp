@@ -3,21 +3,13 @@
 #include <gmime/gmime.h>
 
 #include "mail/smtp_message.h"
+#include "mail/gmime_init.h"
 
 #include <memory>
 
 namespace qf::mail {
 
 namespace {
-
-void ensureGMime()
-{
-    static const bool initialised = [] {
-        g_mime_init();
-        return true;
-    }();
-    (void)initialised;
-}
 
 struct GObjectUnref {
     void operator()(gpointer p) const

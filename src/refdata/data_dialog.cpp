@@ -1,8 +1,11 @@
 #include "refdata/data_dialog.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextEdit>
 
 #include "core/log/main_window_port.h"
 #include "core/log/status_log.h"
@@ -11,6 +14,21 @@
 #include "platform/twips.h"
 
 namespace qf {
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QRect twipsRect(const QRect& twips) { return twipsRect(twips.left(), twips.top(), twips.width(), twips.height()); }
+
+QString controlText(const QWidget* control)
+{
+    if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+    if (auto* box = qobject_cast<const QTextEdit*>(control)) return box->toPlainText();
+    if (auto* list = qobject_cast<const QComboBox*>(control)) return list->currentText();
+    return {};
+}
 
 DataDialog::DataDialog(const QString& caption, int widthTwips, int heightTwips)
 {

@@ -11,6 +11,7 @@
 // closeQuestion() and closeAnswered(). Whoever opened it may connect to
 // closed() to refresh what the dialog may have changed.
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,27 @@
 class QMdiSubWindow;
 
 namespace qf {
+
+// The layout the dialogs share, in twips: the window's client size, the tab
+// strip, and the panels over it, one per kind, parked outside the window
+// until their kind is chosen.
+namespace dialog_layout {
+inline constexpr int kWindowWidth = 6270;
+inline constexpr int kWindowHeight = 4635;
+inline constexpr QRect kTabStrip{120, 120, 6015, 4395};
+inline constexpr int kPanelWidth = 5775;
+inline constexpr int kPanelTop = 480;
+inline constexpr int kPanelShownLeft = 240;
+inline constexpr int kPanelParkedLeft = -20000;
+} // namespace dialog_layout
+
+// A rectangle given in twips, in pixels.
+QRect twipsRect(int left, int top, int width, int height);
+QRect twipsRect(const QRect& twips);
+
+// The text a control holds: a line box's text, a rich-text box's plain text,
+// a list's current entry; empty for anything else.
+QString controlText(const QWidget* control);
 
 class DataDialog : public QWidget {
     Q_OBJECT

@@ -24,12 +24,7 @@ namespace qf {
 namespace {
 
 // Geometry in twips.
-constexpr int kWindowWidth = 6270;
-constexpr int kWindowHeight = 4635;
-constexpr int kPanelWidth = 5775;
-constexpr int kPanelTop = 480;
-constexpr int kPanelShownLeft = 240;
-constexpr int kPanelParkedLeft = -20000;  // outside the visible area
+using namespace dialog_layout;
 constexpr int kRowPitch = 420;
 constexpr int kRowHeight = 315;
 constexpr int kLabelLeft = 120;
@@ -106,11 +101,6 @@ const AddField kFields[] = {
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 const AddFrame& frameDef(const char* name)
 {
     for (const AddFrame& f : kFrames)
@@ -145,7 +135,7 @@ frmAdd::frmAdd() : DataDialog(QStringLiteral("Add"), kWindowWidth, kWindowHeight
     setObjectName(QStringLiteral("frmAdd"));
     m_tabStrip = new QTabWidget(this);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
-    m_tabStrip->setGeometry(twipsRect(120, 120, 6015, 4395));
+    m_tabStrip->setGeometry(twipsRect(kTabStrip));
     m_tabStrip->addTab(new QWidget, QString());
     buildPanels();
 }
@@ -287,20 +277,12 @@ void frmAdd::ContactCompanyName_Click()
     m_controls.value(QStringLiteral("ContactName"))->setFocus(Qt::OtherFocusReason);
 }
 
-QString frmAdd::fieldText(const QString& control) const
-{
-    QWidget* w = m_controls.value(control);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-    if (auto* box = qobject_cast<QTextEdit*>(w)) return box->toPlainText();
-    if (auto* list = qobject_cast<QComboBox*>(w)) return list->currentText();
-    return {};
-}
-
 void frmAdd::CloseType()
 {
     TypedRecord record;
     record.itemType = m_itemType;
-    for (const AddField& f : kFields) record.fields.insert(latin(f.control), fieldText(latin(f.control)));
+    for (const AddField& f : kFields)
+        record.fields.insert(latin(f.control), controlText(m_controls.value(latin(f.control))));
     if (ContactCompanyName()->currentIndex() >= 0) record.company = ContactCompanyName()->currentText();
     CreateReferenceRecord(record);
 }

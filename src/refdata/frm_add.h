@@ -65,7 +65,6 @@ protected:
 private:
     void buildPanels();
     void showPanel(const char* panel, const char* firstFocus);
-    QString fieldText(const QString& control) const;
 
     QString m_itemType;
     QTabWidget* m_tabStrip = nullptr;

@@ -3,6 +3,7 @@
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
 #include "refdata/frm_add.h"
+#include "refdata/frm_edit.h"
 
 namespace qf {
 
@@ -19,6 +20,16 @@ const struct {
     {"mnuDatabaseAddUser", "User"},
 };
 
+// Database > Data > Edit: each entry opens a new Edit dialog of its kind.
+const struct {
+    const char* menu;
+    const char* itemType;
+} kEditCommands[] = {
+    {"mnuDatabaseEditContact", "Contact"},
+    {"mnuDatabaseEditContract", "Contract Level"},
+    {"mnuDatabaseEditCustomer", "Customer"},
+};
+
 } // namespace
 
 void installRefDataSubsystem()
@@ -32,6 +43,14 @@ void installRefDataSubsystem()
             OpenAddDialog(itemType);
         });
     }
+    for (const auto& command : kEditCommands) {
+        const QString itemType = QString::fromLatin1(command.itemType);
+        setMenuCommand(QString::fromLatin1(command.menu), [itemType] { OpenEditDialog(itemType); });
+    }
+    // The statistics window's Open Record on a customer row.
+    neighbourServices().openCustomerByName = [](const QString& customerName) {
+        OpenEditDialog(QStringLiteral("Customer"))->AutoOpen(customerName);
+    };
 }
 
 } // namespace qf

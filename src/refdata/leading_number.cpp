@@ -102,4 +102,11 @@ std::optional<std::int16_t> toInteger16(double value)
 
 std::optional<std::int16_t> leadingInteger16(QStringView text) { return toInteger16(leadingNumber(text)); }
 
+QVariant leadingNumberValue(QStringView text)
+{
+    const double value = leadingNumber(text);
+    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 9.0e15) return qlonglong(value);
+    return value;
+}
+
 } // namespace qf

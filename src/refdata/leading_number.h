@@ -15,6 +15,7 @@
 // 32767.
 
 #include <QStringView>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -30,5 +31,9 @@ std::optional<std::int16_t> toInteger16(double value);
 
 // Both together: the typed text as a 16-bit field takes it.
 std::optional<std::int16_t> leadingInteger16(QStringView text);
+
+// The number the text begins with, in the form a number field stores it: a
+// whole number when the value is whole, a double otherwise.
+QVariant leadingNumberValue(QStringView text);
 
 } // namespace qf

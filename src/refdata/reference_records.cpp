@@ -1,6 +1,5 @@
 #include "refdata/reference_records.h"
 
-#include <cmath>
 #include <exception>
 
 #include "core/database/connection.h"
@@ -75,12 +74,7 @@ QVariant storedValue(const QString& text, Stored form)
     case Stored::TrimUpper: return trimBlanks(text).toUpper();
     case Stored::Trim: return trimBlanks(text);
     case Stored::Upper: return text.toUpper();
-    case Stored::Number: {
-        const double value = leadingNumber(text);
-        if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 9.0e15)
-            return qlonglong(value);
-        return value;
-    }
+    case Stored::Number: return leadingNumberValue(text);
     }
     return {};
 }

@@ -56,6 +56,7 @@ void ScriptedServer::onReadable()
                 && !m_script[m_next].isEmpty() && m_script[m_next].first().startsWith("354"))
                 m_inData = true;
         }
+        if (onCommand) onCommand(m_received.last());
         if (m_next < m_script.size()) play(m_script[m_next++]);
     }
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QTcpServer;
@@ -32,6 +33,8 @@ public:
     // The commands received, one line each; a data block is "<data>".
     QStringList received() const { return m_received; }
     int connections() const { return m_connections; }
+    // Called with each command as it arrives, before the server answers it.
+    std::function<void(const QString& command)> onCommand;
 
 private:
     void onConnection();

@@ -279,8 +279,9 @@ TEST_F(MailTest, SmtpFailuresReportTheirStepAndKeepMailInProgress)
         }
         EXPECT_EQ(statusTexts(), expected);
         EXPECT_EQ(server.received(), c.commands);
-        if (c.setup == EmptyHost || c.setup == PortZero || c.setup == BadRecipient || c.setup == BadReturnAddress)
+        if (c.setup == EmptyHost || c.setup == PortZero || c.setup == BadRecipient || c.setup == BadReturnAddress) {
             EXPECT_EQ(server.connections(), 0) << "nothing is connected";
+        }
     }
 }
 

@@ -548,11 +548,11 @@ void MainForm::sbStatusBar_PanelDblClick(const QString& key)
             && !openInEditor(resolveProgramFile(s.DebugFileName)))
             LogStatus(QStringLiteral("Failed to open the debug file in the text editor"));
     } else if (key == QLatin1String("Offline")) {
-        ConnectDatabase();
+        mnuDatabaseConnect_Click();
     } else if (key == QLatin1String("Online")) {
-        DisconnectDatabase();
+        mnuDatabaseDisconnect_Click();
     } else if (key == QLatin1String("User")) {
-        ShowOptionsDialog(2);
+        if (!mailRefusesSessionChange()) ShowOptionsDialog(2);
     } else if (key == QLatin1String("Admin")) {
         if (s.AdminUser == kTrue && !openInEditor(resolveProgramFile(appState().CurrentSessionFile)))
             LogStatus(QStringLiteral("Failed to open the session file in the text editor"));

@@ -22,6 +22,11 @@ class QToolBar;
 
 namespace qf {
 
+// True, with a status line, while mail is being fetched or sent
+// (MailInProgress): the commands that change the session or the connection
+// refuse then.
+bool mailRefusesSessionChange();
+
 namespace db {
 class DataSource;
 }

@@ -8,6 +8,7 @@
 #include "core/database/messages.h"
 #include "core/database/transfers.h"
 #include "core/log/services.h"
+#include "core/log/status_log.h"
 #include "core/mainwindow/chelp.h"
 #include "core/mainwindow/database_view.h"
 #include "core/mainwindow/edit_commands.h"
@@ -18,11 +19,29 @@
 
 namespace qf {
 
+// While the e-mail responder (or a notification) is sending, the session and
+// the connection stay as the run found them.
+bool mailRefusesSessionChange()
+{
+    if (appState().MailInProgress != kTrue) return false;
+    LogStatus(QStringLiteral("Email Responder - please wait until the responder has finished"));
+    return true;
+}
+
 // Commands whose whole work is one call into the connection or a neighbouring
 // subsystem.
-void MainForm::mnuFileSessionWizard_Click() { ShowSessionWizard(); }
-void MainForm::mnuDatabaseConnect_Click() { ConnectDatabase(); }
-void MainForm::mnuDatabaseDisconnect_Click() { DisconnectDatabase(); }
+void MainForm::mnuFileSessionWizard_Click()
+{
+    if (!mailRefusesSessionChange()) ShowSessionWizard();
+}
+void MainForm::mnuDatabaseConnect_Click()
+{
+    if (!mailRefusesSessionChange()) ConnectDatabase();
+}
+void MainForm::mnuDatabaseDisconnect_Click()
+{
+    if (!mailRefusesSessionChange()) DisconnectDatabase();
+}
 void MainForm::mnuResponderDownload_Click() { RunResponder(); }
 void MainForm::mnuDatabaseMessages_Click() { CheckMessages(); }
 void MainForm::mnuDatabaseTransfers_Click() { CheckTransferRequests(); }
@@ -44,11 +63,20 @@ void MainForm::mnuDatabaseCreateNew_Click()
 }
 
 // Session commands.
-void MainForm::mnuFileOpenConfig_Click() { OpenSession(); }
+void MainForm::mnuFileOpenConfig_Click()
+{
+    if (!mailRefusesSessionChange()) OpenSession();
+}
 void MainForm::mnuFileSaveConfig_Click() { SaveSession(*this); }
 void MainForm::mnuFileSaveConfigas_Click() { SaveSessionAs(); }
-void MainForm::mnuFileSessionReset_Click() { ResetSession(); }
-void MainForm::MDIForm_OLEDragDrop(const QMimeData* data) { OpenDroppedSession(data); }
+void MainForm::mnuFileSessionReset_Click()
+{
+    if (!mailRefusesSessionChange()) ResetSession();
+}
+void MainForm::MDIForm_OLEDragDrop(const QMimeData* data)
+{
+    if (!mailRefusesSessionChange()) OpenDroppedSession(data);
+}
 
 // Database > View.
 void MainForm::mnuDatabaseViewInformation_Click() { ShowDatabaseInformation(Data1()); }
@@ -59,7 +87,10 @@ void MainForm::mnuDatabaseNextfault_Click() { ShowNextFaultAvailable(Data1()); }
 void MainForm::mnuEditCut_Click() { runEditCommand(*mdiArea(), EditCommand::Cut); }
 void MainForm::mnuEditCopy_Click() { runEditCommand(*mdiArea(), EditCommand::Copy); }
 void MainForm::mnuEditPaste_Click() { runEditCommand(*mdiArea(), EditCommand::Paste); }
-void MainForm::mnuEditOptions_Click() { ShowOptionsDialog(1); }
+void MainForm::mnuEditOptions_Click()
+{
+    if (!mailRefusesSessionChange()) ShowOptionsDialog(1);
+}
 
 // Help: the help file beside the program, in its contents or search window.
 namespace {

@@ -1,0 +1,54 @@
+#include "faults/fault_notification.h"
+
+#include <QStringList>
+
+#include "faults/fault_history.h"
+#include "mail/mail_footer.h"
+
+namespace qf {
+
+QString notificationStatusWord(const QString& statusCode)
+{
+    // The word of the Completed radio is "Closed" in the mail.
+    static const struct {
+        StatusRadio radio;
+        const char* word;
+    } kWords[] = {
+        {StatusRadio::Outstanding, "Outstanding"},
+        {StatusRadio::Completed, "Closed"},
+        {StatusRadio::AwaitingPatch, "Awaiting Patch"},
+    };
+    for (const auto& w : kWords) {
+        if (statusCode == QLatin1String(statusRadioRule(w.radio).code)) return QString::fromLatin1(w.word);
+    }
+    return {};
+}
+
+QString FaultNotificationBody(const FaultNotice& notice)
+{
+    QStringList lines{
+        QStringLiteral("Dear Customer,"),
+        QString(),
+        QStringLiteral("You recently logged a problem or question with us."),
+        QStringLiteral("This message is a notification confirming your fault detail and status."),
+        QString(37, QLatin1Char('_')),
+        QString(),
+        QStringLiteral("Log Number : ") + notice.logNumber,
+        QStringLiteral("Status : ") + notificationStatusWord(notice.status),
+        QStringLiteral("Date Logged : ") + notice.dateLogged,
+        QStringLiteral("Date Closed : ") + notice.dateClosed,
+        QStringLiteral("Engineer : ") + notice.engineer,
+        QStringLiteral("Problem : ") + notice.problemBrief,
+    };
+    lines += MailFooterLines();
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+NotificationAddress checkNotificationAddress(const QString& address)
+{
+    if (address.isEmpty()) return NotificationAddress::Missing;
+    if (!address.contains(QLatin1Char('@'))) return NotificationAddress::Invalid;
+    return NotificationAddress::Usable;
+}
+
+} // namespace qf

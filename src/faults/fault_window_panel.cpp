@@ -1,0 +1,426 @@
+// The "Customer", "Contact" and "Contract" pages of both fault windows: the
+// customer pick (New window), the contact list and pick, the contract level,
+// the On-Contract tick with its two branches, the refresh and add buttons,
+// and the entitlement warnings after a customer pick. Every lookup reads its
+// table afresh through the window's Data1; nothing is written here.
+#include "faults/fault_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "core/database/dates.h"
+#include "core/database/schema.h"
+#include "core/log/main_window_port.h"
+#include "core/log/services.h"
+#include "core/log/status_log.h"
+#include "faults/contract_checks.h"
+#include "platform/clock.h"
+#include "platform/db/data_source.h"
+#include "platform/prompts.h"
+#include "refdata/frm_add.h"
+
+namespace qf {
+
+namespace {
+
+QString latin(const char* text) { return QString::fromLatin1(text); }
+
+// The controls the On-Contract handler switches on and off.
+constexpr const char* kContractControls[] = {
+    "ContractLevel", "ContractLevelLabel", "ContractRenewal", "ContractRenewalLabel", "ContractVisitsLabel",
+    "ContractVisitsMade", "ContractVisitsAvailable", "ContractVisitsAvailableLabel", "ContractNumber",
+    "ContractNumberLabel", "ContractNocallsAvailable", "ContractCallsAvailableLabel", "ContractInfoFrame",
+};
+// The boxes an untick empties.
+constexpr const char* kContractValues[] = {
+    "ContractLevel", "ContractNumber", "ContractRenewal", "ContractVisitsMade", "ContractVisitsAvailable",
+    "ContractNocallsAvailable",
+};
+// The customer's own boxes with their labels.
+constexpr const char* kCustomerBoxes[] = {"CustomerTelno", "CustomerFaxno", "CustomerNotes", "CustomerTelnoLabel",
+                                          "CustomerFaxnoLabel", "CustomerNotesLabel"};
+// The contact's detail boxes, then their labels.
+constexpr const char* kContactBoxes[] = {"ContactTelno", "ContactFaxno", "ContactExtno", "ContactEmail"};
+constexpr const char* kContactBoxLabels[] = {"ContactTelnoLabel", "ContactFaxnoLabel", "ContactExtnoLabel",
+                                             "ContactEmailLabel"};
+
+constexpr int kContactIdRole = Qt::UserRole;
+
+// A failure of a panel operation: a status line naming it and a box.
+void reportPanelFailure(const QString& operation)
+{
+    LogStatus(QStringLiteral("Failed to ") + operation);
+    messageBox(QStringLiteral("There was an error reading the database while trying to ") + operation,
+               BoxIcon::Exclamation, QStringLiteral("Database Error"));
+}
+
+// The main window's "Contract" panel, on or off with its tooltip.
+void setContractPanel(bool on)
+{
+    MainWindowPort* main = mainWindow();
+    if (!main) return;
+    main->setPanelEnabled(QStringLiteral("Contract"), on);
+    main->setPanelToolTip(QStringLiteral("Contract"), on ? QStringLiteral("Working on a contract customer")
+                                                          : QStringLiteral("Not working on a contract customer"));
+}
+
+} // namespace
+
+// The text a box, a rich-text box or a drop-down shows.
+static QString shownText(const QWidget* w)
+{
+    if (auto* box = qobject_cast<const QLineEdit*>(w)) return box->text();
+    if (auto* rich = qobject_cast<const QTextEdit*>(w)) return rich->toPlainText();
+    if (auto* list = qobject_cast<const QComboBox*>(w)) return list->currentText();
+    return {};
+}
+
+static void showText(QWidget* w, const QString& text)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        box->setText(text);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        rich->setPlainText(text);
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+        // An entry of that text is chosen; a typed-text list shows any text.
+        const int at = text.isEmpty() ? -1 : list->findText(text, Qt::MatchFixedString);
+        list->setCurrentIndex(at);
+        if (list->isEditable()) list->setEditText(text);
+    }
+}
+
+void FaultWindow::connectPanelHandlers()
+{
+    const auto clicked = [this](const char* name, void (FaultWindow::*handler)()) {
+        if (auto* button = control<QPushButton>(latin(name)))
+            connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    clicked("CustomerRefreshButton", &FaultWindow::CustomerRefreshButton_Click);
+    clicked("ContactRefreshButton", &FaultWindow::ContactRefreshButton_Click);
+    clicked("CustomerAddButton", &FaultWindow::CustomerAddButton_Click);
+    clicked("ContactAddButton", &FaultWindow::ContactAddButton_Click);
+    // A choice in a list is its Click.
+    const auto picked = [this](const char* name, void (FaultWindow::*handler)()) {
+        if (auto* list = control<QComboBox>(latin(name)))
+            connect(list, &QComboBox::activated, this, [this, handler] { (this->*handler)(); });
+    };
+    if (kind() == FaultWindowKind::New) picked("CustomerName", &FaultWindow::CustomerName_Click);
+    picked("ContactName", &FaultWindow::ContactName_Click);
+    picked("ContractLevel", &FaultWindow::ContractLevel_Click);
+    // Every change of the tick, whoever makes it; the same state raises nothing.
+    connect(control<QCheckBox>(QStringLiteral("ContractOnCheck")), &QCheckBox::toggled, this,
+            [this] { ContractOnCheck_Click(); });
+}
+
+
+void FaultWindow::ContractOnCheck_Click()
+{
+    auto* tick = control<QCheckBox>(QStringLiteral("ContractOnCheck"));
+    const bool on = tick->isChecked();
+    const auto switchControls = [this](bool enabled) {
+        for (const char* name : kContractControls) control(latin(name))->setEnabled(enabled);
+    };
+    if (on) {
+        setContractPanel(true);
+        switchControls(true);
+        if (HandlersArmed != kTrue) return;
+        auto* renewal = control<QLineEdit>(QStringLiteral("ContractRenewal"));
+        if (renewal->text().isEmpty()) renewal->setText(defaultRenewalText(now().date(), appState().DateFormat));
+        auto* visits = control<QLineEdit>(QStringLiteral("ContractVisitsMade"));
+        if (visits->text().isEmpty()) visits->setText(QStringLiteral("0"));
+        return;
+    }
+    if (HandlersArmed == kTrue) {
+        const BoxAnswer answer = prompts().messageBox(
+            QStringLiteral("Are you sure you want to remove the contract from this customer"), BoxButtons::YesNo,
+            BoxIcon::Information, programTitle());
+        if (answer != BoxAnswer::Yes) {
+            // Ticked again: the handler runs once more with the tick on, which
+            // fills only boxes that are empty, so the values stay.
+            tick->setChecked(true);
+            return;
+        }
+    }
+    setContractPanel(false);
+    switchControls(false);
+    for (const char* name : kContractValues) showText(control(latin(name)), QString());
+}
+
+void FaultWindow::ContractLevel_Click()
+{
+    const QString level = shownText(control(QStringLiteral("ContractLevel")));
+    if (level.isEmpty()) return;
+    try {
+        db::DataSource& data = Data1();
+        data.setDatabaseName(settings().DatabaseLocation);
+        data.setRecordSource(latin(table::Contracts));
+        db::Recordset& rs = data.Refresh();
+        rs.FindFirst({{latin(field::ContractLevelCode), level}});
+        const bool found = !rs.NoMatch();
+        showText(control(QStringLiteral("ContractNocallsAvailable")),
+                 found ? rs.text(latin(field::NumCalls)) : QString());
+        showText(control(QStringLiteral("ContractVisitsAvailable")),
+                 found ? rs.text(latin(field::NumSiteVisitsAllowed)) : QString());
+    } catch (const std::exception&) {
+        reportPanelFailure(QStringLiteral("read the contract level ") + level);
+    }
+}
+
+QString FaultWindow::chosenContactId() const
+{
+    auto* list = control<QComboBox>(QStringLiteral("ContactName"));
+    const int at = list->currentIndex();
+    if (at < 0 || list->itemText(at) != list->currentText()) return {};
+    return list->itemData(at, kContactIdRole).toString();
+}
+
+void FaultWindow::ContactName_Click()
+{
+    const QString name = shownText(control(QStringLiteral("ContactName")));
+    const auto switchBoxes = [this](bool enabled) {
+        for (const char* box : kContactBoxes) control(latin(box))->setEnabled(enabled);
+        for (const char* label : kContactBoxLabels) control(latin(label))->setEnabled(enabled);
+    };
+    if (name.isEmpty()) {
+        for (const char* box : kContactBoxes) showText(control(latin(box)), QString());
+        switchBoxes(false);
+        return;
+    }
+    try {
+        db::DataSource& data = Data1();
+        data.setDatabaseName(settings().DatabaseLocation);
+        data.setRecordSource(latin(table::Contact));
+        db::Recordset& rs = data.Refresh();
+        // The chosen entry by its id, so that of two namesakes the one picked
+        // is shown; a name that is no entry by the name within the customer.
+        const QString id = chosenContactId();
+        if (!id.isEmpty())
+            rs.FindFirst({{latin(field::ContactId), id}, {latin(field::CustomerId), SelectedCustomerId}});
+        else
+            rs.FindFirst({{latin(field::ContactName), name}, {latin(field::CustomerId), SelectedCustomerId}});
+        if (rs.NoMatch()) return;
+        const char* fields[] = {field::ContactTelNum, field::ContactFaxNum, field::Extension, field::Email};
+        for (int i = 0; i < 4; ++i) showText(control(latin(kContactBoxes[i])), rs.text(latin(fields[i])));
+        switchBoxes(true);
+    } catch (const std::exception&) {
+        reportPanelFailure(QStringLiteral("read the contact ") + name);
+    }
+}
+
+bool FaultWindow::addCustomerContacts()
+{
+    auto* list = control<QComboBox>(QStringLiteral("ContactName"));
+    db::DataSource& data = Data1();
+    data.setDatabaseName(settings().DatabaseLocation);
+    data.setRecordSource(latin(table::Contact));
+    db::Recordset& rs = data.Refresh();
+    const db::Criteria ofCustomer{{latin(field::CustomerId), SelectedCustomerId}};
+    bool any = false;
+    for (rs.FindFirst(ofCustomer); !rs.NoMatch(); rs.FindNext(ofCustomer)) {
+        const int at = addListItem(*list, rs.text(latin(field::ContactName)));
+        list->setItemData(at, rs.text(latin(field::ContactId)), kContactIdRole);
+        any = true;
+    }
+    // Filling an empty list chooses its first entry; the list is filled with none chosen.
+    list->setCurrentIndex(-1);
+    if (list->isEditable()) list->setEditText(QString());
+    return any;
+}
+
+void FaultWindow::FillContactBox()
+{
+    auto* list = control<QComboBox>(QStringLiteral("ContactName"));
+    list->clear();
+    for (const char* box : kContactBoxes) showText(control(latin(box)), QString());
+    for (const char* name : {"ContactName", "ContactTelno", "ContactFaxno", "ContactExtno", "ContactEmail",
+                             "ContactNameLabel", "ContactTelnoLabel", "ContactFaxnoLabel", "ContactExtnoLabel",
+                             "ContactEmailLabel", "ContactAddButton", "ContactRefreshButton"})
+        control(latin(name))->setEnabled(false);
+    if (shownText(control(QStringLiteral("CustomerName"))).isEmpty()) return;
+    control(QStringLiteral("ContactAddButton"))->setEnabled(true);
+    control(QStringLiteral("ContactRefreshButton"))->setEnabled(true);
+    if (addCustomerContacts()) {
+        list->setEnabled(true);
+        control(QStringLiteral("ContactNameLabel"))->setEnabled(true);
+    }
+}
+
+void FaultWindow::CustomerName_Click()
+{
+    const QString name = shownText(control(QStringLiteral("CustomerName")));
+    auto* tick = control<QCheckBox>(QStringLiteral("ContractOnCheck"));
+    const auto noCustomer = [this, tick] {
+        for (const char* box : kCustomerBoxes) {
+            showText(control(latin(box)), QString());
+            control(latin(box))->setEnabled(false);
+        }
+        tick->setEnabled(false);
+        for (const char* c : kContractControls) control(latin(c))->setEnabled(false);
+        control(QStringLiteral("ContractNocallsMade"))->setEnabled(false);
+        control(QStringLiteral("ContractNocallsLabel"))->setEnabled(false);
+    };
+    // The window's own untick: clears the contract without the question.
+    const auto untick = [this, tick] {
+        HandlersArmed = kFalse;
+        tick->setChecked(false);
+        HandlersArmed = kTrue;
+    };
+    const auto finish = [this] {
+        RefreshingContacts = kFalse;
+        try {
+            FillContactBox();
+        } catch (const std::exception&) {
+            reportPanelFailure(QStringLiteral("fill the contact list"));
+        }
+        // Hidden and shown again, so that the notes box is redrawn.
+        QWidget* frame = control(QStringLiteral("CustomerNotesFrame"));
+        frame->hide();
+        frame->show();
+    };
+
+    if (name.isEmpty()) {
+        noCustomer();
+        finish();
+        return;
+    }
+    for (const char* box : kCustomerBoxes) control(latin(box))->setEnabled(true);
+    tick->setEnabled(true);
+    control(QStringLiteral("ContractNocallsMade"))->setEnabled(true);
+    control(QStringLiteral("ContractNocallsLabel"))->setEnabled(true);
+    try {
+        db::DataSource& data = Data1();
+        data.setDatabaseName(settings().DatabaseLocation);
+        data.setRecordSource(latin(table::Customer));
+        db::Recordset& rs = data.Refresh();
+        rs.FindFirst({{latin(field::CustomerName), name}});
+        if (rs.NoMatch()) {
+            // Deleted since the list was filled.
+            control<QComboBox>(QStringLiteral("CustomerName"))->setCurrentIndex(-1);
+            untick();
+            noCustomer();
+            finish();
+            return;
+        }
+        // Everything of the record is read before the level pick moves Data1.
+        const QString tel = rs.text(latin(field::TelNo));
+        const QString fax = rs.text(latin(field::FaxNo));
+        const QString notes = rs.text(latin(field::Notes));
+        const QString id = rs.text(latin(field::CustomerId));
+        const QVariant calls = rs.field(latin(field::NoCalls));
+        const QVariant renewal = rs.field(latin(field::RenewalDate));
+        const bool onContract = rs.text(latin(field::Contract)) == QLatin1String("C");
+        const QString number = rs.text(latin(field::ContractNum));
+        const QString visits = rs.text(latin(field::NumSiteVisits));
+        const QString level = rs.text(latin(field::ContractLevel));
+
+        showText(control(QStringLiteral("CustomerTelno")), tel);
+        showText(control(QStringLiteral("CustomerFaxno")), fax);
+        showText(control(QStringLiteral("CustomerNotes")), notes);
+        SelectedCustomerId = id;
+        // The customer's count including the log being created.
+        showText(control(QStringLiteral("ContractNocallsMade")),
+                 plainNumber((calls.isValid() ? calls.toDouble() : 0.0) + 1));
+        showText(control(QStringLiteral("ContractRenewal")), showStoredDate(renewal, appState().DateFormat, false));
+
+        if (onContract) {
+            tick->setChecked(true);
+            showText(control(QStringLiteral("ContractNumber")), number);
+            showText(control(QStringLiteral("ContractVisitsMade")), visits);
+            showText(control(QStringLiteral("ContractLevel")), level);
+            if (!level.isEmpty()) ContractLevel_Click();
+            if (settings().ContractChecking == kTrue)
+                CheckContractStatus(shownText(control(QStringLiteral("ContractRenewal"))),
+                                    contractCount(shownText(control(QStringLiteral("ContractNocallsAvailable")))),
+                                    contractCount(shownText(control(QStringLiteral("ContractNocallsMade")))));
+        } else {
+            untick();
+            if (RefreshingContacts != kTrue && settings().CallChecking == kTrue)
+                CheckCallCount(shownText(control(QStringLiteral("ContractNocallsMade"))));
+        }
+    } catch (const std::exception&) {
+        HandlersArmed = kTrue;
+        RefreshingContacts = kFalse;
+        reportPanelFailure(QStringLiteral("read the customer ") + name);
+        return;
+    }
+    finish();
+}
+
+void FaultWindow::FillCustomerBox()
+{
+    auto* list = control<QComboBox>(QStringLiteral("CustomerName"));
+    list->clear();
+    db::DataSource& data = Data1();
+    data.setDatabaseName(settings().DatabaseLocation);
+    data.setRecordSource(latin(table::Customer));
+    db::Recordset& rs = data.Refresh();
+    QStringList names;
+    for (; !rs.eof(); rs.MoveNext()) names << rs.text(latin(field::CustomerName));
+    names.sort(Qt::CaseInsensitive);
+    list->addItems(names);
+    list->setCurrentIndex(-1);
+}
+
+void FaultWindow::FillContractLevelBox()
+{
+    auto* list = control<QComboBox>(QStringLiteral("ContractLevel"));
+    // The level shown stays shown while the list is filled.
+    const QString shown = list->currentText();
+    list->clear();
+    db::DataSource& data = Data1();
+    data.setDatabaseName(settings().DatabaseLocation);
+    data.setRecordSource(latin(table::Contracts));
+    db::Recordset& rs = data.Refresh();
+    for (; !rs.eof(); rs.MoveNext()) addListItem(*list, rs.text(latin(field::ContractLevelCode)));
+    showText(list, shown);
+}
+
+void FaultWindow::CustomerRefreshButton_Click()
+{
+    try {
+        FillCustomerBox();
+    } catch (const std::exception&) {
+        reportPanelFailure(QStringLiteral("fill the customer list"));
+        return;
+    }
+    CustomerName_Click();
+}
+
+void FaultWindow::ContactRefreshButton_Click()
+{
+    if (kind() == FaultWindowKind::New) {
+        RefreshingContacts = kTrue;
+        CustomerName_Click();
+        return;
+    }
+    // The Open window refills the list only; the detail boxes stay as they are.
+    control<QComboBox>(QStringLiteral("ContactName"))->clear();
+    try {
+        addCustomerContacts();
+    } catch (const std::exception&) {
+        reportPanelFailure(QStringLiteral("fill the contact list"));
+    }
+}
+
+void FaultWindow::CustomerAddButton_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAddCustomer")); }
+
+void FaultWindow::ContactAddButton_Click()
+{
+    const QString company = shownText(control(QStringLiteral("CustomerName")));
+    frmAdd* add = OpenAddDialog(QStringLiteral("Contact"));
+    QComboBox* companies = add->ContactCompanyName();
+    const int at = companies->findText(company, Qt::MatchFixedString);
+    if (at < 0) {
+        // Deleted meanwhile: the dialog stays open for the engineer to choose.
+        companies->setCurrentIndex(-1);
+        reportPanelFailure(QStringLiteral("find the company ") + company + QStringLiteral(" for the new contact"));
+        return;
+    }
+    companies->setCurrentIndex(at);
+    add->ContactCompanyName_Click();
+}
+
+} // namespace qf

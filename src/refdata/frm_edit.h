@@ -1,0 +1,95 @@
+#pragma once
+// The Edit dialog: changes one existing contact, contract level or customer
+// (with its contract on a second tab). The record is picked from lists read
+// from the database; one dialog edits one record, and nothing is written
+// until it closes with Yes.
+//
+// From another window:
+//   frmEdit* edit = OpenEditDialog(QStringLiteral("Customer"));
+//   edit->AutoOpen(customerName);   // loads that customer at once
+//   connect(edit, &DataDialog::closed, this, &MyWindow::refresh);
+
+#include <QHash>
+#include <QString>
+
+#include "refdata/data_dialog.h"
+
+class QTabWidget;
+class QWidget;
+
+namespace qf {
+
+class frmEdit final : public DataDialog {
+    Q_OBJECT
+
+public:
+    frmEdit();
+    ~frmEdit() override;
+
+    // Chooses the kind ("Contact", "Contract Level" or "Customer"): loads the
+    // window on first use, captions tab 1 "Existing " and the kind, reports
+    // the opening and runs the kind's setup.
+    void SetupType(const QString& temp);
+    QString ItemType() const { return m_itemType; }
+    // "Existing " followed by the kind: the record's name in every line and box.
+    QString caption() const;
+
+    // Fill the kind's lists and bring its panel into view.
+    void ContactSetup();
+    void ContractSetup();
+    void CustomerSetup();
+
+    // Shows the customer of that name as if it had been picked from the list.
+    void AutoOpen(const QString& CUSTOMER_NAME);
+
+    // The picks; each locks the list it was made in.
+    void ContactCompanyName_Click();
+    void ContactName_Click();
+    void ContractLevelList_Click();
+    void CustomerName_Click();
+
+    // The customer's contract.
+    void TabStrip_Click();
+    void ContractLevel_Click();
+    void ContractOnCheck_Click();
+    void ContractIncrementVisitsButton_Click();
+    void ContractResetVisitsButton_Click();
+    void ContractResetCallsButton_Click();
+
+    // Writes the edited record back.
+    void CloseType();
+
+    QString SelectedCustomerId() const { return m_selectedCustomerId; }
+    QString SelectedContactId() const { return m_selectedContactId; }
+
+protected:
+    QString closeQuestion() const override;
+    void closeAnswered(BoxAnswer answer) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    template <typename T>
+    T* control(const char* name) const;
+    void setEnabledWithLabel(const char* name, bool enabled);
+    void showPanel(const char* panel, bool shown);
+    void setContractBoxesEnabled(bool enabled);
+    QString text(const char* name) const;
+    void setText(const char* name, const QString& text);
+
+    QString m_itemType;
+    QString m_selectedCustomerId;
+    QString m_selectedContactId;
+    bool m_handlersArmed = false;
+    bool m_levelFound = false;   // the picked contract level was in Contracts
+    bool m_callsReset = false;   // "Reset Faults Opened" was pressed
+    QTabWidget* m_tabStrip = nullptr;
+    QHash<QString, QWidget*> m_controls;  // panels (by key), frames, controls and labels
+    QHash<QObject*, int> m_rows;          // control -> its row of the control table
+};
+
+// A new Edit dialog of the given kind, shown and set up; it deletes itself
+// when it closes.
+frmEdit* OpenEditDialog(const QString& itemType);
+
+} // namespace qf

@@ -1,0 +1,266 @@
+#include "refdata/reference_edits.h"
+
+#include <QMetaType>
+#include <QVariant>
+#include <cmath>
+#include <exception>
+#include <functional>
+
+#include "core/database/dates.h"
+#include "core/database/schema.h"
+#include "core/log/status_log.h"
+#include "core/session/session_settings.h"
+#include "platform/db/data_source.h"
+#include "platform/prompts.h"
+#include "refdata/leading_number.h"
+#include "refdata/reference_ids.h"
+
+namespace qf {
+
+namespace {
+
+using namespace field;
+
+QString latin(const char* text) { return QString::fromLatin1(text); }
+
+// A source bound to the session's database, opened on one table.
+db::Recordset& openTable(db::DataSource& source, const char* table)
+{
+    source.setDatabaseName(settings().DatabaseLocation);
+    source.setRecordSource(latin(table));
+    return source.Refresh();
+}
+
+QString shownNumber(const QVariant& stored)
+{
+    if (!stored.isValid()) return {};
+    if (stored.typeId() == QMetaType::Double) return numberText(stored.toDouble());
+    return stored.toString();
+}
+
+// Thrown to take the database-failure path for a value the database would refuse.
+struct RefusedValue : std::exception {};
+
+enum class Outcome { Modified, Failed };
+
+void reportDatabaseFailure(const QString& failed)
+{
+    messageBox(failed, BoxIcon::Exclamation, QStringLiteral("Database Edit Failure"));
+    LogStatus(failed);
+}
+
+// The frame every change runs in: one transaction, the closing status line,
+// and the failure box when the database fails (the transaction is then
+// rolled back, so the row keeps its stored values).
+void runChange(const QString& caption, const std::function<Outcome(db::DataSource&)>& change)
+{
+    const QString failed = QStringLiteral("Failed to modify ") + caption;
+    db::DataSource source;
+    try {
+        source.setDatabaseName(settings().DatabaseLocation);
+        source.beginTransaction();
+        const Outcome outcome = change(source);
+        if (outcome == Outcome::Modified) source.commit();
+        source.close();
+        LogStatus(outcome == Outcome::Modified ? caption + QStringLiteral(" successfully modified") : failed);
+    } catch (const std::exception&) {
+        source.close();
+        reportDatabaseFailure(failed);
+    }
+}
+
+} // namespace
+
+QStringList ReadFieldColumn(const char* table, const char* fieldName)
+{
+    QStringList values;
+    db::DataSource source;
+    db::Recordset& rows = openTable(source, table);
+    for (; !rows.eof(); rows.MoveNext()) values << rows.text(latin(fieldName));
+    return values;
+}
+
+std::optional<QString> FindCustomerIdByName(const QString& customerName)
+{
+    db::DataSource source;
+    db::Recordset& rows = openTable(source, table::Customer);
+    rows.FindFirst({{latin(CustomerName), trimBlanks(customerName)}});
+    if (rows.NoMatch()) return std::nullopt;
+    return rows.text(latin(CustomerId));
+}
+
+std::vector<ContactEntry> ReadContactsOf(const QString& customerId)
+{
+    std::vector<ContactEntry> contacts;
+    db::DataSource source;
+    db::Recordset& rows = openTable(source, table::Contact);
+    const db::Criteria ofCustomer{{latin(CustomerId), customerId}};
+    for (rows.FindFirst(ofCustomer); !rows.NoMatch(); rows.FindNext(ofCustomer))
+        contacts.push_back({rows.text(latin(ContactId)), rows.text(latin(ContactName))});
+    return contacts;
+}
+
+std::optional<ContactValues> ReadContact(const QString& contactId, const QString& customerId)
+{
+    db::DataSource source;
+    db::Recordset& rows = openTable(source, table::Contact);
+    rows.FindFirst({{latin(ContactId), contactId}, {latin(CustomerId), customerId}});
+    if (rows.NoMatch()) return std::nullopt;
+    return ContactValues{rows.text(latin(ContactTelNum)), rows.text(latin(ContactFaxNum)),
+                         rows.text(latin(Extension)), rows.text(latin(Email))};
+}
+
+std::optional<LevelAllowance> ReadContractLevel(const QString& level)
+{
+    db::DataSource source;
+    db::Recordset& rows = openTable(source, table::Contracts);
+    rows.FindFirst({{latin(ContractLevelCode), level}});
+    if (rows.NoMatch()) return std::nullopt;
+    return LevelAllowance{shownNumber(rows.field(latin(NumCalls))),
+                          shownNumber(rows.field(latin(NumSiteVisitsAllowed)))};
+}
+
+std::optional<CustomerValues> ReadCustomer(const QString& customerName)
+{
+    db::DataSource source;
+    db::Recordset& rows = openTable(source, table::Customer);
+    rows.FindFirst({{latin(CustomerName), trimBlanks(customerName)}});
+    if (rows.NoMatch()) return std::nullopt;
+    CustomerValues c;
+    c.id = rows.text(latin(CustomerId));
+    c.telno = rows.text(latin(TelNo));
+    c.faxno = rows.text(latin(FaxNo));
+    c.notes = rows.text(latin(Notes));
+    const QVariant calls = rows.field(latin(NoCalls));
+    c.callsMade = calls.isValid() ? shownNumber(calls) : QStringLiteral("0");
+    c.onContract = rows.text(latin(Contract)) == QLatin1String("C");
+    c.contractNumber = rows.text(latin(ContractNum));
+    c.renewal = showStoredDate(rows.field(latin(RenewalDate)), appState().DateFormat, false);
+    c.visitsMade = shownNumber(rows.field(latin(NumSiteVisits)));
+    c.level = rows.text(latin(ContractLevel));
+    return c;
+}
+
+QString numberText(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qlonglong(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString editCaption(const QString& itemType) { return QStringLiteral("Existing ") + itemType; }
+
+void ModifyContact(const ContactChange& change)
+{
+    runChange(editCaption(QStringLiteral("Contact")), [&](db::DataSource& source) {
+        if (change.contactId.isEmpty()) return Outcome::Failed;
+        db::Recordset& rows = openTable(source, table::Contact);
+        rows.FindFirst({{latin(ContactId), change.contactId}});
+        // The contact was there when it was picked: gone now is a failure
+        // of the database, as an edit of a removed row would be.
+        if (rows.NoMatch()) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contact removed"));
+        rows.Edit();
+        rows.setField(latin(ContactTelNum), change.telno);
+        rows.setField(latin(ContactFaxNum), change.faxno);
+        rows.setField(latin(Extension), change.extno);
+        rows.setField(latin(Email), change.email.toUpper());
+        rows.Update();
+        return Outcome::Modified;
+    });
+}
+
+void ModifyContractLevel(const ContractLevelChange& change)
+{
+    runChange(editCaption(QStringLiteral("Contract Level")), [&](db::DataSource& source) {
+        if (change.level.isEmpty() || !change.found) return Outcome::Failed;
+        db::Recordset& rows = openTable(source, table::Contracts);
+        rows.FindFirst({{latin(ContractLevelCode), change.level}});
+        if (rows.NoMatch()) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contract level removed"));
+        rows.Edit();
+        rows.setField(latin(NumCalls), leadingNumberValue(change.faultsAvailable));
+        rows.setField(latin(NumSiteVisitsAllowed), leadingNumberValue(change.visitsAvailable));
+        rows.Update();
+        return Outcome::Modified;
+    });
+}
+
+bool hasRenewalShape(const QString& text)
+{
+    return text.size() == 8 && text.at(2) == u'/' && text.at(5) == u'/';
+}
+
+void ModifyCustomer(const CustomerChange& change)
+{
+    const QString caption = editCaption(QStringLiteral("Customer"));
+    const QString failed = QStringLiteral("Failed to modify ") + caption;
+    const QString notLocated = QStringLiteral("Can't modify - ") + change.name + QStringLiteral(" - could not locate");
+    if (change.name.isEmpty()) {
+        LogStatus(failed);
+        return;
+    }
+
+    // The customer is looked for, and the renewal date judged, before the
+    // write begins, so that no box waits for an answer while the database
+    // is locked against other workstations.
+    std::optional<QString> renewal;  // the stored form; empty: keep the stored date
+    bool refusedDate = false;
+    try {
+        if (!FindCustomerIdByName(change.name)) {
+            LogStatus(notLocated);
+            LogStatus(failed);
+            return;
+        }
+    } catch (const std::exception&) {
+        reportDatabaseFailure(failed);
+        return;
+    }
+    if (change.onContract) {
+        if (hasRenewalShape(change.renewal)) {
+            renewal = dateTextToIso(change.renewal, appState().DateFormat);
+            refusedDate = !renewal;
+        } else {
+            messageBox(QStringLiteral("The contract renewal date is invalid and will not be saved"),
+                       BoxIcon::Information, QStringLiteral("Warning"));
+        }
+    }
+
+    runChange(caption, [&](db::DataSource& source) {
+        // A date of the right shape that names no day is refused as the
+        // database would refuse it: nothing of the change is written.
+        if (refusedDate) throw RefusedValue();
+        db::Recordset& rows = openTable(source, table::Customer);
+        rows.FindFirst({{latin(CustomerName), trimBlanks(change.name)}});
+        if (rows.NoMatch()) {
+            LogStatus(notLocated);
+            return Outcome::Failed;
+        }
+        const bool callsNull = rows.isNull(latin(NoCalls));
+        rows.Edit();
+        rows.setField(latin(TelNo), change.telno);
+        rows.setField(latin(FaxNo), change.faxno);
+        rows.setField(latin(Notes), change.notes);
+        if (change.onContract) {
+            rows.setField(latin(Contract), QStringLiteral("C"));
+            rows.setField(latin(ContractLevel), change.level);
+            rows.setField(latin(ContractNum), change.contractNumber);
+            rows.setField(latin(NumSiteVisits), leadingNumberValue(change.visitsMade));
+            // The count is read inside the transaction, so a Null made 0
+            // here cannot hide a fault logged elsewhere meanwhile.
+            if (change.callsMade)
+                rows.setField(latin(NoCalls), leadingNumberValue(*change.callsMade));
+            else if (callsNull)
+                rows.setField(latin(NoCalls), 0);
+            if (renewal) rows.setField(latin(RenewalDate), *renewal);
+        } else {
+            rows.setField(latin(Contract), QStringLiteral("N"));
+            rows.setField(latin(ContractLevel), QString());
+            rows.setField(latin(ContractNum), QString());
+            rows.setField(latin(NumSiteVisits), 0);
+            rows.setField(latin(RenewalDate), QVariant());
+        }
+        rows.Update();
+        return Outcome::Modified;
+    });
+}
+
+} // namespace qf

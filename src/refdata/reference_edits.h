@@ -1,0 +1,99 @@
+#pragma once
+// Reading and changing existing reference records for the Edit dialog: the
+// lists it picks from, the values of a picked contact, contract level or
+// customer, and writing a change back. A record's name only selects it; it
+// is never changed here.
+//
+// The readers throw db::DbError; the caller reports the failure and keeps
+// what it shows. The Modify functions report everything themselves through
+// LogStatus: "Failed to modify " and the caption when there is nothing to
+// change, the caption and " successfully modified" after the write, and for a
+// database failure the box "Failed to modify " and the caption titled
+// "Database Edit Failure". Each change is one transaction: it is written
+// whole or not at all. Names are looked up trimmed and ignoring case, and
+// every looked-up value is a bound value.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace qf {
+
+// Every row's value of one text field of a table, in table order.
+QStringList ReadFieldColumn(const char* table, const char* field);
+
+// The Customer id of the customer of that name; empty when there is none.
+std::optional<QString> FindCustomerIdByName(const QString& customerName);
+
+struct ContactEntry {
+    QString id;    // Contact id
+    QString name;  // Contact Name
+};
+// The contacts of a customer, in table order.
+std::vector<ContactEntry> ReadContactsOf(const QString& customerId);
+
+struct ContactValues {
+    QString telno, faxno, extno, email;  // "" for Null
+};
+// The contact with that id, when it belongs to that customer.
+std::optional<ContactValues> ReadContact(const QString& contactId, const QString& customerId);
+
+struct LevelAllowance {
+    QString calls, visits;  // NUMCALLS and NUMSITEVISITS as shown; "" for Null
+};
+std::optional<LevelAllowance> ReadContractLevel(const QString& level);
+
+struct CustomerValues {
+    QString id;
+    QString telno, faxno, notes;  // "" for Null
+    QString callsMade;            // NO CALLS, "0" for Null
+    bool onContract = false;      // CONTRACT is "C"
+    QString contractNumber;
+    QString renewal;  // RENEWAL DATE in DateFormat, "" for none
+    QString visitsMade;
+    QString level;  // CONTRACT LEVEL, "" for Null
+};
+std::optional<CustomerValues> ReadCustomer(const QString& customerName);
+
+// A number as a box shows it: whole numbers without a decimal point.
+QString numberText(double value);
+
+// The caption of the kinds: "Existing " and the kind.
+QString editCaption(const QString& itemType);
+
+struct ContactChange {
+    QString contactId;  // the contact picked; empty when none was
+    QString telno, faxno, extno, email;
+};
+// Telephone, fax and extension are stored as typed, the address in capitals.
+void ModifyContact(const ContactChange& change);
+
+struct ContractLevelChange {
+    QString level;       // the level picked; empty when none was
+    bool found = false;  // whether it was in Contracts when it was picked
+    QString faultsAvailable, visitsAvailable;  // typed numbers
+};
+void ModifyContractLevel(const ContractLevelChange& change);
+
+struct CustomerChange {
+    QString name;  // the customer's name as the dialog holds it; empty when none was picked
+    QString telno, faxno, notes;
+    bool onContract = false;
+    QString level;  // "" when none is selected
+    QString contractNumber;
+    QString renewal;     // as typed
+    QString visitsMade;  // a typed number
+    // The faults opened, only when the engineer changed them; otherwise the
+    // stored count stands, so that faults logged elsewhere meanwhile count.
+    std::optional<QString> callsMade;
+};
+// A renewal date of the wrong shape brings the "Warning" box and keeps the
+// stored date; one of the right shape that names no day fails the change.
+void ModifyCustomer(const CustomerChange& change);
+
+// Whether a typed renewal date has the shape the save takes: eight
+// characters with "/" third and sixth.
+bool hasRenewalShape(const QString& text);
+
+} // namespace qf

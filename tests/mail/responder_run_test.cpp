@@ -1,0 +1,362 @@
+#include <QFile>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "connection_fixture.h"
+#include "core/log/services.h"
+#include "core/mainwindow/main_form.h"
+#include "core/session/session_settings.h"
+#include "platform/db/data_source.h"
+#include "mail/install.h"
+#include "mail_peers.h"
+#include "mail_test_fixture.h"
+#include "scripted_server.h"
+
+using namespace qf;
+using namespace qf::test;
+
+namespace {
+
+const QString kPopBox = QStringLiteral("There was a problem communicating with the POP server");
+const QString kContact = QStringLiteral("JOHN.SMITH@EXAMPLE.COM");
+
+class ResponderRunTest : public ConnectionTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pop = std::make_unique<PopServer>();
+        s_sink = std::make_unique<SmtpSink>();
+    }
+    static void TearDownTestSuite()
+    {
+        s_pop.reset();
+        s_sink.reset();
+    }
+
+    void SetUp() override
+    {
+        ConnectionTest::SetUp();
+        ASSERT_TRUE(s_pop->started()) << s_pop->error().toStdString();
+        ASSERT_TRUE(s_sink->started()) << s_sink->error().toStdString();
+        s_pop->clear();
+        s_sink->clear();
+        SessionSettings& s = settings();
+        s.CurrentUserInitial = QStringLiteral("ABC");
+        s.ResponderEnabled = kTrue;
+        s.ResponderCommsTimeout = 1;
+        s.ResponderLogFile = QStringLiteral("QFERN.RLF");
+        s.ResponderPopHostname = QStringLiteral("127.0.0.1");
+        s.ResponderPopPort = static_cast<std::int16_t>(s_pop->port());
+        s.ResponderPopUsername = QString::fromLatin1(PopServer::kUser);
+        s.ResponderPopPassword = QString::fromLatin1(PopServer::kPassword);
+        s.ResponderSmtpHostname = QStringLiteral("127.0.0.1");
+        s.ResponderSmtpPort = static_cast<std::int16_t>(s_sink->port());
+        s.ResponderSmtpReturnAddress = QStringLiteral("support@quillfern.test");
+        m_window->Data1().setDatabaseName(m_database);
+        installMailSubsystem();
+
+        exec(QStringLiteral(R"(INSERT INTO "Contact"("Contact id", "Customer id", "Contact Name", "Email")
+                               VALUES ('CT00001', 'CU0001', 'JOHN SMITH', ?))"),
+             {kContact});
+        for (const char* number : {"QF10000", "QF10001", "QF10002", "QF10003", "QF10004"})
+            exec(QStringLiteral(R"(INSERT INTO "Faults"("FAULT REFERENCE NO", "ENGINEER", "STATUS", "CONTACT ID",
+                                   "FAULT PROBLEM", "FAULT DESCRIPTION") VALUES (?, 'JB', 'O', 'CT00001', 'Slow', ''))"),
+                 {QString::fromLatin1(number)});
+    }
+    void TearDown() override
+    {
+        setMenuCommand(QStringLiteral("mnuResponderClear"), {});
+        setMenuCommand(QStringLiteral("mnuResponderLog"), {});
+        ConnectionTest::TearDown();
+    }
+
+    QString status(const char* number)
+    {
+        return rows(QStringLiteral(R"(SELECT "STATUS" FROM "Faults" WHERE "FAULT REFERENCE NO" = '%1')")
+                        .arg(QString::fromLatin1(number)))[0][0]
+            .toString();
+    }
+    QStringList logEntries() const
+    {
+        QStringList entries;
+        for (const QString& line : QString::fromUtf8(readFileBytes(path(QStringLiteral("QFERN.RLF"))))
+                                       .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            entries << line.section(QStringLiteral("] : "), 1);
+        entries.sort();
+        return entries;
+    }
+    // Each reply received: its recipient and its decoded text.
+    std::vector<std::pair<QString, QString>> replies() const
+    {
+        std::vector<std::pair<QString, QString>> result;
+        for (const ReceivedMail& m : s_sink->received()) {
+            const DecodedMail d = decodeMail(m.data);
+            EXPECT_EQ(d.subject, QStringLiteral("Fault Request"));
+            EXPECT_TRUE(m.data.contains("\r\nAuto-Submitted: auto-replied\r\n"));
+            result.emplace_back(m.rcptTo.value(0), d.text);
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    static std::unique_ptr<PopServer> s_pop;
+    static std::unique_ptr<SmtpSink> s_sink;
+};
+std::unique_ptr<PopServer> ResponderRunTest::s_pop;
+std::unique_ptr<SmtpSink> ResponderRunTest::s_sink;
+
+QString replyText(const QString& subject, const QStringList& body)
+{
+    return (QStringList{QStringLiteral("Your request was - '") + subject + QStringLiteral("'"), QString()} + body +
+            QStringList{QString(37, QLatin1Char('_')), QString(), QStringLiteral("Quillfern Auto Responder"),
+                        QString(), QStringLiteral("Commands"), QString(27, QLatin1Char('-')),
+                        QStringLiteral("INFO <lognumber>"), QStringLiteral("OPEN <lognumber>"),
+                        QStringLiteral("CLOSE <lognumber>"), QStringLiteral("REMIND <lognumber>"), QString(),
+                        QStringLiteral("Quillfern")})
+               .join(QLatin1Char('\n'))
+           + QLatin1Char('\n');
+}
+
+QStringList foundBlock(const char* number, const QStringList& outcome)
+{
+    return QStringList{QStringLiteral("Fault Log Number : ") + QString::fromLatin1(number),
+                       QString(37, QLatin1Char('_')), QString()}
+           + outcome;
+}
+
+TEST_F(ResponderRunTest, OneRunAnswersTheMailboxAndEmptiesIt)
+{
+    const QByteArray encoded = QByteArray("RÉ: info QF10001").toBase64();
+    s_pop->put(QStringLiteral("01.close"), "Return-Path: <John.Smith@Example.COM>\nFrom: John Smith "
+                                           "<John.Smith@Example.COM>\nSubject: Close QF10000\n\nPlease close it.\n");
+    s_pop->put(QStringLiteral("02.info"), "From: \"Smith, John\" <john.smith@example.com>\nSubject: INFO "
+                                          "QF10001\n\n.leading dot in the body\n");
+    s_pop->put(QStringLiteral("03.remind"), "From: john.smith@example.com\nSubject: remind QF10002\n\nHurry.\n");
+    s_pop->put(QStringLiteral("04.stranger"), "From: stranger@evil.example\nSubject: CLOSE QF10003\n\n");
+    s_pop->put(QStringLiteral("05.forged"), "From: stranger@evil.example\nSubject: CLOSE QF10004\n\n"
+                                            "Return-Path: <john.smith@example.com>\nSubject: CLOSE QF10004\n");
+    s_pop->put(QStringLiteral("06.nosubject"), "From: john.smith@example.com\n\nSubject: CLOSE QF10001\n");
+    s_pop->put(QStringLiteral("07.nocommand"), "From: john.smith@example.com\nSubject: Thanks a lot\n\n");
+    s_pop->put(QStringLiteral("08.autoreply"), "From: john.smith@example.com\nAuto-Submitted: auto-replied\n"
+                                               "Subject: Out of office: CLOSE QF10001\n\n");
+    s_pop->put(QStringLiteral("09.bounce"), "Return-Path: <>\nFrom: MAILER-DAEMON@example.com\n"
+                                            "Subject: Undelivered: INFO QF10001\n\n");
+    s_pop->put(QStringLiteral("10.encoded"), "From: john.smith@example.com\nSubject: =?UTF-8?B?" + encoded + "?=\n\n");
+
+    RunResponder();
+
+    EXPECT_EQ(appState().MailInProgress, 0);
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_TRUE(m_window->isMenuEnabled(QStringLiteral("mnuDatabase")));
+    EXPECT_TRUE(m_window->isMenuEnabled(QStringLiteral("mnuResponder")));
+    EXPECT_TRUE(m_window->isButtonEnabled(QStringLiteral("Responder")));
+    EXPECT_EQ(s_pop->count(), 0) << "every message is deleted";
+
+    EXPECT_EQ(status("QF10000"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10003"), QStringLiteral("O")) << "a stranger cannot close";
+    EXPECT_EQ(status("QF10004"), QStringLiteral("O")) << "a Return-Path in the body is not the sender";
+    EXPECT_EQ(status("QF10001"), QStringLiteral("O"));
+    EXPECT_EQ(rows(QStringLiteral(R"(SELECT "MESSAGE TO", "MESSAGE FROM", "MESSAGE TEXT" FROM "Messages")")),
+              (std::vector<std::vector<QVariant>>{
+                  {QStringLiteral("JB"), QStringLiteral("customer"),
+                   QStringLiteral("Please take a look at the fault log QF10002 and provide me with an update")}}));
+
+    const QStringList info{QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : "),
+                           QStringLiteral("Date Closed : "), QString(), QStringLiteral("Owned by Engineer : JB"),
+                           QStringLiteral("Problem Description : Slow"), QStringLiteral("Product Name : Unknown")};
+    const std::vector<std::pair<QString, QString>> expected{
+        {QStringLiteral("John.Smith@Example.COM"),
+         replyText(QStringLiteral("CLOSE QF10000"),
+                   foundBlock("QF10000", {QStringLiteral("This fault log has now been closed.")}))},
+        {QStringLiteral("john.smith@example.com"), replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", info))},
+        {QStringLiteral("john.smith@example.com"),
+         replyText(QStringLiteral("REMIND QF10002"),
+                   foundBlock("QF10002", {QStringLiteral("The engineer JB has been given a reminder referencing "
+                                                         "this fault log.")}))},
+        {QStringLiteral("john.smith@example.com"),
+         replyText(QStringLiteral("RÉ: INFO QF10001"), foundBlock("QF10001", info))},
+        {QStringLiteral("john.smith@example.com"),
+         replyText(QStringLiteral("THANKS A LOT"), {QStringLiteral("Sorry, did not understand your request.")})},
+        {QStringLiteral("stranger@evil.example"),
+         replyText(QStringLiteral("CLOSE QF10003"),
+                   {QStringLiteral("Could not locate the log you specified to close - QF10003.")})},
+        {QStringLiteral("stranger@evil.example"),
+         replyText(QStringLiteral("CLOSE QF10004"),
+                   {QStringLiteral("Could not locate the log you specified to close - QF10004.")})},
+    };
+    auto sortedExpected = expected;
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    const auto got = replies();
+    ASSERT_EQ(got.size(), sortedExpected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, sortedExpected[i].first);
+        EXPECT_EQ(got[i].second.toStdString(), sortedExpected[i].second.toStdString());
+    }
+
+    QStringList log{QStringLiteral("Close request received from John.Smith@Example.COM"),
+                    QStringLiteral("Info request received from john.smith@example.com"),
+                    QStringLiteral("Info request received from john.smith@example.com"),
+                    QStringLiteral("Remind request received from john.smith@example.com"),
+                    QStringLiteral("Close request received from stranger@evil.example"),
+                    QStringLiteral("Close request received from stranger@evil.example"),
+                    QStringLiteral("Request received but not understood from john.smith@example.com"),
+                    QStringLiteral("Automated message ignored from john.smith@example.com"),
+                    QStringLiteral("Automated message ignored from MAILER-DAEMON@example.com")};
+    log.sort();
+    EXPECT_EQ(logEntries(), log);
+
+    const QStringList lines = statusLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Email Responder - 10 messages available for download")));
+    EXPECT_EQ(lines.count(QStringLiteral("Email Responder - subject missing")), 1);
+    EXPECT_EQ(lines.count(QStringLiteral("Email Responder - automated message ignored")), 2);
+    EXPECT_EQ(lines.count(QStringLiteral("Email Responder - SMTP transfer complete")), 7);
+    EXPECT_EQ(lines.last(), QStringLiteral("Email Responder - POP communication completed successfully"));
+
+    // The next run finds the mailbox empty and answers nothing again.
+    s_sink->clear();
+    RunResponder();
+    EXPECT_TRUE(statusLines().contains(QStringLiteral("Email Responder - 0 messages available for download")));
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
+    EXPECT_TRUE(s_sink->received().empty());
+}
+
+TEST_F(ResponderRunTest, ScriptedPopFailures)
+{
+    using Turn = ScriptedServer::Turn;
+    const Turn greet{"+OK scripted ready\r\n"};
+    const Turn ok{"+OK\r\n"};
+    const Turn bye{"+OK bye\r\n"};
+    const auto message = [](const char* subject) {
+        return QByteArray("+OK message follows\r\nFrom: john.smith@example.com\r\nSubject: ") + subject
+               + "\r\n\r\nbody\r\n.\r\n";
+    };
+    const QStringList login{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"), QStringLiteral("STAT")};
+    const QString failed = QStringLiteral("Email Responder - POP communication failed");
+    const struct {
+        const char* name;
+        bool emptyHost;
+        std::vector<Turn> script;
+        QStringList lastLines; // the run's last status lines
+        bool box;
+        QStringList commands;
+        int replies;
+    } cases[] = {
+        {"wrong password", false, {greet, ok, {"-ERR authentication failed\r\n"}},
+         {QStringLiteral("Email Responder - POP password failure"), failed}, true, login.mid(0, 2), 0},
+        {"RETR answered -ERR", false, {greet, ok, ok, {"+OK 1 120\r\n"}, {"-ERR no such message\r\n"}, bye},
+         {QStringLiteral("Email Responder - POP message retieval failure"), failed}, true,
+         login + QStringList{QStringLiteral("RETR 1"), QStringLiteral("QUIT")}, 0},
+        {"silence on STAT", false, {greet, ok, ok, {}, bye},
+         {QStringLiteral("Email Responder - POP stat failure"), failed}, true, login + QStringList{QStringLiteral("QUIT")},
+         0},
+        {"final dot split over chunks", false,
+         {greet, ok, ok, {"+OK 1 120\r\n"}, {message("INFO QF10000").chopped(3), ".\r", "\n"}, ok, bye},
+         {QStringLiteral("Email Responder - POP communication completed successfully")}, false,
+         login + QStringList{QStringLiteral("RETR 1"), QStringLiteral("DELE 1"), QStringLiteral("QUIT")}, 1},
+        {"failure after two answered messages", false,
+         {greet, ok, ok, {"+OK 3 360\r\n"}, {message("INFO QF10000")}, ok, {message("hello")}, ok,
+          {"-ERR gone\r\n"}, bye},
+         {QStringLiteral("Email Responder - POP message retieval failure"), failed}, true,
+         login + QStringList{QStringLiteral("RETR 1"), QStringLiteral("DELE 1"), QStringLiteral("RETR 2"),
+                             QStringLiteral("DELE 2"), QStringLiteral("RETR 3"), QStringLiteral("QUIT")},
+         2},
+        {"count too large", false, {greet, ok, ok, {"+OK 40000 1\r\n"}, bye}, {QStringLiteral("STAT"), failed}, true,
+         login + QStringList{QStringLiteral("QUIT")}, 0},
+        {"empty host", true, {greet},
+         {QStringLiteral("Email Responder - POP details not entered correctly"), failed}, true, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        appState().DebugFileStarted = 0;
+        m_prompts->clear();
+        s_sink->clear();
+        ScriptedServer server(c.script);
+        settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
+        settings().ResponderPopHostname = c.emptyHost ? QString() : QStringLiteral("127.0.0.1");
+        if (c.box) m_prompts->answerBox(BoxAnswer::Ok);
+
+        RunResponder();
+        pumpEvents(100);
+
+        QStringList lines = statusLines();
+        if (c.lastLines.first() == QLatin1String("STAT")) {
+            // A failure with no step of its own: the count line never comes.
+            EXPECT_EQ(lines.last(), failed);
+            EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("messages available")));
+        } else {
+            EXPECT_EQ(lines.mid(lines.size() - c.lastLines.size()), c.lastLines);
+        }
+        EXPECT_EQ(m_prompts->boxes().size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(m_prompts->boxes()[0].text, kPopBox);
+            EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Email Responder Error"));
+            EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Exclamation);
+        }
+        EXPECT_EQ(server.received(), c.commands);
+        EXPECT_EQ(static_cast<int>(s_sink->received().size()), c.replies);
+        EXPECT_EQ(appState().MailInProgress, 0);
+    }
+}
+
+TEST_F(ResponderRunTest, RefusalsBeforeAndDuringARun)
+{
+    // Not enabled: nothing at all.
+    settings().ResponderEnabled = 0;
+    RunResponder();
+    EXPECT_TRUE(statusLines().isEmpty());
+    EXPECT_TRUE(m_prompts->boxes().empty());
+
+    // A fault window open: only the refusal box.
+    settings().ResponderEnabled = kTrue;
+    appState().FaultWindowCount = 1;
+    m_prompts->answerBox(BoxAnswer::Ok);
+    RunResponder();
+    EXPECT_EQ(m_prompts->boxTexts(),
+              std::vector<QString>{QStringLiteral("The responder cannot operate whilst fault windows remain open")});
+    EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Email Responder"));
+    EXPECT_TRUE(statusLines().isEmpty());
+    appState().FaultWindowCount = 0;
+    m_prompts->clear();
+
+    // During a run, after its first reply has gone: the main window will not
+    // close, and the session and connection commands refuse.
+    m_window.reset();
+    auto* form = new MainForm;
+    form->Form_Load();
+    form->Data1().setDatabaseName(m_database);
+    // The POP3 server looks at the program while the first message is being deleted.
+    IntBool duringRun = 0;
+    bool closed = true;
+    ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 60\r\n"},
+                           {"+OK\r\nFrom: john.smith@example.com\r\nSubject: INFO QF10000\r\n\r\n.\r\n"},
+                           {"+OK\r\n"}, {"+OK bye\r\n"}});
+    server.onCommand = [&](const QString& command) {
+        if (command != QLatin1String("DELE 1")) return;
+        duringRun = appState().MailInProgress;
+        m_prompts->answerBox(BoxAnswer::Ok);
+        closed = form->close();
+        form->mnuDatabaseConnect_Click();
+        form->mnuDatabaseDisconnect_Click();
+        form->mnuFileOpenConfig_Click();
+        form->mnuFileSessionReset_Click();
+        form->mnuFileSessionWizard_Click();
+        form->mnuEditOptions_Click();
+        form->mnuResponderDownload_Click();
+    };
+    settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
+    form->mnuResponderDownload_Click();
+
+    EXPECT_EQ(duringRun, kTrue) << "the first sent reply does not end the refusal of exit";
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(m_prompts->boxTexts(),
+              std::vector<QString>{
+                  QStringLiteral("You cannot leave the application whilst the email responder is in action")});
+    EXPECT_EQ(statusLines().count(QStringLiteral("Email Responder - please wait until the responder has finished")), 7);
+    EXPECT_EQ(appState().MailInProgress, 0);
+    EXPECT_TRUE(form->isMenuEnabled(QStringLiteral("mnuResponder")));
+    EXPECT_EQ(s_sink->received().size(), 1u);
+    delete form;
+}
+
+} // namespace
