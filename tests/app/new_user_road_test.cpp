@@ -22,6 +22,7 @@
 #include "options/frm_options.h"
 #include "options/frm_wizard.h"
 #include "refdata/frm_add.h"
+#include "refdata/frm_edit.h"
 #include "statistics/frm_statistics.h"
 #include "subsystems.h"
 
@@ -159,6 +160,17 @@ TEST_F(NewUserRoadTest, AFirstDayFromVirginStartToExit)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->MatchCount(), 1);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Statistics - Contacts with email addresses"));
+    // Open Record on a customer row brings that customer up in an Edit dialog.
+    list->mnuActionOpen_Click();
+    QMdiSubWindow* editWindow = form->mdiArea()->activeSubWindow();
+    ASSERT_NE(editWindow, nullptr);
+    auto* edit = qobject_cast<frmEdit*>(editWindow->widget());
+    ASSERT_NE(edit, nullptr);
+    auto* customerName = edit->findChild<QComboBox*>(QStringLiteral("CustomerName"));
+    ASSERT_NE(customerName, nullptr);
+    EXPECT_EQ(customerName->currentText(), QStringLiteral("ACME LABS"));
+    m_prompts->answerBox(BoxAnswer::No);
+    editWindow->close();
     listWindow->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(appState().OpenWindowCount, 0);
