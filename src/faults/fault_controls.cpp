@@ -86,28 +86,6 @@ const FaultControlRow kHead[] = {
     {Open, "ContactRefreshButton", "picFault(2)", K::Button, "Refresh list", Disabled, 2530, 2160, 1095, 375},
 };
 
-// Page "Product Detail": three frames of the same make-up.
-struct DetailFrame {
-    const char* frame;
-    const char* caption;
-    int left, top;
-    const char* nameLabel;
-    const char* nameList;
-    const char* versionLabel;
-    const char* versionBox;
-    const char* addButton;
-    const char* refreshButton;
-};
-const DetailFrame kDetailFrames[] = {
-    {"DetailSoftwareFrame", "Product", 121, 121, "DetailSoftwareLabel", "DetailSoftwareName",
-     "DetailSoftwareVersionLabel", "DetailSoftwareVersion", "DetailSoftwareAddButton", "DetailSoftwareRefreshButton"},
-    {"DetailOsFrame", "Operating System", 120, 1560, "DetailOsNameLabel", "DetailOsName", "DetailOsVersionLabel",
-     "DetailOsVersion", "DetailOsAddButton", "DetailOsRefreshButton"},
-    {"DetailHardwareFrame", "Hardware", 120, 3000, "DetailHardwareNameLabel", "DetailHardwareName",
-     "DetailHardwareVersionLabel", "DetailHardwareVersion", "DetailHardwareAddButton",
-     "DetailHardwareRefreshButton"},
-};
-
 // The pages "Contract" and "Problem Detail".
 const FaultControlRow kTail[] = {
     // Contract

@@ -40,6 +40,11 @@ enum FaultControlFlag : unsigned {
 
 enum class FaultWindows { Both, NewOnly, OpenOnly };
 
+inline bool belongsTo(FaultWindows windows, FaultWindowKind kind)
+{
+    return windows == FaultWindows::Both || (windows == FaultWindows::NewOnly) == (kind == FaultWindowKind::New);
+}
+
 struct FaultControlRow {
     FaultWindows windows;
     const char* name;
@@ -53,10 +58,7 @@ struct FaultControlRow {
     int backColour = -1;           // system colour number, -1 for the default
     int foreColour = -1;
 
-    bool belongsTo(FaultWindowKind kind) const
-    {
-        return windows == FaultWindows::Both || (windows == FaultWindows::NewOnly) == (kind == FaultWindowKind::New);
-    }
+    bool belongsTo(FaultWindowKind kind) const { return qf::belongsTo(windows, kind); }
 };
 
 // Every control of both windows, each container before what it holds.
@@ -89,6 +91,29 @@ inline constexpr const char* kFaultTabSwitched[] = {
     "FaultStatusFrame",
     "FaultOutstandingRadio", "FaultCompletedRadio", "FaultAwaitingRadio",
     "FaultOnsiteno", "FaultOnsitenoLabel",
+};
+
+// Page "Product Detail": three frames of the same make-up, for the product,
+// the operating system and the hardware, in that order.
+struct DetailFrame {
+    const char* frame;
+    const char* caption;
+    int left, top;
+    const char* nameLabel;
+    const char* nameList;
+    const char* versionLabel;
+    const char* versionBox;
+    const char* addButton;
+    const char* refreshButton;
+};
+inline constexpr DetailFrame kDetailFrames[] = {
+    {"DetailSoftwareFrame", "Product", 121, 121, "DetailSoftwareLabel", "DetailSoftwareName",
+     "DetailSoftwareVersionLabel", "DetailSoftwareVersion", "DetailSoftwareAddButton", "DetailSoftwareRefreshButton"},
+    {"DetailOsFrame", "Operating System", 120, 1560, "DetailOsNameLabel", "DetailOsName", "DetailOsVersionLabel",
+     "DetailOsVersion", "DetailOsAddButton", "DetailOsRefreshButton"},
+    {"DetailHardwareFrame", "Hardware", 120, 3000, "DetailHardwareNameLabel", "DetailHardwareName",
+     "DetailHardwareVersionLabel", "DetailHardwareVersion", "DetailHardwareAddButton",
+     "DetailHardwareRefreshButton"},
 };
 
 } // namespace qf

@@ -387,16 +387,26 @@ bool ReleaseCountedCall(FaultSaveState& state)
     try {
         source.setDatabaseName(settings().DatabaseLocation);
         source.beginTransaction();
-        addToCallCount(source, state.countedCustomerId, -1);
+        ReleaseCountedCall(source, state);
         source.commit();
         source.close();
     } catch (...) {
         source.close();
         return false;
     }
+    CallReleased(state);
+    return true;
+}
+
+void ReleaseCountedCall(db::DataSource& source, const FaultSaveState& state)
+{
+    addToCallCount(source, state.countedCustomerId, -1);
+}
+
+void CallReleased(FaultSaveState& state)
+{
     state.countedCustomerId.clear();
     state.storedCallCount.reset();
-    return true;
 }
 
 } // namespace qf

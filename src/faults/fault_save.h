@@ -15,6 +15,10 @@
 
 namespace qf {
 
+namespace db {
+class DataSource;
+}
+
 // The controls of a fault window as the engineer left them.
 struct FaultFormValues {
     QString status;          // FaultStatus code of the selected status radio
@@ -62,5 +66,12 @@ bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, Fault
 // Takes back the call that a New window's saves counted for its customer
 // (the log was not created after all). Reports nothing; false on failure.
 bool ReleaseCountedCall(FaultSaveState& state);
+// The same inside a transaction the caller holds on source, so that taking
+// back the call commits together with the caller's own writes. Throws
+// db::DbError; state changes only when the caller commits (see
+// CallReleased).
+void ReleaseCountedCall(db::DataSource& source, const FaultSaveState& state);
+// Marks the call as taken back, once the caller's transaction committed.
+void CallReleased(FaultSaveState& state);
 
 } // namespace qf

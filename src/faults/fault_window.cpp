@@ -139,6 +139,7 @@ FaultWindow::FaultWindow(FaultWindowKind kind, const QString& name, const QStrin
     small.setStretch(QFont::SemiCondensed);
     setFont(small);
     buildControls();
+    connectDetailAndFocusHandlers();
     connect(m_tabStrip, &FaultTabStrip::clicked, this, &FaultWindow::TabStrip_Click);
     connectHistoryHandlers();
     connectPanelHandlers();
@@ -236,6 +237,12 @@ QMdiSubWindow* FaultWindow::showInMainForm()
 
 void FaultWindow::closeEvent(QCloseEvent* event)
 {
+    // A save or a notification under way finishes first; the engineer can
+    // close the window afterwards.
+    if (isBusy()) {
+        event->ignore();
+        return;
+    }
     IntBool cancel = kFalse;
     Form_Unload(cancel);
     if (cancel)

@@ -9,10 +9,12 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/session/session_settings.h"
 #include "faults/fault_history.h"
+#include "faults/fault_save.h"
 #include "faults/fault_window_kind.h"
 
 class QComboBox;
@@ -26,6 +28,10 @@ class DataSource;
 }
 
 class FaultTabStrip;
+class MainForm;
+
+// The three lists of the "Product Detail" page.
+enum class DetailList { Software, Os, Hardware };
 
 class FaultWindow : public QWidget {
     Q_OBJECT
@@ -77,6 +83,58 @@ public:
     QString SelectedOsId;
     // -1 while the contact list's refresh runs the customer pick again (New only).
     IntBool RefreshingContacts = kFalse;
+
+    // The product, operating-system and hardware lists, filled afresh from
+    // their tables: sorted, duplicates kept, nothing picked; the version
+    // boxes are not touched. Throws db::DbError when the table cannot be
+    // read (the list keeps its entries) or a description has no value (the
+    // list keeps the entries before it).
+    void FillSoftwareBox();
+    void FillOsBox();
+    void FillHardwareBox();
+    void FillDetailBox(DetailList list);
+    // A pick in a detail list (by the engineer or the window): the version
+    // box is enabled when a name is shown and emptied, always.
+    void DetailName_Click(DetailList list);
+    // "Add": the main window's Add command for the list's item type; the
+    // list is filled again once that Add dialog has closed.
+    void DetailAddButton_Click(DetailList list);
+    // "Refresh list": fills the list again, reporting a failure.
+    void DetailRefreshButton_Click(DetailList list);
+
+    // The field-focus family: a field gaining or losing the focus sets the
+    // main window's Cut, Copy and Paste as its row of the focus table says.
+    void Field_GotFocus(QWidget& field);
+    void Field_LostFocus(QWidget& field);
+    // The New window's notes box sets the commands on every change of its text.
+    void CustomerNotes_Change();
+
+    // Runs one of the main window's Add commands; when refresh is given it
+    // runs once the Add dialog that the command opened has closed, while
+    // this window exists.
+    void runAddCommand(void (MainForm::*command)(), std::function<void()> refresh);
+
+    // Writes the window back to its log, the log's customer and contact:
+    // true when the save ran to its end, false after a failure it has
+    // reported. While the window is saving or sending it does nothing and
+    // answers false.
+    Q_INVOKABLE bool SaveFault();
+    // E-mails the fault notification to the contact. Sending is not built
+    // yet: the call does nothing, and the closing goes on as after a send.
+    Q_INVOKABLE void SendNotification();
+    // The mandatory-detail check of a closing log. Not built yet: every log
+    // passes.
+    bool Nanny_Test();
+    // True while a save, a notification or a closing runs: events flow
+    // meanwhile, and the window's save, close, notification and transfer
+    // wait for it to end.
+    bool isBusy() const { return m_busy > 0; }
+
+    // What the controls hold, as the save reads them.
+    FaultFormValues formValues() const;
+    // What the window keeps between its saves: its log number, the history
+    // as last read or written, the customer whose call it counted.
+    FaultSaveState& saveState() { return m_saveState; }
 
     // The history on the "Problem Detail" page. The loading routines fill
     // the grid from the stored text (headers, widths, row 1 current); the
@@ -136,8 +194,32 @@ protected:
     // stays where it is.
     void AddProblemRow(const QString& description);
 
+    // Loading: places the window in the cascade and counts it among the
+    // open windows and the fault windows.
+    void countWindowIn();
+    // The status-bar panel "Contract" as the On-Contract tick stands.
+    void showContractPanel();
+    // The last steps of a closing window: the "Contract" panel, the fault
+    // and edit commands and Caps Lock off, and the window counted out.
+    void countWindowOut();
+    // The save itself, for a caller that already holds the window busy.
+    bool saveRecords();
+
+    // Marks the window busy for the life of the guard.
+    class BusyGuard {
+    public:
+        explicit BusyGuard(FaultWindow& window) : m_window(window) { ++m_window.m_busy; }
+        ~BusyGuard() { --m_window.m_busy; }
+        BusyGuard(const BusyGuard&) = delete;
+        BusyGuard& operator=(const BusyGuard&) = delete;
+
+    private:
+        FaultWindow& m_window;
+    };
+
 private:
     void buildControls();
+    void connectDetailAndFocusHandlers();
     void connectHistoryHandlers();
     QTableWidget* problemGrid() const;
     void statusRadioClicked(StatusRadio radio);
@@ -150,6 +232,10 @@ private:
     FaultTabStrip* m_tabStrip = nullptr;
     QObject* m_report = nullptr;
     std::unique_ptr<db::DataSource> m_data1;
+    QObject* m_fieldEvents = nullptr;  // focus and key events of the fields
+    FaultSaveState m_saveState;
+    int m_busy = 0;
+    bool m_countedIn = false;  // the window counts among the open windows
 };
 
 // A control's own Enabled, whatever its page or frame holds: a control on a

@@ -1,8 +1,37 @@
 #include "faults/frm_new_fault.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+
+#include "core/database/dates.h"
+#include "core/database/schema.h"
+#include "core/log/main_window_port.h"
+#include "core/log/status_log.h"
+#include "core/mainwindow/main_form.h"
+#include "core/mainwindow/child_windows.h"
 #include "faults/fault_creation.h"
+#include "platform/db/data_source.h"
+#include "platform/prompts.h"
 
 namespace qf {
+
+namespace {
+
+QString f(const char* name) { return QString::fromLatin1(name); }
+
+// Every value of one field of a table, in table order, into a list.
+void fillList(db::DataSource& data1, const char* tableName, const char* fieldName, QComboBox& list)
+{
+    data1.setRecordSource(f(tableName));
+    db::Recordset& rows = data1.Refresh();
+    const QSignalBlocker quiet(&list);
+    for (; !rows.eof(); rows.MoveNext()) addListItem(list, rows.text(f(fieldName)));
+    list.setCurrentIndex(-1);
+}
+
+} // namespace
 
 frmNewFault::frmNewFault(QWidget* parent)
     : FaultWindow(FaultWindowKind::New, QStringLiteral("frmNewFault"), QStringLiteral("New Fault"), parent)
@@ -10,5 +39,181 @@ frmNewFault::frmNewFault(QWidget* parent)
 }
 
 void frmNewFault::CreateFaultLog() { m_createdLog = createFaultLog(Data1()); }
+
+void frmNewFault::Form_Load()
+{
+    countWindowIn();
+    RefreshingContacts = kFalse;
+    setMainBusyPointer(true);
+    UpdateProgress(0);
+    DisableFaultTab();
+    UpdateProgress(5);
+    CreateFaultLog();
+    if (!m_createdLog) {
+        // The window holds no log: it closes at once, asking nothing and
+        // changing nothing.
+        UpdateProgress(100);
+        setMainBusyPointer(false);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+                    child->close();
+                else
+                    close();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    EnableFaultTab();
+    UpdateProgress(25);
+    LoadNewFault();
+    control<QLineEdit>(QStringLiteral("FaultLogNumber"))->setReadOnly(true);
+}
+
+void frmNewFault::LoadNewFault()
+{
+    HandlersArmed = kFalse;
+    try {
+        db::Recordset& log = Data1().recordset();
+        const QString number = log.text(f(field::FaultReferenceNo));
+        control<QLineEdit>(QStringLiteral("FaultLogNumber"))->setText(number);
+        saveState().logNumber = number;
+
+        const bool outstanding = log.text(f(field::Status)) == QLatin1String("O");
+        control<QRadioButton>(f(outstanding ? "FaultOutstandingRadio" : "FaultCompletedRadio"))
+            ->setChecked(true);
+        if (!outstanding && !log.text(f(field::DateClosed)).isEmpty())
+            control<QLineEdit>(QStringLiteral("FaultDateClosed"))
+                ->setText(showStoredDate(log.field(f(field::DateClosed)), appState().DateFormat, true));
+        UpdateProgress(30);
+
+        auto* dateLogged = control<QLineEdit>(QStringLiteral("FaultDateLogged"));
+        if (!log.text(f(field::DateLogged)).isEmpty())
+            dateLogged->setText(showStoredDate(log.field(f(field::DateLogged)), appState().DateFormat, true));
+        if (settings().DateManualEdit == kTrue) dateLogged->setReadOnly(false);
+        if (!log.text(f(field::Engineer)).isEmpty())
+            control<QLineEdit>(QStringLiteral("FaultEngineer"))->setText(log.text(f(field::Engineer)));
+        UpdateProgress(35);
+
+        const QString history = log.text(f(field::FaultDescription));
+        fillProblemGrid(history);
+        saveState().loadedHistory = history;
+        UpdateProgress(55);
+
+        fillLists();
+    } catch (const std::exception&) {
+        Data1().close();
+        messageBox(QStringLiteral("There was an error in trying to create a new fault log"), BoxIcon::Exclamation,
+                   QStringLiteral("Fault Create Error"));
+        LogStatus(QStringLiteral("Error (fill) creating new fault"));
+        UpdateProgress(100);
+        setMainBusyPointer(false);
+        return;
+    }
+    HandlersArmed = kTrue;
+    if (MainWindowPort* main = mainWindow()) {
+        for (const char* item : {"mnuFilePrint", "mnuFilePrintPreview", "mnuFaultsSave"})
+            main->setMenuEnabled(f(item), true);
+        main->setMenuEnabled(QStringLiteral("mnuFaultsTransfer"), false);
+        main->setButtonEnabled(QStringLiteral("Save"), true);
+        main->setButtonEnabled(QStringLiteral("Print"), true);
+    }
+    Data1().close();
+    UpdateProgress(100);
+    setMainBusyPointer(false);
+}
+
+void frmNewFault::fillLists()
+{
+    db::DataSource& data1 = Data1();
+    fillList(data1, table::Contracts, field::ContractLevelCode, *control<QComboBox>(QStringLiteral("ContractLevel")));
+    UpdateProgress(60);
+    fillList(data1, table::Customer, field::CustomerName, *control<QComboBox>(QStringLiteral("CustomerName")));
+    UpdateProgress(65);
+    FillSoftwareBox();
+    UpdateProgress(75);
+    FillOsBox();
+    UpdateProgress(85);
+    FillHardwareBox();
+    UpdateProgress(95);
+}
+
+void frmNewFault::Form_Activate()
+{
+    SetCapsLock(1);
+    MainWindowPort* main = mainWindow();
+    if (!main) return;
+    // A window without a log is closing; it offers no log to act on.
+    const bool holdsLog = m_createdLog.has_value();
+    SetFaultCommands(holdsLog);
+    main->setMenuEnabled(QStringLiteral("mnuFaultsEmail"), holdsLog && settings().ResponderEnabled == kTrue);
+    main->setMenuEnabled(QStringLiteral("mnuFaultsTransfer"), false);
+    showContractPanel();
+}
+
+void frmNewFault::Form_Unload(IntBool& Cancel)
+{
+    if (m_createdLog) {
+        // The question waits with events flowing: no second close or save meanwhile.
+        const BusyGuard busy(*this);
+        const BoxAnswer answer = prompts().messageBox(QStringLiteral("Would you like to create this log?"),
+                                                      BoxButtons::YesNoCancel, BoxIcon::Question,
+                                                      QStringLiteral("Closing Log"));
+        const bool closes = answer == BoxAnswer::Yes ? completeLog() : answer == BoxAnswer::No && deleteLog();
+        if (!closes) {
+            Cancel = kTrue;
+            return;
+        }
+    }
+    countWindowOut();
+}
+
+bool frmNewFault::completeLog()
+{
+    if (settings().NewFaultDetailChecking == kTrue) {
+        LogStatus(QStringLiteral("Performing detail-nanny check"));
+        if (!Nanny_Test()) {
+            LogStatus(QStringLiteral("Failed detail-nanny check"));
+            return false;
+        }
+        LogStatus(QStringLiteral("Passed detail-nanny check"));
+    }
+    if (settings().EmailOnExit == kTrue) SendNotification();
+    if (!saveRecords()) return false;
+    // The print command prints the active child window's log: still this one.
+    if (settings().PrintOnExit == kTrue) {
+        if (MainForm* main = mainForm()) main->mnuFilePrint_Click();
+    }
+    LogStatus(QStringLiteral("Log created successfully"));
+    return true;
+}
+
+bool frmNewFault::deleteLog()
+{
+    db::DataSource& data1 = Data1();
+    try {
+        data1.close();
+        data1.setDatabaseName(settings().DatabaseLocation);
+        data1.setRecordSource(f(table::Faults));
+        // The record and the call counted for it go together.
+        data1.beginTransaction();
+        db::Recordset& faults = data1.Refresh();
+        faults.FindFirst({{f(field::FaultReferenceNo), m_createdLog->number}});
+        if (!faults.NoMatch()) faults.Delete();
+        ReleaseCountedCall(data1, saveState());
+        data1.commit();
+        data1.close();
+    } catch (const std::exception&) {
+        data1.close();
+        messageBox(QStringLiteral("There was an error in trying to remove the fault log"), BoxIcon::Exclamation,
+                   QStringLiteral("Fault Delete Error"));
+        LogStatus(QStringLiteral("Error removing new fault"));
+        return false;
+    }
+    CallReleased(saveState());
+    LogStatus(QStringLiteral("Log not created"));
+    return true;
+}
 
 } // namespace qf

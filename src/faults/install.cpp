@@ -1,7 +1,16 @@
 #include "faults/install.h"
 
+#include "core/log/services.h"
+#include "faults/fault_commands.h"
+
 namespace qf {
 
-void installFaultsSubsystem() {}
+void installFaultsSubsystem()
+{
+    setMenuCommand(QStringLiteral("mnuFaultsNew"), newFaultCommand);
+    setMenuCommand(QStringLiteral("mnuFaultsSave"), [] { runOnActiveFaultWindow("SaveFault"); });
+    setMenuCommand(QStringLiteral("mnuFaultsEmail"), [] { runOnActiveFaultWindow("SendNotification"); });
+    setMenuCommand(QStringLiteral("mnuFaultsTransfer"), [] { runOnActiveFaultWindow("TransferFault"); });
+}
 
 } // namespace qf

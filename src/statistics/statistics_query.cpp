@@ -12,11 +12,6 @@ namespace qf {
 
 namespace {
 
-// Rows read by one statement; a screenful or two.
-constexpr int kPageRows = 100;
-// Pages kept before the oldest are read again from the database.
-constexpr int kPagesKept = 16;
-
 // The kind of the schema field a list column is named after, when it is a date.
 std::optional<FieldKind> dateKindOf(const QString& column)
 {
@@ -78,16 +73,11 @@ void StatisticsRows::run(const StatisticsQuery& query, const QString& filter)
     db::StatementRun run(counting);
     const int count = run->step() ? int(run->value(0).toLongLong()) : 0;
 
+    m_pages.setQuery(m_sql, m_query.values);
     m_columns = columns;
     m_isDate = isDate;
     m_withTime = withTime;
     m_count = count;
-}
-
-QString StatisticsRows::pagedSql() const
-{
-    const int limit = int(m_query.values.size()) + 1;
-    return QStringLiteral("SELECT * FROM (%1) LIMIT ?%2 OFFSET ?%3").arg(m_sql).arg(limit).arg(limit + 1);
 }
 
 QStringList StatisticsRows::cellsOf(db::Statement& statement) const
@@ -109,21 +99,10 @@ QStringList StatisticsRows::cellsOf(db::Statement& statement) const
 QStringList StatisticsRows::row(int index)
 {
     if (index < 0 || index >= m_count) return {};
-    const int pageNumber = index / kPageRows;
-    auto found = m_pages.constFind(pageNumber);
-    if (found == m_pages.constEnd()) {
-        ensureOpen();
-        Page page;
-        db::Statement statement(m_db->getHandle(), pagedSql());
-        bindAll(statement, m_query.values);
-        statement.bind(int(m_query.values.size()) + 1, kPageRows);
-        statement.bind(int(m_query.values.size()) + 2, qlonglong(pageNumber) * kPageRows);
-        db::StatementRun run(statement);
-        while (run->step()) page.rows.append(cellsOf(statement));
-        if (m_pages.size() >= kPagesKept) m_pages.clear();
-        found = m_pages.insert(pageNumber, std::move(page));
-    }
-    return found->rows.value(index % kPageRows);
+    ensureOpen();
+    const QStringList* cells =
+        m_pages.row(m_db->getHandle(), index, [this](db::Statement& statement) { return cellsOf(statement); });
+    return cells ? *cells : QStringList();
 }
 
 void StatisticsRows::forEachRow(int limit, const std::function<bool(const QStringList&)>& visit)

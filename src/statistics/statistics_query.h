@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/db/paged_rows.h"
 #include "statistics/statistics_catalogue.h"
 
 namespace SQLite {
@@ -22,10 +23,6 @@ class Database;
 }
 
 namespace qf {
-
-namespace db {
-class Statement;
-}
 
 class StatisticsRows {
 public:
@@ -54,11 +51,7 @@ public:
     void forEachRow(int limit, const std::function<bool(const QStringList&)>& visit);
 
 private:
-    struct Page {
-        QVector<QStringList> rows;
-    };
     void ensureOpen();
-    QString pagedSql() const;
     QStringList cellsOf(db::Statement& statement) const;
 
     QString m_path;
@@ -69,7 +62,7 @@ private:
     QStringList m_columns;
     QVector<bool> m_withTime;  // per column: a date column, with its time
     QVector<bool> m_isDate;
-    QHash<int, Page> m_pages;
+    db::PagedRows<QStringList> m_pages;
 };
 
 // The grid's view of a StatisticsRows: one column per column of the query,

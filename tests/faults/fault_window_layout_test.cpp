@@ -441,8 +441,11 @@ TEST_F(FaultWindowLayoutTest, WindowsAreFixedChildrenOfTheMainWindow)
     MainForm main;
     auto* newWindow = new frmNewFault;
     auto* openWindow = new frmOpenFault;
-    QMdiSubWindow* newChild = newWindow->showInMainForm();
-    QMdiSubWindow* openChild = openWindow->showInMainForm();
+    // Attached without loading: the frame is the point here, not a new log.
+    QMdiSubWindow* newChild = newWindow->attachToMainForm();
+    QMdiSubWindow* openChild = openWindow->attachToMainForm();
+    newChild->show();
+    openChild->show();
     ASSERT_NE(newChild, nullptr);
     ASSERT_NE(openChild, nullptr);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);

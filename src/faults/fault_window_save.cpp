@@ -1,0 +1,139 @@
+// Saving a fault window, and what both windows do when they load, become
+// active and close that the main window sees: the window counters, the
+// "Contract" panel and the fault commands.
+#include "faults/fault_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include "core/log/main_window_port.h"
+#include "core/log/status_log.h"
+#include "core/mainwindow/child_windows.h"
+#include "faults/fault_history.h"
+
+namespace qf {
+
+namespace {
+
+// The text a control shows: a box's text, a list's shown entry, a rich
+// text box's plain text.
+QString shownText(const QWidget* control)
+{
+    if (auto* box = qobject_cast<const QLineEdit*>(control)) return box->text();
+    if (auto* list = qobject_cast<const QComboBox*>(control)) return list->currentText();
+    if (auto* rich = qobject_cast<const QTextEdit*>(control)) return rich->toPlainText();
+    return {};
+}
+
+} // namespace
+
+FaultFormValues FaultWindow::formValues() const
+{
+    const auto text = [this](const char* name) { return shownText(control(QString::fromLatin1(name))); };
+    FaultFormValues v;
+    for (const StatusRadioRule& rule : kStatusRadioRules) {
+        if (control<QRadioButton>(QString::fromLatin1(rule.objectName))->isChecked())
+            v.status = QString::fromLatin1(rule.code);
+    }
+    v.dateLogged = text("FaultDateLogged");
+    v.dateClosed = text("FaultDateClosed");
+    v.problemBrief = text("FaultProblemBrief");
+    v.onsiteNumber = text("FaultOnsiteno");
+    v.history = problemHistoryText();
+
+    v.softwareName = text("DetailSoftwareName");
+    v.softwareVersion = text("DetailSoftwareVersion");
+    v.osName = text("DetailOsName");
+    v.osVersion = text("DetailOsVersion");
+    v.hardwareName = text("DetailHardwareName");
+    v.hardwareVersion = text("DetailHardwareVersion");
+
+    v.customerName = text("CustomerName");
+    v.customerTel = text("CustomerTelno");
+    v.customerFax = text("CustomerFaxno");
+    v.customerNotes = text("CustomerNotes");
+
+    // Each entry of the contact list carries its contact's id; a name typed
+    // (in the Open window) that is no entry carries none.
+    auto* contacts = control<QComboBox>(QStringLiteral("ContactName"));
+    v.contactName = contacts->currentText();
+    const int picked = contacts->currentIndex();
+    if (picked >= 0 && contacts->itemText(picked) == v.contactName)
+        v.contactId = contacts->itemData(picked).toString();
+    v.contactTel = text("ContactTelno");
+    v.contactFax = text("ContactFaxno");
+    v.contactEmail = text("ContactEmail");
+    v.contactExt = text("ContactExtno");
+
+    v.contractTicked = control<QCheckBox>(QStringLiteral("ContractOnCheck"))->checkState() != Qt::Unchecked;
+    v.contractLevel = text("ContractLevel");
+    v.contractNumber = text("ContractNumber");
+    v.visitsMade = text("ContractVisitsMade");
+    v.renewal = text("ContractRenewal");
+    return v;
+}
+
+bool FaultWindow::SaveFault()
+{
+    if (isBusy()) return false;
+    const BusyGuard busy(*this);
+    return saveRecords();
+}
+
+bool FaultWindow::saveRecords()
+{
+    m_saveState.selectedCustomerId = SelectedCustomerId;
+    m_saveState.selectedContactId = SelectedContactId;
+    m_saveState.selectedOsId = SelectedOsId;
+    if (!SaveFaultRecords(m_kind, formValues(), m_saveState)) return false;
+    if (m_kind == FaultWindowKind::Open) {
+        SelectedContactId = m_saveState.selectedContactId;
+        SelectedOsId = m_saveState.selectedOsId;
+    } else if (m_saveState.storedCallCount) {
+        // The count as stored, with this log and every other counted.
+        control<QLineEdit>(QStringLiteral("ContractNocallsMade"))->setText(QString::number(*m_saveState.storedCallCount));
+    }
+    return true;
+}
+
+void FaultWindow::SendNotification() {}
+
+bool FaultWindow::Nanny_Test() { return true; }
+
+void FaultWindow::countWindowIn()
+{
+    if (m_countedIn) return;
+    m_countedIn = true;
+    placeChildWindow(*this);
+    appState().FaultWindowCount += 1;
+}
+
+void FaultWindow::showContractPanel()
+{
+    MainWindowPort* main = mainWindow();
+    if (!main) return;
+    const bool onContract = control<QCheckBox>(QStringLiteral("ContractOnCheck"))->checkState() != Qt::Unchecked;
+    main->setPanelEnabled(QStringLiteral("Contract"), onContract);
+    main->setPanelToolTip(QStringLiteral("Contract"), onContract ? QStringLiteral("Working on a contract customer")
+                                                                 : QStringLiteral("Not working on a contract customer"));
+}
+
+void FaultWindow::countWindowOut()
+{
+    if (MainWindowPort* main = mainWindow()) {
+        main->setPanelEnabled(QStringLiteral("Contract"), false);
+        main->setPanelToolTip(QStringLiteral("Contract"), QStringLiteral("Not working on a contract customer"));
+    }
+    SetFaultCommands(false);
+    SetEditCommands(kFalse, kFalse, kFalse);
+    SetCapsLock(0);
+    if (!m_countedIn) return;
+    m_countedIn = false;
+    releaseChildWindow();
+    appState().FaultWindowCount -= 1;
+}
+
+} // namespace qf

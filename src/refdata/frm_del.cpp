@@ -1,0 +1,460 @@
+#include "refdata/frm_del.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+#include "core/database/schema.h"
+#include "core/log/main_window_port.h"
+#include "core/log/status_log.h"
+#include "core/session/session_settings.h"
+#include "platform/twips.h"
+#include "refdata/reference_deletes.h"
+
+namespace qf {
+
+namespace {
+
+using namespace field;
+
+// Geometry in twips.
+constexpr int kWindowWidth = 6270;
+constexpr int kWindowHeight = 4635;
+constexpr int kPanelWidth = 5775;
+constexpr int kPanelTop = 480;
+constexpr int kPanelShownLeft = 240;
+constexpr int kPanelParkedLeft = -20000;  // outside the visible area
+constexpr int kRowPitch = 420;
+constexpr int kRowHeight = 315;
+constexpr int kLabelLeft = 120;
+constexpr int kFieldLeft = 1920;
+constexpr int kFrameTitle = 300;
+
+using Setup = void (frmDel::*)();
+
+struct DelPanel {
+    const char* itemType;
+    const char* panel;
+    int height;
+    Setup setup;
+};
+
+const DelPanel kPanels[] = {
+    {"Contact", "picContact", 3735, &frmDel::ContactSetup},
+    {"Contract Level", "picContract", 3975, &frmDel::ContractSetup},
+    {"Customer", "picCustomer", 3975, &frmDel::CustomerSetup},
+    {"Fault", "picFault", 3975, &frmDel::FaultSetup},
+    {"Hardware", "picHardware", 3975, &frmDel::HardwareSetup},
+    {"Operating System", "picOs", 3975, &frmDel::OsSetup},
+    {"Product", "picSoftware", 3975, &frmDel::SoftwareSetup},
+    {"User", "picUser", 3975, &frmDel::UserSetup},
+};
+
+struct DelFrame {
+    const char* name;
+    const char* caption;
+    bool enabled;  // at the start
+};
+
+const DelFrame kFrames[] = {
+    {"ContactCompanyFrame", "Company", true},
+    {"ContactFrame", "Contact", false},
+    {"ContractDetailFrame", "Contract Information", true},
+};
+
+enum class Kind {
+    List,     // a drop-down list that takes no typing
+    Display,  // a greyed box, never enabled
+    ReadOnly, // an enabled box that cannot be typed in
+    Text,     // a typed text
+};
+
+struct DelControl {
+    const char* panel;
+    const char* frame;  // null: directly on the panel
+    const char* control;
+    const char* label;
+    Kind kind;
+    bool enabled;       // at the start (with its label)
+    bool copyOnFocus;   // gaining the focus leaves only Copy on
+};
+
+const DelControl kControls[] = {
+    {"picContact", "ContactCompanyFrame", "ContactCompanyName", "Name", Kind::List, true, true},
+    {"picContact", "ContactFrame", "ContactName", "Full Name", Kind::List, false, true},
+    {"picContact", "ContactFrame", "ContactTelno", "Telephone No.", Kind::Display, false, false},
+    {"picContact", "ContactFrame", "ContactFaxno", "Fax No.", Kind::Display, false, false},
+    {"picContact", "ContactFrame", "ContactExtno", "Ext No.", Kind::Display, false, false},
+    {"picContact", "ContactFrame", "ContactEmail", "Email Address", Kind::Display, false, false},
+    {"picCustomer", nullptr, "CustomerName", "Company Name", Kind::List, true, true},
+    {"picCustomer", nullptr, "CustomerTelno", "Tel Number", Kind::Display, false, false},
+    {"picCustomer", nullptr, "CustomerFaxno", "Fax Number", Kind::Display, false, false},
+    {"picCustomer", nullptr, "CustomerNocalls", "No. Calls", Kind::Display, false, false},
+    {"picContract", nullptr, "ContractLevel", "Contract Level", Kind::List, true, false},
+    {"picContract", "ContractDetailFrame", "ContractFaultsAvailable", "Faults Available", Kind::ReadOnly, true, false},
+    {"picContract", "ContractDetailFrame", "ContractVisitsAvailable", "Visits Available", Kind::ReadOnly, true, false},
+    {"picHardware", nullptr, "HardwareName", "Device Name", Kind::List, true, true},
+    {"picOs", nullptr, "OsName", "Platform Name", Kind::List, true, true},
+    {"picSoftware", nullptr, "SoftwareName", "Product Name", Kind::List, true, true},
+    {"picUser", nullptr, "UserInitial", "Engineer Initial", Kind::List, true, true},
+    {"picFault", nullptr, "FaultNumber", "Fault Log Number", Kind::Text, true, false},
+};
+
+QString latin(const char* text) { return QString::fromLatin1(text); }
+
+const DelFrame& frameDef(const char* name)
+{
+    for (const DelFrame& f : kFrames)
+        if (qstrcmp(f.name, name) == 0) return f;
+    return kFrames[0];
+}
+
+QWidget* makeControl(const DelControl& c, QWidget* parent)
+{
+    if (c.kind == Kind::List) {
+        auto* list = new QComboBox(parent);
+        list->setEditable(false);
+        return list;
+    }
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(c.kind == Kind::Display || c.kind == Kind::ReadOnly);
+    if (c.kind == Kind::Text) box->setMaxLength(std::numeric_limits<int>::max());
+    return box;
+}
+
+// A stored value as a box shows it: "" for Null.
+QString shown(const db::Recordset& rows, const char* name) { return rows.text(latin(name)); }
+
+} // namespace
+
+frmDel::frmDel() : DataDialog(QStringLiteral("Delete"), kWindowWidth, kWindowHeight)
+{
+    setObjectName(QStringLiteral("frmDel"));
+    m_tabStrip = new QTabWidget(this);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
+    m_tabStrip->setGeometry(twipsRect(120, 120, 6015, 4395));
+    m_tabStrip->addTab(new QWidget, QString());
+    buildPanels();
+}
+
+frmDel::~frmDel() = default;
+
+void frmDel::buildPanels()
+{
+    for (const DelPanel& p : kPanels) {
+        auto* panel = new QWidget(this);
+        panel->setObjectName(latin(p.panel));
+        panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
+        m_controls.insert(panel->objectName(), panel);
+
+        // One control per row, label on the left; a frame gathers the rows
+        // that follow it in the table.
+        int top = 240;
+        QGroupBox* frame = nullptr;
+        int frameTop = 0;
+        const auto closeFrame = [&] {
+            if (!frame) return;
+            frame->setGeometry(twipsRect(120, frameTop, kPanelWidth - 240, top + 120));
+            top = frameTop + top + 120 + 120;
+            frame = nullptr;
+        };
+        for (const DelControl& c : kControls) {
+            if (qstrcmp(c.panel, p.panel) != 0) continue;
+            if (!frame || !c.frame || frame->objectName() != latin(c.frame)) {
+                closeFrame();
+                if (c.frame) {
+                    const DelFrame& def = frameDef(c.frame);
+                    frame = new QGroupBox(latin(def.caption), panel);
+                    frame->setObjectName(latin(def.name));
+                    frame->setEnabled(def.enabled);
+                    m_controls.insert(frame->objectName(), frame);
+                    frameTop = top;
+                    top = kFrameTitle;
+                }
+            }
+            QWidget* container = frame ? static_cast<QWidget*>(frame) : panel;
+            const int width = (frame ? kPanelWidth - 240 : kPanelWidth) - kFieldLeft - 240;
+            auto* label = new QLabel(latin(c.label), container);
+            label->setObjectName(latin(c.control) + QStringLiteral("Label"));
+            label->setGeometry(twipsRect(kLabelLeft, top, kFieldLeft - kLabelLeft - 60, kRowHeight));
+            QWidget* control = makeControl(c, container);
+            control->setObjectName(latin(c.control));
+            control->setGeometry(twipsRect(kFieldLeft, top, width, kRowHeight));
+            control->setEnabled(c.enabled);
+            label->setEnabled(c.enabled);
+            label->setBuddy(control);
+            if (c.copyOnFocus) control->installEventFilter(this);
+            m_controls.insert(label->objectName(), label);
+            m_controls.insert(control->objectName(), control);
+            top += kRowHeight + (kRowPitch - kRowHeight);
+        }
+        closeFrame();
+        panel->raise();
+    }
+    const struct {
+        const char* list;
+        void (frmDel::*click)();
+    } clicks[] = {
+        {"ContactCompanyName", &frmDel::ContactCompanyName_Click},
+        {"ContactName", &frmDel::ContactName_Click},
+        {"CustomerName", &frmDel::CustomerName_Click},
+        {"ContractLevel", &frmDel::ContractLevel_Click},
+    };
+    for (const auto& c : clicks)
+        connect(list(c.list), &QComboBox::currentIndexChanged, this, [this, click = c.click] { (this->*click)(); });
+}
+
+QComboBox* frmDel::list(const char* name) const { return static_cast<QComboBox*>(m_controls.value(latin(name))); }
+QLineEdit* frmDel::box(const char* name) const { return static_cast<QLineEdit*>(m_controls.value(latin(name))); }
+
+QString frmDel::caption() const { return deleteCaption(m_itemType); }
+
+void frmDel::SetupType(const QString& temp)
+{
+    m_itemType = temp;
+    m_tabStrip->setTabText(0, caption());
+    Form_Load();
+    LogStatus(QStringLiteral("Opening - ") + caption());
+    for (const DelPanel& p : kPanels)
+        if (temp == latin(p.itemType)) (this->*p.setup)();
+}
+
+void frmDel::showPanel(const char* panelName, const char* focus)
+{
+    m_controls.value(latin(panelName))->move(twipsToPixels(kPanelShownLeft), twipsToPixels(kPanelTop));
+    m_controls.value(latin(focus))->setFocus(Qt::OtherFocusReason);
+}
+
+void frmDel::fillList(const char* listName, const char* table, const char* fieldName, bool sorted)
+{
+    QStringList names;
+    db::DataSource data1;
+    try {
+        data1.setDatabaseName(settings().DatabaseLocation);
+        data1.setRecordSource(latin(table));
+        db::Recordset& rows = data1.Refresh();
+        for (; !rows.eof(); rows.MoveNext()) names << rows.text(latin(fieldName));
+    } catch (const std::exception&) {
+        // The dialog stays usable with what was read.
+        LogStatus(QStringLiteral("Failed to read the list of ") + caption());
+    }
+    data1.close();
+    if (sorted)
+        std::stable_sort(names.begin(), names.end(),
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QComboBox* target = list(listName);
+    const QSignalBlocker quiet(target);
+    target->addItems(names);
+    target->setCurrentIndex(-1);
+}
+
+void frmDel::ContactSetup()
+{
+    fillList("ContactCompanyName", table::Customer, CustomerName, true);
+    showPanel("picContact", "ContactCompanyName");
+}
+
+void frmDel::ContractSetup()
+{
+    setMainBusyPointer(true);
+    fillList("ContractLevel", table::Contracts, ContractLevelCode, false);
+    setMainBusyPointer(false);
+    showPanel("picContract", "ContractLevel");
+}
+
+void frmDel::CustomerSetup()
+{
+    setMainBusyPointer(true);
+    fillList("CustomerName", table::Customer, CustomerName, true);
+    setMainBusyPointer(false);
+    showPanel("picCustomer", "CustomerName");
+}
+
+void frmDel::HardwareSetup()
+{
+    setMainBusyPointer(true);
+    fillList("HardwareName", table::Hardware, HwDescription, true);
+    setMainBusyPointer(false);
+    showPanel("picHardware", "HardwareName");
+}
+
+void frmDel::OsSetup()
+{
+    setMainBusyPointer(true);
+    fillList("OsName", table::OperatingSystem, OsDescription, true);
+    setMainBusyPointer(false);
+    showPanel("picOs", "OsName");
+}
+
+void frmDel::SoftwareSetup()
+{
+    setMainBusyPointer(true);
+    fillList("SoftwareName", table::Software, ProductDescription, true);
+    setMainBusyPointer(false);
+    showPanel("picSoftware", "SoftwareName");
+}
+
+void frmDel::UserSetup()
+{
+    QStringList engineers = deletableEngineers(appState().EngineerList, settings().CurrentUserInitial);
+    std::stable_sort(engineers.begin(), engineers.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QComboBox* initials = list("UserInitial");
+    initials->addItems(engineers);
+    initials->setCurrentIndex(-1);
+    showPanel("picUser", "UserInitial");
+}
+
+void frmDel::FaultSetup()
+{
+    QLineEdit* number = box("FaultNumber");
+    number->setText(appState().LogPrefix);
+    number->setCursorPosition(int(number->text().size()));
+    number->deselect();
+    showPanel("picFault", "FaultNumber");
+}
+
+void frmDel::showRow(const char* table, const db::Criteria& criteria,
+                     const std::vector<std::pair<const char*, const char*>>& boxes)
+{
+    db::DataSource data1;
+    try {
+        data1.setDatabaseName(settings().DatabaseLocation);
+        data1.setRecordSource(latin(table));
+        db::Recordset& rows = data1.Refresh();
+        rows.FindFirst(criteria);
+        if (!rows.NoMatch())
+            for (const auto& [control, stored] : boxes) box(control)->setText(shown(rows, stored));
+    } catch (const std::exception&) {
+        LogStatus(QStringLiteral("Failed to look up the chosen item of ") + caption());
+    }
+    data1.close();
+}
+
+void frmDel::ContactCompanyName_Click()
+{
+    QComboBox* companies = list("ContactCompanyName");
+    const QString company = companies->currentText();
+    if (company.isEmpty() || !m_selectedCustomerId.isEmpty()) return;
+    QStringList names;
+    QVariantList ids;
+    db::DataSource data1;
+    try {
+        data1.setDatabaseName(settings().DatabaseLocation);
+        data1.setRecordSource(latin(table::Customer));
+        db::Recordset& customers = data1.Refresh();
+        customers.FindFirst({{latin(CustomerName), company}});
+        if (customers.NoMatch()) {
+            data1.close();
+            return;
+        }
+        m_selectedCustomerId = customers.text(latin(CustomerId));
+        data1.setRecordSource(latin(table::Contact));
+        db::Recordset& contacts = data1.Refresh();
+        // Table order; a name may stand twice, so each entry keeps its id.
+        for (contacts.FindFirst({{latin(CustomerId), m_selectedCustomerId}}); !contacts.NoMatch();
+             contacts.FindNext({{latin(CustomerId), m_selectedCustomerId}})) {
+            names << contacts.text(latin(ContactName));
+            ids << contacts.field(latin(ContactId));
+        }
+    } catch (const std::exception&) {
+        LogStatus(QStringLiteral("Failed to read the contacts of ") + company);
+    }
+    data1.close();
+    if (m_selectedCustomerId.isEmpty()) return;
+
+    // The company choice is final for this dialog.
+    for (const char* name : {"ContactCompanyFrame", "ContactCompanyName", "ContactCompanyNameLabel"})
+        m_controls.value(latin(name))->setEnabled(false);
+    m_controls.value(QStringLiteral("ContactFrame"))->setEnabled(true);
+    QComboBox* contacts = list("ContactName");
+    {
+        const QSignalBlocker quiet(contacts);
+        contacts->clear();
+        for (qsizetype i = 0; i < names.size(); ++i) contacts->addItem(names.at(i), ids.at(i));
+        contacts->setCurrentIndex(-1);
+    }
+    if (!names.isEmpty()) {
+        contacts->setEnabled(true);
+        m_controls.value(QStringLiteral("ContactNameLabel"))->setEnabled(true);
+        contacts->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void frmDel::ContactName_Click()
+{
+    QComboBox* contacts = list("ContactName");
+    if (contacts->currentText().isEmpty()) return;
+    showRow(table::Contact, {{latin(ContactId), contacts->currentData()}, {latin(CustomerId), m_selectedCustomerId}},
+            {{"ContactTelno", ContactTelNum}, {"ContactFaxno", ContactFaxNum}, {"ContactExtno", Extension},
+             {"ContactEmail", Email}});
+}
+
+void frmDel::CustomerName_Click()
+{
+    const QString name = list("CustomerName")->currentText();
+    if (name.isEmpty()) return;
+    showRow(table::Customer, {{latin(CustomerName), name}},
+            {{"CustomerTelno", TelNo}, {"CustomerFaxno", FaxNo}, {"CustomerNocalls", NoCalls}});
+}
+
+void frmDel::ContractLevel_Click()
+{
+    const QString level = list("ContractLevel")->currentText();
+    if (level.isEmpty()) return;
+    showRow(table::Contracts, {{latin(ContractLevelCode), level}},
+            {{"ContractFaultsAvailable", NumCalls}, {"ContractVisitsAvailable", NumSiteVisitsAllowed}});
+}
+
+void frmDel::CloseType()
+{
+    DeleteChoice choice;
+    choice.itemType = m_itemType;
+    const std::pair<const char*, const char*> sources[] = {
+        {"Contract Level", "ContractLevel"}, {"Customer", "CustomerName"}, {"Hardware", "HardwareName"},
+        {"Operating System", "OsName"},      {"Product", "SoftwareName"},  {"User", "UserInitial"},
+        {"Contact", "ContactName"},
+    };
+    for (const auto& [type, control] : sources)
+        if (m_itemType == latin(type)) choice.text = list(control)->currentText();
+    if (m_itemType == QLatin1String("Fault")) choice.text = box("FaultNumber")->text();
+    if (m_itemType == QLatin1String("Contact")) {
+        choice.company = list("ContactCompanyName")->currentText();
+        choice.contactId = list("ContactName")->currentData();
+    }
+    DeleteReferenceRecord(choice);
+}
+
+QString frmDel::closeQuestion() const { return QStringLiteral("Would you like to delete this item?"); }
+
+void frmDel::closeAnswered(BoxAnswer answer)
+{
+    if (answer == BoxAnswer::Yes) {
+        LogStatus(QStringLiteral("Attempting to remove ") + caption());
+        CloseType();
+    } else {
+        LogStatus(caption() + QStringLiteral(" not removed"));
+    }
+}
+
+bool frmDel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) SetEditCommands(kFalse, kTrue, kFalse);
+    return DataDialog::eventFilter(watched, event);
+}
+
+frmDel* OpenDeleteDialog(const QString& itemType)
+{
+    auto* dialog = new frmDel;
+    dialog->SetupType(itemType);
+    return dialog;
+}
+
+} // namespace qf

@@ -1,0 +1,82 @@
+#pragma once
+// The Delete dialog: removes one reference record (a contact, contract
+// level, customer, hardware item, operating system, product or engineer) or
+// one fault log. Each request makes a new instance; SetupType chooses the
+// type, shows its panel and fills its list. Nothing is deleted until the
+// dialog closes with Yes.
+
+#include <QHash>
+#include <QString>
+
+#include "platform/db/data_source.h"
+#include "refdata/data_dialog.h"
+
+class QComboBox;
+class QLineEdit;
+class QTabWidget;
+
+namespace qf {
+
+class frmDel final : public DataDialog {
+    Q_OBJECT
+
+public:
+    frmDel();
+    ~frmDel() override;
+
+    // Chooses the type ("Customer", "Fault", ...): loads the window on first
+    // use, captions its tab "Existing " and the type, reports the opening and
+    // runs the type's setup. A text that names no type shows no panel.
+    void SetupType(const QString& temp);
+    QString ItemType() const { return m_itemType; }
+    // "Existing " followed by the type.
+    QString caption() const;
+    QString SelectedCustomerId() const { return m_selectedCustomerId; }
+
+    // The setup of each type: fill its list, bring its panel into view and
+    // focus its list (the fault number box for "Fault").
+    void ContactSetup();
+    void ContractSetup();
+    void CustomerSetup();
+    void FaultSetup();
+    void HardwareSetup();
+    void OsSetup();
+    void SoftwareSetup();
+    void UserSetup();
+
+    // What a choice in a list does (run whenever its selection changes).
+    void ContactCompanyName_Click();
+    void ContactName_Click();
+    void CustomerName_Click();
+    void ContractLevel_Click();
+
+    // Deletes the chosen item.
+    void CloseType();
+
+protected:
+    QString closeQuestion() const override;
+    void closeAnswered(BoxAnswer answer) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPanels();
+    void showPanel(const char* panel, const char* focus);
+    void fillList(const char* list, const char* table, const char* field, bool sorted);
+    // Shows the first row of table matching criteria in the display boxes;
+    // nothing when there is none.
+    void showRow(const char* table, const db::Criteria& criteria,
+                 const std::vector<std::pair<const char*, const char*>>& boxes);
+    QComboBox* list(const char* name) const;
+    QLineEdit* box(const char* name) const;
+
+    QString m_itemType;
+    QString m_selectedCustomerId;
+    QTabWidget* m_tabStrip = nullptr;
+    QHash<QString, QWidget*> m_controls;  // every panel, frame, control and label by name
+};
+
+// A new Delete dialog of the given type, shown and set up; it deletes
+// itself when it closes.
+frmDel* OpenDeleteDialog(const QString& itemType);
+
+} // namespace qf

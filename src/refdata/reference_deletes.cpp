@@ -1,0 +1,173 @@
+#include "refdata/reference_deletes.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/database/connection.h"
+#include "core/database/schema.h"
+#include "core/log/status_log.h"
+#include "core/session/session_settings.h"
+#include "platform/db/data_source.h"
+#include "platform/db/text_rules.h"
+#include "platform/prompts.h"
+
+namespace qf {
+
+namespace {
+
+using namespace field;
+
+QString latin(const char* text) { return QString::fromLatin1(text); }
+
+// The choice is empty or no longer stored: reported, nothing deleted.
+struct NotDeleted : std::exception {};
+
+// Finds the first row matching criteria in table; reports "could not
+// locate" for item when there is none.
+db::Recordset& locate(db::DataSource& source, const char* table, const db::Criteria& criteria, const QString& item)
+{
+    source.setRecordSource(latin(table));
+    db::Recordset& rows = source.Refresh();
+    rows.FindFirst(criteria);
+    if (rows.NoMatch()) {
+        LogStatus(QStringLiteral("Can't delete - ") + item + QStringLiteral(" - could not locate"));
+        throw NotDeleted();
+    }
+    return rows;
+}
+
+void deleteContact(db::DataSource& source, const DeleteChoice& choice)
+{
+    if (choice.company.isEmpty()) throw NotDeleted();
+    source.setRecordSource(latin(table::Customer));
+    db::Recordset& customers = source.Refresh();
+    customers.FindFirst({{latin(CustomerName), choice.company}});
+    if (customers.NoMatch()) throw NotDeleted();
+    const QString customerId = customers.text(latin(CustomerId));
+    if (choice.text.isEmpty() || !choice.contactId.isValid()) throw NotDeleted();
+    // By the contact's id as well as its name: a company may have two
+    // contacts of one name, and the one chosen is the one deleted.
+    locate(source, table::Contact,
+           {{latin(ContactId), choice.contactId}, {latin(CustomerId), customerId}, {latin(ContactName), choice.text}},
+           choice.text)
+        .Delete();
+}
+
+// The fault row, its customer's call count and its transfer request change
+// together or not at all.
+void deleteFault(db::DataSource& source, const DeleteChoice& choice)
+{
+    if (choice.text.isEmpty()) throw NotDeleted();
+    source.beginTransaction();
+    db::Recordset& faults =
+        locate(source, table::Faults, {{latin(FaultReferenceNo), choice.text.toUpper()}}, choice.text);
+    const QString logNumber = faults.text(latin(FaultReferenceNo));
+    const QString customerId = faults.text(latin(FaultCustomerId));
+    faults.Delete();
+
+    // A request for a deleted log would otherwise be offered, and answered, later.
+    source.setRecordSource(latin(table::Transfers));
+    db::Recordset& transfers = source.Refresh();
+    transfers.FindFirst({{latin(FaultReferenceNo), logNumber}});
+    if (!transfers.NoMatch()) transfers.Delete();
+
+    if (!customerId.isEmpty()) {
+        source.setRecordSource(latin(table::Customer));
+        db::Recordset& customers = source.Refresh();
+        customers.FindFirst({{latin(CustomerId), customerId}});
+        if (!customers.NoMatch() && !customers.isNull(latin(NoCalls))) {
+            const double calls = customers.field(latin(NoCalls)).toDouble();
+            if (calls > 0) {
+                const double lowered = std::max(0.0, calls - 1);
+                customers.Edit();
+                customers.setField(latin(NoCalls), lowered == qlonglong(lowered) ? QVariant(qlonglong(lowered))
+                                                                                  : QVariant(lowered));
+                customers.Update();
+            }
+        }
+    }
+    source.commit();
+}
+
+} // namespace
+
+const std::vector<DeleteTarget>& deleteTargets()
+{
+    static const std::vector<DeleteTarget> targets = {
+        {"Contact", table::Contact, ContactName},
+        {"Contract Level", table::Contracts, ContractLevelCode},
+        {"Customer", table::Customer, CustomerName},
+        {"Fault", table::Faults, FaultReferenceNo},
+        {"Hardware", table::Hardware, HwDescription},
+        {"Operating System", table::OperatingSystem, OsDescription},
+        {"Product", table::Software, ProductDescription},
+        {"User", table::Engineers, EngineersInitials},
+    };
+    return targets;
+}
+
+const DeleteTarget* findDeleteTarget(const QString& itemType)
+{
+    for (const DeleteTarget& t : deleteTargets())
+        if (itemType == latin(t.itemType)) return &t;
+    return nullptr;
+}
+
+QString deleteCaption(const QString& itemType) { return QStringLiteral("Existing ") + itemType; }
+
+QStringList deletableEngineers(const QStringList& engineerList, const QString& currentUser)
+{
+    QStringList engineers;
+    for (const QString& initials : engineerList) {
+        if (initials.isEmpty()) break;
+        // Initials are compared ignoring case everywhere in the database,
+        // so "abc" is the engineer "ABC".
+        if (currentUser.isEmpty() || db::compareNoCase(initials, currentUser) != 0) engineers << initials;
+    }
+    return engineers;
+}
+
+void DeleteReferenceRecord(const DeleteChoice& choice)
+{
+    const QString caption = deleteCaption(choice.itemType);
+    const QString failed = QStringLiteral("Failed to delete ") + caption;
+    const DeleteTarget* target = findDeleteTarget(choice.itemType);
+    db::DataSource source;
+    try {
+        if (!target) throw NotDeleted();
+        source.setDatabaseName(settings().DatabaseLocation);
+        if (choice.itemType == QLatin1String("Contact")) {
+            deleteContact(source, choice);
+        } else if (choice.itemType == QLatin1String("Fault")) {
+            deleteFault(source, choice);
+        } else {
+            if (choice.text.isEmpty()) throw NotDeleted();
+            locate(source, target->table, {{latin(target->field), choice.text}}, choice.text).Delete();
+        }
+        source.close();
+    } catch (const NotDeleted&) {
+        source.close();
+        LogStatus(failed);
+        return;
+    } catch (const std::exception&) {
+        source.close();
+        messageBox(failed, BoxIcon::Exclamation, QStringLiteral("Database Delete Failure"));
+        LogStatus(failed);
+        return;
+    }
+
+    if (choice.itemType == QLatin1String("User")) {
+        LogStatus(QStringLiteral("Attempting to re-connect the database to refresh the user database"));
+        ConnectDatabase();
+        // The connection reports its own failures; claim the refresh only
+        // when the list read back no longer holds the initials.
+        const QStringList& engineers = appState().EngineerList;
+        const bool stillListed = std::any_of(engineers.begin(), engineers.end(), [&](const QString& e) {
+            return db::compareNoCase(e, choice.text) == 0;
+        });
+        if (!stillListed) LogStatus(QStringLiteral("Successfully refreshed the user database"));
+    }
+    LogStatus(caption + QStringLiteral(" successfully removed"));
+}
+
+} // namespace qf

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTableView>
+
+#include "core/database/schema.h"
+#include "core/mainwindow/main_form.h"
+#include "core/session/session_settings.h"
+#include "refdata/admin_rows.h"
+#include "refdata/frm_data_grid.h"
+#include "refdata/install.h"
+#include "refdata_fixture.h"
+
+using namespace qf;
+
+namespace {
+
+class DataGridTest : public test::RefDataTest {
+protected:
+    void SetUp() override
+    {
+        RefDataTest::SetUp();
+        installRefDataSubsystem();
+        m_form = new MainForm;
+        m_form->Form_Load();
+        for (const char* name : {"ZETA", "ACME", "MIDI"})
+            insert(QStringLiteral("Customer"), {{QStringLiteral("Customer id"), QStringLiteral("CU000%1").arg(++m_ids)},
+                                                {QStringLiteral("Customer Name"), QString::fromLatin1(name)}});
+    }
+    void TearDown() override
+    {
+        delete m_form.data();
+        RefDataTest::TearDown();
+    }
+
+    frmDataGrid* customers()
+    {
+        m_form->mnuDatabaseAdminCustomers_Click();
+        const auto windows = m_form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        return windows.isEmpty() ? nullptr : qobject_cast<frmDataGrid*>(windows.last()->widget());
+    }
+    static QString cell(frmDataGrid* grid, int row, int column)
+    {
+        return grid->model()->data(grid->model()->index(row, column), Qt::DisplayRole).toString();
+    }
+    static QStringList names(frmDataGrid* grid)
+    {
+        QStringList list;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) list << cell(grid, r, 1);
+        return list;
+    }
+    // Clicks the header of column with the modifiers held.
+    static void clickHeader(frmDataGrid* grid, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        grid->grdDataGrid_HeadClick(column);
+        grid->grdDataGrid_MouseUp(modifiers);
+    }
+
+    QPointer<MainForm> m_form;
+    int m_ids = 0;
+};
+
+} // namespace
+
+TEST_F(DataGridTest, EachAdministrateCommandShowsItsTableFieldByField)
+{
+    const struct {
+        void (MainForm::*click)();
+        const char* table;
+        const char* caption;
+    } cases[] = {
+        {&MainForm::mnuDatabaseAdminContacts_Click, "Contact", "Database - Administrate Contacts"},
+        {&MainForm::mnuDatabaseAdminContracts_Click, "Contracts", "Database - Administrate Contract Levels"},
+        {&MainForm::mnuDatabaseAdminCustomers_Click, "Customer", "Database - Administrate Customers"},
+        {&MainForm::mnuDatabaseAdminFaults_Click, "Faults", "Database - Administrate Faults"},
+        {&MainForm::mnuDatabaseAdminHardware_Click, "Hardware", "Database - Administrate Hardware"},
+        {&MainForm::mnuDatabaseAdminOS_Click, "OperatingSystem", "Database - Administrate Operating Systems"},
+        {&MainForm::mnuDatabaseAdminSoftware_Click, "Software", "Database - Administrate Software"},
+        {&MainForm::mnuDatabaseAdminUsers_Click, "Engineers", "Database - Administrate Users"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        (m_form->*c.click)();
+        auto* grid = qobject_cast<frmDataGrid*>(m_form->mdiArea()->subWindowList(QMdiArea::CreationOrder).last()->widget());
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(appState().AdminTableName, QString::fromLatin1(c.table));
+        EXPECT_EQ(grid->windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(statusLines().last(), QStringLiteral("Opening - ") + QString::fromLatin1(c.caption));
+        QStringList headers, design;
+        for (int i = 0; i < grid->model()->columnCount(); ++i)
+            headers << grid->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        for (const FieldDef& f : findTable(QString::fromLatin1(c.table))->fields) design << QString::fromLatin1(f.name);
+        EXPECT_EQ(headers, design);
+        EXPECT_EQ(grid->SelectedColumn(), -1);
+    }
+    EXPECT_EQ(appState().OpenWindowCount, 8);
+    m_form->mdiArea()->closeAllSubWindows();
+    EXPECT_EQ(appState().OpenWindowCount, 0);
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Closing - Database - Administrate Users"));
+}
+
+TEST_F(DataGridTest, ATableThatCannotBeOpenedShowsTheErrorAndNoWindow)
+{
+    exec(QStringLiteral("DROP TABLE Hardware"));
+    m_prompts->answerBox(BoxAnswer::Ok);
+    EXPECT_EQ(OpenDataGrid(QStringLiteral("Hardware"), QStringLiteral("Database - Administrate Hardware")), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_TRUE(m_prompts->boxes().front().text.startsWith(QStringLiteral("Error:")));
+    EXPECT_EQ(m_prompts->boxes().front().icon, BoxIcon::None);
+    EXPECT_EQ(appState().OpenWindowCount, 0);
+    EXPECT_TRUE(m_form->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(DataGridTest, FindNeedsAColumnAndMakesTheFirstMatchCurrent)
+{
+    insert(QStringLiteral("Customer"), {{QStringLiteral("Customer id"), QStringLiteral("CU0009")},
+                                        {QStringLiteral("Customer Name"), QStringLiteral("O'NEIL")},
+                                        {QStringLiteral("Tel No"), QStringLiteral("555")}});
+    exec(QStringLiteral(R"(UPDATE Customer SET "Tel No" = '555' WHERE "Customer Name" = 'ACME')"));
+    frmDataGrid* grid = customers();
+    EXPECT_EQ(grid->currentRow(), 0);
+
+    m_prompts->answerBox(BoxAnswer::Ok);
+    grid->mnuActionFind_Click();
+    EXPECT_EQ(m_prompts->boxTexts().back(), QStringLiteral("You must select a column before you can perform a find"));
+
+    clickHeader(grid, 1);
+    m_prompts->answerInput(QStringLiteral("o'neil"));
+    grid->mnuActionFind_Click();
+    EXPECT_EQ(m_prompts->inputBoxes().back().prompt, QStringLiteral("Enter the record text to find"));
+    EXPECT_EQ(m_prompts->inputBoxes().back().title, QStringLiteral("Record Find"));
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(grid->SelectedColumn(), -1);
+
+    // Two rows hold the value: the first in the grid's order.
+    clickHeader(grid, 2);
+    m_prompts->answerInput(QStringLiteral("555"));
+    grid->mnuActionFind_Click();
+    EXPECT_EQ(grid->currentRow(), 1);
+
+    clickHeader(grid, 1);
+    m_prompts->answerInput(QStringLiteral("NOBODY"));
+    m_prompts->answerBox(BoxAnswer::Ok);
+    grid->mnuActionFind_Click();
+    EXPECT_EQ(m_prompts->boxes().back().text, QStringLiteral("No matching record was found"));
+    EXPECT_EQ(m_prompts->boxes().back().title, QStringLiteral("Record Find"));
+    EXPECT_EQ(grid->currentRow(), 1);
+
+    // Cancelled: nothing searched, and the column is no longer selected.
+    clickHeader(grid, 1);
+    m_prompts->answerInput(std::nullopt);
+    grid->mnuActionFind_Click();
+    EXPECT_EQ(grid->SelectedColumn(), -1);
+    EXPECT_EQ(grid->currentRow(), 1);
+}
+
+TEST_F(DataGridTest, SortAscendsAndDescendsWithAModifierHeld)
+{
+    frmDataGrid* grid = customers();
+    m_prompts->answerBox(BoxAnswer::Ok);
+    grid->mnuActionSort_Click();
+    EXPECT_EQ(m_prompts->boxTexts().back(), QStringLiteral("You must select a column before you can perform a sort"));
+
+    clickHeader(grid, 1);
+    grid->mnuActionSort_Click();
+    EXPECT_EQ(names(grid), (QStringList{QStringLiteral("ACME"), QStringLiteral("MIDI"), QStringLiteral("ZETA")}));
+    EXPECT_EQ(grid->SelectedColumn(), -1);
+    for (Qt::KeyboardModifiers held : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        clickHeader(grid, 1, held);
+        grid->mnuActionSort_Click();
+        EXPECT_EQ(names(grid), (QStringList{QStringLiteral("ZETA"), QStringLiteral("MIDI"), QStringLiteral("ACME")}));
+        EXPECT_EQ(grid->GridShift(), 0);
+    }
+    // Refresh keeps the order and shows rows added elsewhere.
+    insert(QStringLiteral("Customer"), {{QStringLiteral("Customer id"), QStringLiteral("CU0009")},
+                                        {QStringLiteral("Customer Name"), QStringLiteral("NEW")}});
+    grid->mnuDataRefresh_Click();
+    EXPECT_EQ(names(grid).join(','), QStringLiteral("ZETA,NEW,MIDI,ACME"));
+    grid->mnuPositionLast_Click();
+    EXPECT_EQ(grid->currentRow(), 3);
+    grid->mnuPositionFirst_Click();
+    EXPECT_EQ(grid->currentRow(), 0);
+}
+
+TEST_F(DataGridTest, EditsAreConfirmedAndCheckedByTheDatabase)
+{
+    frmDataGrid* grid = customers();
+    AdminGridModel* model = grid->model();
+    const auto edit = [&](int column, const QString& text) { return model->setData(model->index(0, column), text, Qt::EditRole); };
+    const auto stored = [&](const char* field) {
+        return column(QStringLiteral(R"(SELECT "%1" FROM Customer ORDER BY qf_row LIMIT 1)").arg(QLatin1String(field)));
+    };
+
+    m_prompts->answerBox(BoxAnswer::No);
+    EXPECT_FALSE(edit(1, QStringLiteral("ZEDS")));
+    EXPECT_EQ(m_prompts->boxes().back().text, QStringLiteral("Commit changes?"));
+    EXPECT_EQ(m_prompts->boxes().back().buttons, BoxButtons::YesNo);
+    EXPECT_EQ(stored("Customer Name"), QStringList{QStringLiteral("ZETA")});
+
+    m_prompts->answerBox(BoxAnswer::Yes);
+    EXPECT_TRUE(edit(1, QStringLiteral("ZEDS")));
+    EXPECT_EQ(stored("Customer Name"), QStringList{QStringLiteral("ZEDS")});
+    EXPECT_EQ(cell(grid, 0, 1), QStringLiteral("ZEDS"));
+
+    // Dates are typed and shown in DateFormat, stored as ISO.
+    const int renewal = int(findTable(QStringLiteral("Customer"))->fields.size()) - 2;
+    m_prompts->answerBox(BoxAnswer::Yes);
+    EXPECT_TRUE(edit(renewal, QStringLiteral("31/01/27")));
+    EXPECT_EQ(stored("RENEWAL DATE"), QStringList{QStringLiteral("2027-01-31")});
+    EXPECT_EQ(cell(grid, 0, renewal), QStringLiteral("31/01/27"));
+
+    // Values the database refuses: a box naming the field, the row as stored.
+    const struct {
+        int column;
+        const char* typed;
+        const char* field;
+    } refused[] = {
+        {renewal, "31/02/27", "RENEWAL DATE"},
+        {5, "many", "NO CALLS"},
+        {1, "ACME", "Customer Name"},  // a duplicate name
+        {8, "1234567890", "CONTRACT NUM"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.field);
+        m_prompts->answerBox(BoxAnswer::Yes);
+        m_prompts->answerBox(BoxAnswer::Ok);
+        EXPECT_FALSE(edit(r.column, QString::fromLatin1(r.typed)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_prompts->boxes().back().text.contains(QString::fromLatin1(r.field)));
+        EXPECT_EQ(m_prompts->boxes().back().icon, BoxIcon::Exclamation);
+    }
+    EXPECT_EQ(stored("RENEWAL DATE"), QStringList{QStringLiteral("2027-01-31")});
+    EXPECT_EQ(stored("NO CALLS"), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(stored("Customer Name"), QStringList{QStringLiteral("ZEDS")});
+}
+
+TEST_F(DataGridTest, ARowIsDeletedOnlyWhenConfirmed)
+{
+    frmDataGrid* grid = customers();
+    grid->mnuPositionLast_Click();
+    m_prompts->answerBox(BoxAnswer::No);
+    grid->deleteCurrentRow();
+    EXPECT_EQ(m_prompts->boxes().back().text, QStringLiteral("Delete Current Row?"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Customer")).size(), 3u);
+
+    m_prompts->answerBox(BoxAnswer::Yes);
+    grid->deleteCurrentRow();
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "Customer Name" FROM Customer ORDER BY qf_row)")),
+              (QStringList{QStringLiteral("ZETA"), QStringLiteral("ACME")}));
+    EXPECT_EQ(names(grid), (QStringList{QStringLiteral("ZETA"), QStringLiteral("ACME")}));
+}

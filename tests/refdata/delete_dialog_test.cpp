@@ -1,0 +1,415 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "core/database/connection.h"
+#include "core/mainwindow/main_form.h"
+#include "core/session/session_settings.h"
+#include "platform/twips.h"
+#include "refdata/frm_del.h"
+#include "refdata/install.h"
+#include "refdata_fixture.h"
+
+using namespace qf;
+
+namespace {
+
+class DeleteDialogTest : public test::RefDataTest {
+protected:
+    void SetUp() override
+    {
+        RefDataTest::SetUp();
+        installRefDataSubsystem();
+        m_form = new MainForm;
+        m_form->Form_Load();
+    }
+    void TearDown() override
+    {
+        delete m_form.data();
+        RefDataTest::TearDown();
+    }
+
+    frmDel* newestDialog() const
+    {
+        const auto windows = m_form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        return windows.isEmpty() ? nullptr : qobject_cast<frmDel*>(windows.last()->widget());
+    }
+    template <typename T = QComboBox>
+    static T* control(frmDel* dialog, const char* name)
+    {
+        T* c = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    bool closeAnswering(frmDel* dialog, BoxAnswer answer)
+    {
+        m_prompts->answerBox(answer);
+        QPointer<frmDel> watched(dialog);
+        const bool closed = dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(closed, watched.isNull());
+        return closed;
+    }
+    // The status lines written since the closing question was answered.
+    QStringList linesSince(qsizetype count) const { return statusLines().mid(count); }
+
+    void customer(const QString& id, const QString& name, const QVariant& calls = 0, const QVariant& tel = {})
+    {
+        insert(QStringLiteral("Customer"), {{QStringLiteral("Customer id"), id},
+                                            {QStringLiteral("Customer Name"), name},
+                                            {QStringLiteral("NO CALLS"), calls},
+                                            {QStringLiteral("Tel No"), tel}});
+    }
+    void contact(const QString& id, const QString& customerId, const QString& name, const QString& tel = {})
+    {
+        insert(QStringLiteral("Contact"), {{QStringLiteral("Contact id"), id},
+                                           {QStringLiteral("Customer id"), customerId},
+                                           {QStringLiteral("Contact Name"), name},
+                                           {QStringLiteral("Contact Tel Num"), tel}});
+    }
+    void fault(const QString& number, const QVariant& customerId)
+    {
+        insert(QStringLiteral("Faults"), {{QStringLiteral("FAULT REFERENCE NO"), number},
+                                          {QStringLiteral("CUSTOMER ID"), customerId}});
+    }
+    void engineer(const QString& ref, const QString& initials)
+    {
+        insert(QStringLiteral("Engineers"),
+               {{QStringLiteral("ENGINEERS REFERENCE NO"), ref}, {QStringLiteral("ENGINEERS INITIALS"), initials}});
+    }
+
+    QPointer<MainForm> m_form;
+};
+
+const char* const kPanels[] = {"picContact", "picContract", "picCustomer", "picFault",
+                               "picHardware", "picOs",      "picSoftware", "picUser"};
+
+} // namespace
+
+TEST_F(DeleteDialogTest, EachMenuEntryOpensItsPanelOnATabNamedAfterTheType)
+{
+    settings().AdminUser = kTrue;
+    appState().LogPrefix = QStringLiteral("QF");
+    struct Case {
+        void (MainForm::*click)();
+        const char* tab;
+        const char* panel;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {&MainForm::mnuDatabaseDeleteContact_Click, "Existing Contact", "picContact", "ContactCompanyName"},
+        {&MainForm::mnuDatabaseDeleteContract_Click, "Existing Contract Level", "picContract", "ContractLevel"},
+        {&MainForm::mnuDatabaseDeleteCustomer_Click, "Existing Customer", "picCustomer", "CustomerName"},
+        {&MainForm::mnuDatabaseDeleteFault_Click, "Existing Fault", "picFault", "FaultNumber"},
+        {&MainForm::mnuDatabaseDeleteHardware_Click, "Existing Hardware", "picHardware", "HardwareName"},
+        {&MainForm::mnuDatabaseDeleteOs_Click, "Existing Operating System", "picOs", "OsName"},
+        {&MainForm::mnuDatabaseDeleteSoftware_Click, "Existing Product", "picSoftware", "SoftwareName"},
+        {&MainForm::mnuDatabaseDeleteUser_Click, "Existing User", "picUser", "UserInitial"},
+    };
+    frmDel* faultDialog = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        (m_form->*c.click)();
+        frmDel* dialog = newestDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Delete"));
+        EXPECT_EQ(control<QTabWidget>(dialog, "TabStrip")->tabText(0), QString::fromLatin1(c.tab));
+        EXPECT_EQ(statusLines().last(), QStringLiteral("Opening - ") + QString::fromLatin1(c.tab));
+        for (const char* panel : kPanels)
+            EXPECT_EQ(control<QWidget>(dialog, panel)->x(), twipsToPixels(qstrcmp(panel, c.panel) == 0 ? 240 : -20000))
+                << panel;
+        EXPECT_EQ(dialog->focusWidget(), control<QWidget>(dialog, c.focus));
+        if (qstrcmp(c.panel, "picFault") == 0) faultDialog = dialog;
+    }
+    EXPECT_EQ(appState().OpenWindowCount, 8);
+
+    // The fault number box holds the prefix with the caret after it.
+    QLineEdit* number = control<QLineEdit>(faultDialog, "FaultNumber");
+    EXPECT_EQ(number->text(), QStringLiteral("QF"));
+    EXPECT_EQ(number->cursorPosition(), 2);
+    EXPECT_FALSE(number->hasSelectedText());
+
+    // Engineers are deleted in administration mode only.
+    settings().AdminUser = kFalse;
+    m_form->mnuDatabaseDeleteUser_Click();
+    EXPECT_EQ(appState().OpenWindowCount, 8);
+}
+
+TEST_F(DeleteDialogTest, EachListedKindIsDeletedAndNothingElse)
+{
+    customer(QStringLiteral("CU0001"), QStringLiteral("ZETA"));
+    customer(QStringLiteral("CU0002"), QStringLiteral("O'NEIL"));
+    contact(QStringLiteral("CT00001"), QStringLiteral("CU0002"), QStringLiteral("ANN"));
+    fault(QStringLiteral("QF10000"), QStringLiteral("CU0002"));
+    insert(QStringLiteral("Contracts"), {{QStringLiteral("CONTRACTLEVEL"), QStringLiteral("GLD")}});
+    insert(QStringLiteral("Contracts"), {{QStringLiteral("CONTRACTLEVEL"), QStringLiteral("BRZ")}});
+    insert(QStringLiteral("Hardware"), {{QStringLiteral("HW Id"), QStringLiteral("HW00001")},
+                                        {QStringLiteral("HW Description"), QStringLiteral("DELL")}});
+    insert(QStringLiteral("OperatingSystem"), {{QStringLiteral("OS Id"), QStringLiteral("OS00001")},
+                                               {QStringLiteral("OS Description"), QStringLiteral("LINUX")}});
+    insert(QStringLiteral("Software"), {{QStringLiteral("SW Id"), QStringLiteral("SW00001")},
+                                        {QStringLiteral("Product Description"), QStringLiteral("QUILL")}});
+    struct Case {
+        const char* itemType;
+        const char* list;
+        const char* choice;
+        const char* left;  // the names left in the table
+        const char* query;
+    };
+    const Case cases[] = {
+        {"Customer", "CustomerName", "O'NEIL", "ZETA", R"(SELECT "Customer Name" FROM Customer ORDER BY qf_row)"},
+        {"Contract Level", "ContractLevel", "BRZ", "GLD", "SELECT CONTRACTLEVEL FROM Contracts"},
+        {"Hardware", "HardwareName", "DELL", "", R"(SELECT "HW Description" FROM Hardware)"},
+        {"Operating System", "OsName", "LINUX", "", R"(SELECT "OS Description" FROM OperatingSystem)"},
+        {"Product", "SoftwareName", "QUILL", "", R"(SELECT "Product Description" FROM Software)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemType);
+        frmDel* dialog = OpenDeleteDialog(QString::fromLatin1(c.itemType));
+        QComboBox* list = control(dialog, c.list);
+        EXPECT_EQ(list->currentIndex(), -1);
+        list->setCurrentText(QString::fromLatin1(c.choice));
+        ASSERT_EQ(list->currentText(), QString::fromLatin1(c.choice));
+        const qsizetype before = statusLines().size();
+        EXPECT_TRUE(closeAnswering(dialog, BoxAnswer::Yes));
+        const QString tab = QStringLiteral("Existing ") + QString::fromLatin1(c.itemType);
+        EXPECT_EQ(linesSince(before), (QStringList{QStringLiteral("Attempting to remove ") + tab,
+                                                   tab + QStringLiteral(" successfully removed")}));
+        EXPECT_EQ(column(QString::fromLatin1(c.query)).join(','), QString::fromLatin1(c.left));
+    }
+    // What referred to the deleted customer stays as it was.
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "Customer id" FROM Contact)")), QStringList{QStringLiteral("CU0002")});
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "CUSTOMER ID" FROM Faults)")), QStringList{QStringLiteral("CU0002")});
+    EXPECT_TRUE(m_prompts->boxes().size() == std::size(cases));
+}
+
+TEST_F(DeleteDialogTest, SortedListsAndTheCustomersDetails)
+{
+    customer(QStringLiteral("CU0001"), QStringLiteral("ZETA"), 4, QStringLiteral("0123"));
+    customer(QStringLiteral("CU0002"), QStringLiteral("ACME"), QVariant(), QVariant());
+    insert(QStringLiteral("Contracts"), {{QStringLiteral("CONTRACTLEVEL"), QStringLiteral("ZZZ")},
+                                         {QStringLiteral("NUMCALLS"), 12}, {QStringLiteral("NUMSITEVISITS"), 3}});
+    insert(QStringLiteral("Contracts"), {{QStringLiteral("CONTRACTLEVEL"), QStringLiteral("AAA")}});
+
+    frmDel* dialog = OpenDeleteDialog(QStringLiteral("Customer"));
+    QComboBox* names = control(dialog, "CustomerName");
+    EXPECT_EQ(names->itemText(0), QStringLiteral("ACME"));
+    names->setCurrentText(QStringLiteral("ZETA"));
+    EXPECT_EQ(control<QLineEdit>(dialog, "CustomerTelno")->text(), QStringLiteral("0123"));
+    EXPECT_EQ(control<QLineEdit>(dialog, "CustomerNocalls")->text(), QStringLiteral("4"));
+    // A value that is not there replaces the one shown before.
+    names->setCurrentText(QStringLiteral("ACME"));
+    EXPECT_EQ(control<QLineEdit>(dialog, "CustomerTelno")->text(), QString());
+    EXPECT_EQ(control<QLineEdit>(dialog, "CustomerNocalls")->text(), QString());
+    EXPECT_FALSE(control<QLineEdit>(dialog, "CustomerTelno")->isEnabled());
+    EXPECT_FALSE(control<QLabel>(dialog, "CustomerTelnoLabel")->isEnabled());
+    closeAnswering(dialog, BoxAnswer::No);
+
+    // Contract levels keep table order.
+    dialog = OpenDeleteDialog(QStringLiteral("Contract Level"));
+    QComboBox* levels = control(dialog, "ContractLevel");
+    EXPECT_EQ(levels->itemText(0), QStringLiteral("ZZZ"));
+    levels->setCurrentText(QStringLiteral("ZZZ"));
+    EXPECT_EQ(control<QLineEdit>(dialog, "ContractFaultsAvailable")->text(), QStringLiteral("12"));
+    EXPECT_EQ(control<QLineEdit>(dialog, "ContractVisitsAvailable")->text(), QStringLiteral("3"));
+    EXPECT_TRUE(control<QLineEdit>(dialog, "ContractVisitsAvailable")->isEnabled());
+    closeAnswering(dialog, BoxAnswer::No);
+}
+
+TEST_F(DeleteDialogTest, NoCancelAndAnEmptyChoiceDeleteNothing)
+{
+    customer(QStringLiteral("CU0001"), QStringLiteral("ACME"));
+    frmDel* dialog = OpenDeleteDialog(QStringLiteral("Customer"));
+    control(dialog, "CustomerName")->setCurrentText(QStringLiteral("ACME"));
+
+    EXPECT_FALSE(closeAnswering(dialog, BoxAnswer::Cancel));
+    const test::RecordedBox& box = m_prompts->boxes().front();
+    EXPECT_EQ(box.text, QStringLiteral("Would you like to delete this item?"));
+    EXPECT_EQ(box.buttons, BoxButtons::YesNoCancel);
+    EXPECT_EQ(box.icon, BoxIcon::Question);
+    EXPECT_EQ(box.title, QStringLiteral("Quillfern"));
+    EXPECT_EQ(control(dialog, "CustomerName")->currentText(), QStringLiteral("ACME"));
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Opening - Existing Customer"));
+
+    EXPECT_TRUE(closeAnswering(dialog, BoxAnswer::No));
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Existing Customer not removed"));
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "Customer Name" FROM Customer)")), QStringList{QStringLiteral("ACME")});
+    EXPECT_EQ(appState().OpenWindowCount, 0);
+
+    // Yes with nothing chosen: one line, no box beyond the question.
+    for (const char* type : {"Customer", "User", "Fault"}) {
+        dialog = OpenDeleteDialog(QString::fromLatin1(type));
+        if (QLineEdit* number = dialog->findChild<QLineEdit*>(QStringLiteral("FaultNumber"))) number->clear();
+        m_prompts->clear();
+        const qsizetype before = statusLines().size();
+        closeAnswering(dialog, BoxAnswer::Yes);
+        const QString tab = QStringLiteral("Existing ") + QString::fromLatin1(type);
+        EXPECT_EQ(linesSince(before),
+                  (QStringList{QStringLiteral("Attempting to remove ") + tab, QStringLiteral("Failed to delete ") + tab}));
+        EXPECT_EQ(m_prompts->boxes().size(), 1u);
+    }
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "Customer Name" FROM Customer)")), QStringList{QStringLiteral("ACME")});
+}
+
+TEST_F(DeleteDialogTest, AFaultLogTakesItsCallAndItsTransferRequestAlong)
+{
+    customer(QStringLiteral("CU0001"), QStringLiteral("ACME"), 3);
+    customer(QStringLiteral("CU0002"), QStringLiteral("BETA"), 0);
+    fault(QStringLiteral("QF10000"), QStringLiteral("CU0001"));
+    fault(QStringLiteral("QF10001"), QStringLiteral("CU0002"));
+    fault(QStringLiteral("QF10002"), QStringLiteral("CU0009"));  // its customer is gone
+    fault(QStringLiteral("QF10003"), QVariant());
+    insert(QStringLiteral("Transfers"), {{QStringLiteral("FAULT REFERENCE NO"), QStringLiteral("QF10000")},
+                                         {QStringLiteral("ENGINEER TO"), QStringLiteral("JB")}});
+    insert(QStringLiteral("Transfers"), {{QStringLiteral("FAULT REFERENCE NO"), QStringLiteral("QF10001")},
+                                         {QStringLiteral("ENGINEER TO"), QStringLiteral("JB")}});
+    const auto remove = [&](const QString& typed) {
+        frmDel* dialog = OpenDeleteDialog(QStringLiteral("Fault"));
+        control<QLineEdit>(dialog, "FaultNumber")->setText(typed);
+        const qsizetype before = statusLines().size();
+        closeAnswering(dialog, BoxAnswer::Yes);
+        return linesSince(before).mid(1);
+    };
+    // Typed in lower case, found in upper case.
+    EXPECT_EQ(remove(QStringLiteral("qf10000")), QStringList{QStringLiteral("Existing Fault successfully removed")});
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "NO CALLS" FROM Customer ORDER BY qf_row)")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("0")}));
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "FAULT REFERENCE NO" FROM Transfers)")),
+              QStringList{QStringLiteral("QF10001")});
+    // A count of 0 stays 0; a missing customer or none still lets the log go.
+    for (const char* number : {"QF10001", "QF10002", "QF10003"})
+        EXPECT_EQ(remove(QString::fromLatin1(number)), QStringList{QStringLiteral("Existing Fault successfully removed")});
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "NO CALLS" FROM Customer ORDER BY qf_row)")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("0")}));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM Faults")).empty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM Transfers")).empty());
+
+    fault(QStringLiteral("QF10004"), QStringLiteral("CU0001"));
+    EXPECT_EQ(remove(QStringLiteral(" QF10004")),
+              (QStringList{QStringLiteral("Can't delete -  QF10004 - could not locate"),
+                           QStringLiteral("Failed to delete Existing Fault")}));
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "FAULT REFERENCE NO" FROM Faults)")), QStringList{QStringLiteral("QF10004")});
+}
+
+TEST_F(DeleteDialogTest, AFailedCallCountUpdateKeepsTheFaultLog)
+{
+    customer(QStringLiteral("CU0001"), QStringLiteral("ACME"), 3);
+    fault(QStringLiteral("QF10000"), QStringLiteral("CU0001"));
+    insert(QStringLiteral("Transfers"), {{QStringLiteral("FAULT REFERENCE NO"), QStringLiteral("QF10000")}});
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Customer BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+    frmDel* dialog = OpenDeleteDialog(QStringLiteral("Fault"));
+    control<QLineEdit>(dialog, "FaultNumber")->setText(QStringLiteral("QF10000"));
+    m_prompts->answerBox(BoxAnswer::Yes);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const test::RecordedBox& box = m_prompts->boxes().back();
+    EXPECT_EQ(box.text, QStringLiteral("Failed to delete Existing Fault"));
+    EXPECT_EQ(box.title, QStringLiteral("Database Delete Failure"));
+    EXPECT_EQ(box.icon, BoxIcon::Exclamation);
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to delete Existing Fault"));
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "FAULT REFERENCE NO" FROM Faults)")), QStringList{QStringLiteral("QF10000")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Transfers")).size(), 1u);
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "NO CALLS" FROM Customer)")), QStringList{QStringLiteral("3")});
+}
+
+TEST_F(DeleteDialogTest, ContactsAreChosenWithinALockedCompanyAndDeletedById)
+{
+    customer(QStringLiteral("CU0001"), QStringLiteral("ACME"));
+    customer(QStringLiteral("CU0002"), QStringLiteral("EMPTY"));
+    contact(QStringLiteral("CT00001"), QStringLiteral("CU0001"), QStringLiteral("ANN"), QStringLiteral("111"));
+    contact(QStringLiteral("CT00002"), QStringLiteral("CU0001"), QStringLiteral("ANN"), QStringLiteral("222"));
+    contact(QStringLiteral("CT00003"), QStringLiteral("CU0002"), QStringLiteral("ANN"), QStringLiteral("333"));
+    contact(QStringLiteral("CT00004"), QStringLiteral("CU0001"), QStringLiteral("BOB"));
+
+    frmDel* dialog = OpenDeleteDialog(QStringLiteral("Contact"));
+    QComboBox* companies = control(dialog, "ContactCompanyName");
+    QComboBox* contacts = control(dialog, "ContactName");
+    EXPECT_FALSE(control<QGroupBox>(dialog, "ContactFrame")->isEnabled());
+    EXPECT_FALSE(contacts->isEnabled());
+    companies->setCurrentText(QStringLiteral("ACME"));
+    EXPECT_EQ(dialog->SelectedCustomerId(), QStringLiteral("CU0001"));
+    EXPECT_FALSE(companies->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>(dialog, "ContactCompanyFrame")->isEnabled());
+    EXPECT_TRUE(control<QGroupBox>(dialog, "ContactFrame")->isEnabled());
+    EXPECT_TRUE(contacts->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(dialog, "ContactTelno")->isEnabled());
+    ASSERT_EQ(contacts->count(), 3);
+    EXPECT_EQ(dialog->focusWidget(), contacts);
+
+    // The second ANN of the company: shown and deleted, the first kept.
+    contacts->setCurrentIndex(1);
+    EXPECT_EQ(control<QLineEdit>(dialog, "ContactTelno")->text(), QStringLiteral("222"));
+    contacts->setCurrentIndex(2);
+    EXPECT_EQ(control<QLineEdit>(dialog, "ContactTelno")->text(), QString());
+    contacts->setCurrentIndex(1);
+    closeAnswering(dialog, BoxAnswer::Yes);
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Existing Contact successfully removed"));
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "Contact id" FROM Contact)")),
+              (QStringList{QStringLiteral("CT00001"), QStringLiteral("CT00003"), QStringLiteral("CT00004")}));
+
+    // A company chosen but no contact, and a company without contacts.
+    for (const char* company : {"ACME", "EMPTY"}) {
+        exec(QStringLiteral(R"(DELETE FROM Contact WHERE "Customer id" = 'CU0002')"));
+        dialog = OpenDeleteDialog(QStringLiteral("Contact"));
+        control(dialog, "ContactCompanyName")->setCurrentText(QString::fromLatin1(company));
+        EXPECT_EQ(control(dialog, "ContactName")->isEnabled(), qstrcmp(company, "ACME") == 0);
+        closeAnswering(dialog, BoxAnswer::Yes);
+        EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to delete Existing Contact"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Contact")).size(), 2u);
+}
+
+TEST_F(DeleteDialogTest, EngineersOtherThanTheCurrentOneAreListedAndDeleted)
+{
+    engineer(QStringLiteral("A0001"), QStringLiteral("JB"));
+    engineer(QStringLiteral("A0002"), QStringLiteral("AB"));
+    engineer(QStringLiteral("A0003"), QStringLiteral("CD"));
+    settings().AdminUser = kTrue;
+    settings().CurrentUserInitial = QStringLiteral("JB");
+    ConnectDatabase();
+    ASSERT_EQ(appState().DatabaseConnected, kTrue);
+    settings().CurrentUserInitial = QStringLiteral("jb");
+
+    frmDel* dialog = OpenDeleteDialog(QStringLiteral("User"));
+    QComboBox* initials = control(dialog, "UserInitial");
+    ASSERT_EQ(initials->count(), 2);
+    EXPECT_EQ(initials->itemText(0), QStringLiteral("AB"));
+    EXPECT_EQ(initials->itemText(1), QStringLiteral("CD"));
+    initials->setCurrentText(QStringLiteral("CD"));
+    const qsizetype before = statusLines().size();
+    closeAnswering(dialog, BoxAnswer::Yes);
+    const QStringList lines = linesSince(before);
+    EXPECT_EQ(lines.at(1), QStringLiteral("Attempting to re-connect the database to refresh the user database"));
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("Successfully refreshed the user database"),
+                           QStringLiteral("Existing User successfully removed")}));
+    EXPECT_EQ(appState().EngineerList, (QStringList{QStringLiteral("JB"), QStringLiteral("AB"), QString()}));
+
+    // With no current engineer, every engineer is offered.
+    settings().CurrentUserInitial.clear();
+    dialog = OpenDeleteDialog(QStringLiteral("User"));
+    EXPECT_EQ(control(dialog, "UserInitial")->count(), 2);
+    closeAnswering(dialog, BoxAnswer::No);
+}
+
+TEST_F(DeleteDialogTest, AListThatCannotBeReadLeavesTheDialogUsable)
+{
+    settings().DatabaseLocation = path(QStringLiteral("missing.mdb"));
+    frmDel* dialog = OpenDeleteDialog(QStringLiteral("Hardware"));
+    EXPECT_EQ(control(dialog, "HardwareName")->count(), 0);
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to read the list of Existing Hardware"));
+    EXPECT_EQ(control<QWidget>(dialog, "picHardware")->x(), twipsToPixels(240));
+    EXPECT_TRUE(closeAnswering(dialog, BoxAnswer::Yes));
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to delete Existing Hardware"));
+}
