@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +23,55 @@ QRect twipsRect(int left, int top, int width, int height)
 }
 
 QRect twipsRect(const QRect& twips) { return twipsRect(twips.left(), twips.top(), twips.width(), twips.height()); }
+
+namespace {
+// Rows of a panel, in twips.
+constexpr int kRowPitch = 420;
+constexpr int kRowHeight = 315;
+constexpr int kLabelLeft = 120;
+constexpr int kFieldLeft = 1920;
+constexpr int kFrameTitle = 300;
+} // namespace
+
+PanelRows::PanelRows(QWidget* panel, QHash<QString, QWidget*>& controls) : m_panel(panel), m_controls(controls) {}
+
+QWidget* PanelRows::container(const char* frame, const char* caption, bool enabled)
+{
+    if (m_frame && frame && m_frame->objectName() == QLatin1String(frame)) return m_frame;
+    finish();
+    if (!frame) return m_panel;
+    m_frame = new QGroupBox(QString::fromLatin1(caption), m_panel);
+    m_frame->setObjectName(QString::fromLatin1(frame));
+    m_frame->setEnabled(enabled);
+    m_controls.insert(m_frame->objectName(), m_frame);
+    m_frameTop = m_top;
+    m_top = kFrameTitle;
+    return m_frame;
+}
+
+QLabel* PanelRows::addRow(const QString& text, QWidget* control, int heightTwips)
+{
+    QWidget* parent = m_frame ? static_cast<QWidget*>(m_frame) : m_panel;
+    const int panelWidth = dialog_layout::kPanelWidth;
+    const int width = (m_frame ? panelWidth - 240 : panelWidth) - kFieldLeft - 240;
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(control->objectName() + QStringLiteral("Label"));
+    label->setGeometry(twipsRect(kLabelLeft, m_top, kFieldLeft - kLabelLeft - 60, kRowHeight));
+    control->setGeometry(twipsRect(kFieldLeft, m_top, width, heightTwips));
+    label->setBuddy(control);
+    m_controls.insert(label->objectName(), label);
+    m_controls.insert(control->objectName(), control);
+    m_top += heightTwips + (kRowPitch - kRowHeight);
+    return label;
+}
+
+void PanelRows::finish()
+{
+    if (!m_frame) return;
+    m_frame->setGeometry(twipsRect(120, m_frameTop, dialog_layout::kPanelWidth - 240, m_top + 120));
+    m_top = m_frameTop + m_top + 120 + 120;
+    m_frame = nullptr;
+}
 
 QString controlText(const QWidget* control)
 {

@@ -12,11 +12,14 @@
 // closed() to refresh what the dialog may have changed.
 
 #include <QRect>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
 #include "platform/prompts.h"
 
+class QGroupBox;
+class QLabel;
 class QMdiSubWindow;
 
 namespace qf {
@@ -41,6 +44,31 @@ QRect twipsRect(const QRect& twips);
 // The text a control holds: a line box's text, a rich-text box's plain text,
 // a list's current entry; empty for anything else.
 QString controlText(const QWidget* control);
+
+// Lays out the rows of one panel, top to bottom: each row a label on the
+// left and its control on the right; consecutive rows of one frame stand in
+// that frame. Frames and labels are named and recorded in controls (labels
+// as the control's name followed by "Label"); the caller creates each
+// control inside container() and names it.
+class PanelRows {
+public:
+    PanelRows(QWidget* panel, QHash<QString, QWidget*>& controls);
+    // The widget the next row stands in: the frame of that name (opened
+    // with its caption and start state when it is not the current one), or
+    // the panel itself for no frame.
+    QWidget* container(const char* frame, const char* caption, bool enabled);
+    // Places a row in the current container; returns its label.
+    QLabel* addRow(const QString& label, QWidget* control, int heightTwips);
+    // Closes the last frame.
+    void finish();
+
+private:
+    QWidget* m_panel;
+    QHash<QString, QWidget*>& m_controls;
+    QGroupBox* m_frame = nullptr;
+    int m_top = 240;
+    int m_frameTop = 0;
+};
 
 class DataDialog : public QWidget {
     Q_OBJECT

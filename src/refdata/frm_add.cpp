@@ -25,11 +25,7 @@ namespace {
 
 // Geometry in twips.
 using namespace dialog_layout;
-constexpr int kRowPitch = 420;
 constexpr int kRowHeight = 315;
-constexpr int kLabelLeft = 120;
-constexpr int kFieldLeft = 1920;
-constexpr int kFrameTitle = 300;
 constexpr int kRichTextHeight = 1800;
 
 struct AddPanel {
@@ -150,50 +146,19 @@ void frmAdd::buildPanels()
         panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
         m_controls.insert(panel->objectName(), panel);
 
-        // Fields stand one per row, label on the left; a frame gathers the
-        // rows that follow it in the table.
-        int top = 240;
-        QGroupBox* frame = nullptr;
-        int frameTop = 0;
-        const auto closeFrame = [&] {
-            if (!frame) return;
-            frame->setGeometry(twipsRect(120, frameTop, kPanelWidth - 240, top + 120));
-            top = frameTop + top + 120 + 120;
-            frame = nullptr;
-        };
+        PanelRows rows(panel, m_controls);
         for (qsizetype row = 0; row < qsizetype(std::size(kFields)); ++row) {
             const AddField& f = kFields[row];
             if (qstrcmp(f.panel, p.panel) != 0) continue;
-            if (!frame || !f.frame || qstrcmp(frame->objectName().toLatin1().constData(), f.frame) != 0) {
-                closeFrame();
-                if (f.frame) {
-                    const AddFrame& def = frameDef(f.frame);
-                    frame = new QGroupBox(latin(def.caption), panel);
-                    frame->setObjectName(latin(def.name));
-                    frame->setEnabled(def.enabled);
-                    m_controls.insert(frame->objectName(), frame);
-                    frameTop = top;
-                    top = kFrameTitle;
-                }
-            }
-            QWidget* container = frame ? static_cast<QWidget*>(frame) : panel;
-            const int width = (frame ? kPanelWidth - 240 : kPanelWidth) - kFieldLeft - 240;
-            const int height = f.kind == Kind::RichText ? kRichTextHeight : kRowHeight;
-
-            auto* label = new QLabel(latin(f.label), container);
-            label->setObjectName(latin(f.control) + QStringLiteral("Label"));
-            label->setGeometry(twipsRect(kLabelLeft, top, kFieldLeft - kLabelLeft - 60, kRowHeight));
+            const AddFrame* def = f.frame ? &frameDef(f.frame) : nullptr;
+            QWidget* container = rows.container(f.frame, def ? def->caption : nullptr, def && def->enabled);
             QWidget* field = makeField(f, container);
             field->setObjectName(latin(f.control));
-            field->setGeometry(twipsRect(kFieldLeft, top, width, height));
-            label->setBuddy(field);
+            rows.addRow(latin(f.label), field, f.kind == Kind::RichText ? kRichTextHeight : kRowHeight);
             field->installEventFilter(this);
-            m_controls.insert(label->objectName(), label);
-            m_controls.insert(field->objectName(), field);
             m_fieldRows.insert(field, int(row));
-            top += height + (kRowPitch - kRowHeight);
         }
-        closeFrame();
+        rows.finish();
         panel->raise();
     }
     connect(ContactCompanyName(), &QComboBox::activated, this, [this] { ContactCompanyName_Click(); });

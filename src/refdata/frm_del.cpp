@@ -25,17 +25,8 @@ namespace {
 using namespace field;
 
 // Geometry in twips.
-constexpr int kWindowWidth = 6270;
-constexpr int kWindowHeight = 4635;
-constexpr int kPanelWidth = 5775;
-constexpr int kPanelTop = 480;
-constexpr int kPanelShownLeft = 240;
-constexpr int kPanelParkedLeft = -20000;  // outside the visible area
-constexpr int kRowPitch = 420;
+using namespace dialog_layout;
 constexpr int kRowHeight = 315;
-constexpr int kLabelLeft = 120;
-constexpr int kFieldLeft = 1920;
-constexpr int kFrameTitle = 300;
 
 using Setup = void (frmDel::*)();
 
@@ -139,7 +130,7 @@ frmDel::frmDel() : DataDialog(QStringLiteral("Delete"), kWindowWidth, kWindowHei
     setObjectName(QStringLiteral("frmDel"));
     m_tabStrip = new QTabWidget(this);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
-    m_tabStrip->setGeometry(twipsRect(120, 120, 6015, 4395));
+    m_tabStrip->setGeometry(twipsRect(kTabStrip));
     m_tabStrip->addTab(new QWidget, QString());
     buildPanels();
 }
@@ -154,48 +145,18 @@ void frmDel::buildPanels()
         panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
         m_controls.insert(panel->objectName(), panel);
 
-        // One control per row, label on the left; a frame gathers the rows
-        // that follow it in the table.
-        int top = 240;
-        QGroupBox* frame = nullptr;
-        int frameTop = 0;
-        const auto closeFrame = [&] {
-            if (!frame) return;
-            frame->setGeometry(twipsRect(120, frameTop, kPanelWidth - 240, top + 120));
-            top = frameTop + top + 120 + 120;
-            frame = nullptr;
-        };
+        PanelRows rows(panel, m_controls);
         for (const DelControl& c : kControls) {
             if (qstrcmp(c.panel, p.panel) != 0) continue;
-            if (!frame || !c.frame || frame->objectName() != latin(c.frame)) {
-                closeFrame();
-                if (c.frame) {
-                    const DelFrame& def = frameDef(c.frame);
-                    frame = new QGroupBox(latin(def.caption), panel);
-                    frame->setObjectName(latin(def.name));
-                    frame->setEnabled(def.enabled);
-                    m_controls.insert(frame->objectName(), frame);
-                    frameTop = top;
-                    top = kFrameTitle;
-                }
-            }
-            QWidget* container = frame ? static_cast<QWidget*>(frame) : panel;
-            const int width = (frame ? kPanelWidth - 240 : kPanelWidth) - kFieldLeft - 240;
-            auto* label = new QLabel(latin(c.label), container);
-            label->setObjectName(latin(c.control) + QStringLiteral("Label"));
-            label->setGeometry(twipsRect(kLabelLeft, top, kFieldLeft - kLabelLeft - 60, kRowHeight));
+            const DelFrame* def = c.frame ? &frameDef(c.frame) : nullptr;
+            QWidget* container = rows.container(c.frame, def ? def->caption : nullptr, def && def->enabled);
             QWidget* control = makeControl(c, container);
             control->setObjectName(latin(c.control));
-            control->setGeometry(twipsRect(kFieldLeft, top, width, kRowHeight));
             control->setEnabled(c.enabled);
-            label->setEnabled(c.enabled);
-            label->setBuddy(control);
+            rows.addRow(latin(c.label), control, kRowHeight)->setEnabled(c.enabled);
             if (c.copyOnFocus) control->installEventFilter(this);
-            m_controls.insert(label->objectName(), label);
-            m_controls.insert(control->objectName(), control);
-            top += kRowHeight + (kRowPitch - kRowHeight);
         }
-        closeFrame();
+        rows.finish();
         panel->raise();
     }
     const struct {
