@@ -4,18 +4,22 @@
 // SQLite, side by side. The full-size database has used every counter, so
 // the benchmarks work on a copy whose last log is removed; each created log
 // is removed again outside the timing.
+// The Open Fault window's find list and the load of one log are measured the
+// same way, against the same reads on SQLite.
 //   faults_bench [benchmark options]   (QF_BENCH_DATABASE overrides the cached file)
 #include <benchmark/benchmark.h>
 
 #include "bench_run.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <cstdio>
+#include <memory>
 
 #include "bench_database.h"
 #include "core/database/dates.h"
@@ -23,6 +27,7 @@
 #include "core/database/schema.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_creation.h"
+#include "faults/frm_open_fault.h"
 #include "platform/clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/data_source.h"
@@ -142,6 +147,136 @@ void CreateFaultLog_Sqlite(benchmark::State& state)
 BENCHMARK(CreateFaultLog_Program)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CreateFaultLog_Sqlite)->Unit(benchmark::kMicrosecond);
 
+// Opening a log in the Open Fault window: the find list of every log, and
+// finding and loading one log into the six pages, each against the same
+// reads written directly.
+std::unique_ptr<frmOpenFault> pausedWindow(benchmark::State& state)
+{
+    state.PauseTiming();
+    auto window = std::make_unique<frmOpenFault>();
+    state.ResumeTiming();
+    return window;
+}
+
+void destroyPaused(benchmark::State& state, std::unique_ptr<frmOpenFault>& window)
+{
+    state.PauseTiming();
+    window.reset();
+    state.ResumeTiming();
+}
+
+void openFaultSettings()
+{
+    settings().DatabaseLocation = bench::benchDatabasePath();
+    settings().CurrentUserInitial = QStringLiteral("AAZ");
+    settings().FaultAccessUnlimited = kTrue;
+    settings().ContractChecking = kFalse;
+    settings().CallChecking = kFalse;
+    appState().DateFormat = QStringLiteral("dd/mm/yy");
+    appState().LogPrefix = QStringLiteral("QF");
+}
+
+void OpenFaultList_Program(benchmark::State& state)
+{
+    BenchPrompts prompts;
+    setPrompts(&prompts);
+    openFaultSettings();
+    settings().FaultQuickFind = kTrue;
+    for (auto _ : state) {
+        auto window = pausedWindow(state);
+        window->Form_Load();
+        if (window->control<QComboBox>(QStringLiteral("FaultLogNumberList"))->count() != bench::kFaultCount)
+            state.SkipWithError("list not filled");
+        destroyPaused(state, window);
+    }
+    settings().FaultQuickFind = kFalse;
+    setPrompts(nullptr);
+}
+
+void OpenFaultList_Sqlite(benchmark::State& state)
+{
+    const std::string sql = "SELECT " + q(field::FaultReferenceNo) + ", " + q(field::Engineer) + " FROM " +
+                            q(table::Faults) + " ORDER BY " + q(db::kRowOrderColumn);
+    for (auto _ : state) {
+        auto database = db::openDatabase(bench::benchDatabasePath(), db::OpenMode::ReadOnly);
+        SQLite::Statement rows(*database, sql);
+        QStringList numbers;
+        while (rows.executeStep()) numbers << QString::fromStdString(rows.getColumn(0).getString());
+        if (numbers.size() != bench::kFaultCount) state.SkipWithError("list not read");
+        benchmark::DoNotOptimize(numbers);
+    }
+}
+
+const QString kOpenedLog = bench::benchLogNumber(bench::kFaultCount / 2);
+
+void OpenFaultLoad_Program(benchmark::State& state)
+{
+    BenchPrompts prompts;
+    setPrompts(&prompts);
+    openFaultSettings();
+    for (auto _ : state) {
+        auto window = pausedWindow(state);
+        window->Form_Load();
+        window->AutoOpen(kOpenedLog);
+        if (!window->loaded() || prompts.failed) state.SkipWithError("not loaded");
+        destroyPaused(state, window);
+    }
+    setPrompts(nullptr);
+}
+
+// Every read the load makes: the log, its customer and contract level, the
+// levels, the customer's contacts and the log's contact, and the three
+// detail tables.
+void OpenFaultLoad_Sqlite(benchmark::State& state)
+{
+    const auto where = [](const char* table, const char* field) {
+        return "SELECT * FROM " + q(table) + " WHERE " + q(field) + " = ? COLLATE QF_NOCASE ORDER BY " +
+               q(db::kRowOrderColumn);
+    };
+    const auto all = [](const char* table) {
+        return "SELECT * FROM " + q(table) + " ORDER BY " + q(db::kRowOrderColumn);
+    };
+    const auto readAll = [](SQLite::Statement& s) {
+        QStringList values;
+        while (s.executeStep())
+            for (int c = 0; c < s.getColumnCount(); ++c) values << QString::fromStdString(s.getColumn(c).getString());
+        return values;
+    };
+    for (auto _ : state) {
+        auto database = db::openDatabase(bench::benchDatabasePath(), db::OpenMode::ReadOnly);
+        SQLite::Statement log(*database, where(table::Faults, field::FaultReferenceNo));
+        log.bind(1, u(kOpenedLog));
+        if (!log.executeStep()) state.SkipWithError("log not found");
+        const std::string customerId = log.getColumn(field::FaultCustomerId).getString();
+        const std::string contactId = log.getColumn(field::FaultContactId).getString();
+        benchmark::DoNotOptimize(QString::fromStdString(log.getColumn(field::FaultDescription).getString()));
+        log.reset();
+        SQLite::Statement customer(*database, where(table::Customer, field::CustomerId));
+        customer.bind(1, customerId);
+        benchmark::DoNotOptimize(readAll(customer));
+        SQLite::Statement level(*database, where(table::Contracts, field::ContractLevelCode));
+        level.bind(1, "GLD");
+        benchmark::DoNotOptimize(readAll(level));
+        SQLite::Statement levels(*database, all(table::Contracts));
+        benchmark::DoNotOptimize(readAll(levels));
+        SQLite::Statement contacts(*database, where(table::Contact, field::CustomerId));
+        contacts.bind(1, customerId);
+        benchmark::DoNotOptimize(readAll(contacts));
+        SQLite::Statement contact(*database, where(table::Contact, field::ContactId));
+        contact.bind(1, contactId);
+        benchmark::DoNotOptimize(readAll(contact));
+        for (const char* table : {table::Software, table::OperatingSystem, table::Hardware}) {
+            SQLite::Statement details(*database, all(table));
+            benchmark::DoNotOptimize(readAll(details));
+        }
+    }
+}
+
+BENCHMARK(OpenFaultList_Program)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFaultList_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFaultLoad_Program)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenFaultLoad_Sqlite)->Unit(benchmark::kMicrosecond);
+
 // The copy without its last log; false (with a message) when it cannot be made.
 bool makeWorkingCopy()
 {
@@ -164,14 +299,20 @@ bool makeWorkingCopy()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The Open Fault window is measured as it runs, without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (!prepareBenchmarkRun(&argc, argv, bench::benchDatabasePath()) || !makeWorkingCopy()) return 1;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     QFile::remove(workingCopy());
 
-    const bool ok = reportRatio(reporter, "new fault log", "CreateFaultLog", "CreateFaultLog_Program",
-                                "CreateFaultLog_Sqlite", 3.0, "3x");
+    bool ok = reportRatio(reporter, "new fault log", "CreateFaultLog", "CreateFaultLog_Program",
+                          "CreateFaultLog_Sqlite", 3.0, "3x");
+    ok = reportRatio(reporter, "find list", "OpenFaultList", "OpenFaultList_Program", "OpenFaultList_Sqlite", 3.0,
+                     "3x") && ok;
+    ok = reportRatio(reporter, "open one log", "OpenFaultLoad", "OpenFaultLoad_Program", "OpenFaultLoad_Sqlite",
+                     3.0, "3x") && ok;
     benchmark::Shutdown();
     return ok ? 0 : 3;
 }

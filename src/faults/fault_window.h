@@ -178,6 +178,9 @@ public:
     QString chosenContactId() const;
 
 protected:
+    // Adds each contact of SelectedCustomerId to ContactName with its id; true when any was added.
+    bool addCustomerContacts();
+
     FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
 
     // The window's events: loading when it is first shown, activation each
@@ -224,8 +227,6 @@ private:
     QTableWidget* problemGrid() const;
     void statusRadioClicked(StatusRadio radio);
     void connectPanelHandlers();
-    // Adds each contact of SelectedCustomerId to ContactName with its id; true when any was added.
-    bool addCustomerContacts();
 
     FaultWindowKind m_kind;
     QHash<QString, QWidget*> m_controls;

@@ -57,16 +57,6 @@ void reportPanelFailure(const QString& operation)
                BoxIcon::Exclamation, QStringLiteral("Database Error"));
 }
 
-// The main window's "Contract" panel, on or off with its tooltip.
-void setContractPanel(bool on)
-{
-    MainWindowPort* main = mainWindow();
-    if (!main) return;
-    main->setPanelEnabled(QStringLiteral("Contract"), on);
-    main->setPanelToolTip(QStringLiteral("Contract"), on ? QStringLiteral("Working on a contract customer")
-                                                          : QStringLiteral("Not working on a contract customer"));
-}
-
 } // namespace
 
 // The text a box, a rich-text box or a drop-down shows.
@@ -91,6 +81,8 @@ static void showText(QWidget* w, const QString& text)
         if (list->isEditable()) list->setEditText(text);
     }
 }
+
+
 
 void FaultWindow::connectPanelHandlers()
 {
@@ -124,7 +116,7 @@ void FaultWindow::ContractOnCheck_Click()
         for (const char* name : kContractControls) control(latin(name))->setEnabled(enabled);
     };
     if (on) {
-        setContractPanel(true);
+        showContractPanel();
         switchControls(true);
         if (HandlersArmed != kTrue) return;
         auto* renewal = control<QLineEdit>(QStringLiteral("ContractRenewal"));
@@ -144,7 +136,7 @@ void FaultWindow::ContractOnCheck_Click()
             return;
         }
     }
-    setContractPanel(false);
+    showContractPanel();
     switchControls(false);
     for (const char* name : kContractValues) showText(control(latin(name)), QString());
 }

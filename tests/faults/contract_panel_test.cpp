@@ -10,6 +10,7 @@
 #include "core/session/session_settings.h"
 #include "faults/contract_checks.h"
 #include "faults/frm_new_fault.h"
+#include "faults/frm_open_fault.h"
 
 using namespace qf;
 using namespace qf::test;
@@ -319,6 +320,46 @@ TEST_F(ContractPanelTest, TickingFillsOnlyEmptyBoxesAndAFailedLookupLeavesTheWin
     EXPECT_TRUE(statusLines().last().startsWith("Failed to read the customer ACME"));
     EXPECT_EQ(w->HandlersArmed, kTrue);
     EXPECT_EQ(w->RefreshingContacts, kFalse);
+}
+
+// Loading sets the tick without filling defaults and warns once at its end,
+// by the count as stored.
+TEST_F(ContractPanelTest, LoadingWarnsByTheTickInBothDateOrders)
+{
+    for (const char* format : {"dd/mm/yy", "mm/dd/yy"}) {
+        appState().DateFormat = QString::fromLatin1(format);
+        for (const PanelCase& c : kPanelCases) {
+            SCOPED_TRACE(std::string(format) + ": " + c.name);
+            exec(R"(DELETE FROM "Customer")");
+            exec(R"(DELETE FROM "Faults")");
+            addCustomer(QStringLiteral("CU0001"), QStringLiteral("O'NEIL & CO"), c.contract,
+                        c.renewal ? QVariant(QString::fromLatin1(c.renewal)) : QVariant(), double(c.made),
+                        QString::fromLatin1(c.level));
+            exec(R"(INSERT INTO "Faults"("FAULT ID","FAULT REFERENCE NO","ENGINEER","CUSTOMER ID")
+                    VALUES (1,'QF10000','AB','CU0001'))");
+            frmOpenFault w;
+            w.Form_Load();
+            m_prompts->clear();
+            if (c.openBox) m_prompts->answerBox(BoxAnswer::Ok);
+            w.AutoOpen(QStringLiteral("QF10000"));
+            ASSERT_TRUE(w.loaded());
+            ASSERT_EQ(m_prompts->boxTexts().size(), c.openBox ? 1u : 0u);
+            if (c.openBox) EXPECT_EQ(m_prompts->boxTexts()[0], QString::fromLatin1(c.openBox));
+            const bool onContract = qstrcmp(c.contract, "C") == 0;
+            EXPECT_EQ(tick(w).isChecked(), onContract);
+            EXPECT_EQ(enabled(w, "ContractRenewal"), onContract);
+            EXPECT_EQ(text(w, "ContractNocallsMade"), QString::number(c.made));
+            EXPECT_EQ(text(w, "ContractVisitsMade"), "");  // no default
+            if (c.renewal && onContract) {
+                const QString r = QString::fromLatin1(c.renewal);
+                EXPECT_EQ(text(w, "ContractRenewal"), qstrcmp(format, "dd/mm/yy") == 0
+                                                          ? r.mid(8, 2) + "/" + r.mid(5, 2) + "/" + r.mid(2, 2)
+                                                          : r.mid(5, 2) + "/" + r.mid(8, 2) + "/" + r.mid(2, 2));
+            } else {
+                EXPECT_EQ(text(w, "ContractRenewal"), "");
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+#include "faults/fault_loading.h"
+
+#include <cmath>
+
+#include "core/database/schema.h"
+#include "core/log/status_log.h"
+#include "platform/db/data_source.h"
+
+namespace qf {
+
+namespace {
+
+QString latin(const char* text) { return QString::fromLatin1(text); }
+
+db::Recordset& openTable(db::DataSource& data1, const char* table)
+{
+    data1.setRecordSource(latin(table));
+    return data1.Refresh();
+}
+
+} // namespace
+
+void readFaultLogNumbers(db::DataSource& data1, FaultLogNumberList& list, const std::function<void()>& letEventsRun)
+{
+    data1.setReadOnly(true);
+    db::Recordset& rs = openTable(data1, table::Faults);
+    if (rs.eof()) return;
+    const bool everyLog = settings().FaultAccessUnlimited != kFalse;
+    const QString engineer = settings().CurrentUserInitial;
+    rs.MoveLast();
+    const int count = rs.RecordCount();
+    UpdateProgress(0);
+    rs.MoveFirst();
+    if (letEventsRun) letEventsRun();
+    const QString numberField = latin(field::FaultReferenceNo);
+    const QString engineerField = latin(field::Engineer);
+    const float step = 100.0f / float(count > 0 ? count : 1);
+    float total = 0;
+    int shown = 0;
+    for (; !rs.eof(); rs.MoveNext()) {
+        if (everyLog) {
+            list.numbers << rs.text(numberField);
+        } else {
+            const QVariant owner = rs.field(engineerField);
+            if (owner.isValid() && owner.toString() == engineer) list.numbers << rs.text(numberField);
+        }
+        total += step;
+        // The bar only moves when its whole-number value does.
+        const int percent = int(std::nearbyint(total));
+        if (percent != shown) {
+            shown = percent;
+            UpdateProgress(static_cast<std::int16_t>(percent));
+        }
+    }
+}
+
+std::optional<FoundFaultLog> findFaultLog(db::DataSource& data1, const QString& number)
+{
+    data1.setReadOnly(true);
+    db::Recordset& rs = openTable(data1, table::Faults);
+    rs.FindFirst({{latin(field::FaultReferenceNo), number}});
+    if (rs.NoMatch()) return std::nullopt;
+    return FoundFaultLog{rs.text(latin(field::FaultReferenceNo)), rs.field(latin(field::Engineer))};
+}
+
+bool mayOpen(const QVariant& engineer, IntBool accessUnlimited, const QString& currentEngineer)
+{
+    return accessUnlimited != kFalse || !engineer.isValid() || engineer.toString() == currentEngineer;
+}
+
+FaultLogFields faultLogFields(const db::Recordset& log)
+{
+    using namespace field;
+    const auto t = [&log](const char* name) { return log.text(latin(name)); };
+    FaultLogFields f;
+    f.status = t(Status);
+    f.onsiteNumber = t(OnsiteNumber);
+    f.engineer = t(Engineer);
+    f.problemBrief = t(FaultProblem);
+    f.history = t(FaultDescription);
+    f.dateLogged = log.field(latin(DateLogged));
+    f.dateClosed = log.field(latin(DateClosed));
+    f.softwareVersion = t(SoftwareVersion);
+    f.osVersion = t(OsVersion);
+    f.hardwareVersion = t(HardwareVersion);
+    f.customerId = t(FaultCustomerId);
+    f.contactId = t(FaultContactId);
+    f.hardwareId = t(HardwareId);
+    f.softwareId = t(SoftwareId);
+    f.osId = t(OsIdOfFault);
+    return f;
+}
+
+std::optional<CustomerFields> customerFields(db::DataSource& data1, const QString& customerId)
+{
+    using namespace field;
+    db::Recordset& rs = openTable(data1, table::Customer);
+    rs.FindFirst({{latin(CustomerId), customerId}});
+    if (rs.NoMatch()) return std::nullopt;
+    const auto t = [&rs](const char* name) { return rs.text(latin(name)); };
+    CustomerFields c;
+    c.name = t(CustomerName);
+    c.tel = t(TelNo);
+    c.fax = t(FaxNo);
+    c.notes = t(Notes);
+    c.calls = t(NoCalls);
+    c.onContract = t(Contract) == QLatin1String("C");
+    c.contractNumber = t(ContractNum);
+    c.visits = t(NumSiteVisits);
+    c.level = t(ContractLevel);
+    c.renewal = rs.field(latin(RenewalDate));
+    return c;
+}
+
+QString fillDetailList(db::DataSource& data1, const QString& table, const QString& descriptionField,
+                       const QString& idField, const QString& selectedId,
+                       const std::function<void(const QString&)>& add)
+{
+    data1.setRecordSource(table);
+    db::Recordset& rs = data1.Refresh();
+    QString selected;
+    for (; !rs.eof(); rs.MoveNext()) {
+        const QString description = rs.text(descriptionField);
+        add(description);
+        if (!selectedId.isEmpty() && selected.isEmpty()
+            && rs.text(idField).compare(selectedId, Qt::CaseInsensitive) == 0)
+            selected = description;
+    }
+    return selected;
+}
+
+} // namespace qf

@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include "connection_fixture.h"
+#include "core/database/problem_detail.h"
+#include "core/log/services.h"
+#include "core/session/session_settings.h"
+#include "faults/frm_open_fault.h"
+#include "faults/install.h"
+
+using namespace qf;
+using namespace qf::test;
+
+namespace {
+
+const QString kOpened = QStringLiteral("14/12/26   09:30    Opened by AB");
+const QString kRow2 = QStringLiteral("14/12/26   10:05    Rebooted");
+
+class OpenFaultTest : public ConnectionTest {
+protected:
+    void SetUp() override
+    {
+        ConnectionTest::SetUp();
+        settings().CurrentUserInitial = QStringLiteral("AB");
+        settings().DisplayProgressbar = kTrue;
+        appState().LogPrefix = QStringLiteral("QF");
+        exec(R"(INSERT INTO "Contracts"("CONTRACTLEVEL","NUMCALLS","NUMSITEVISITS") VALUES ('SIL',5,2),('GLD',10,4))");
+        exec(R"(INSERT INTO "Customer"("Customer id","Customer Name","Tel No","Fax No","Notes","NO CALLS","CONTRACT",
+                  "CONTRACT NUM","CONTRACT LEVEL","RENEWAL DATE","NUM SITE VISITS")
+                VALUES ('CU0001','ACME LTD','0101','0102','good payers',3,'C','K9','GLD','2027-01-31',1))");
+        // The log's contact is the first row of Contact; a namesake follows it.
+        exec(R"(INSERT INTO "Contact"("Contact id","Customer id","Contact Name","Contact Tel Num","Email")
+                VALUES ('CT00001','CU0001','JO BLOGGS','111','JO@ACME'), ('CT00002','CU0001','JO BLOGGS','222',''),
+                       ('CT00003','CU0002','PAT','333',''))");
+        exec(R"(INSERT INTO "Software"("SW Id","Product Description") VALUES ('SW00001','LEDGER'),('SW00002','BOOKS'))");
+        exec(R"(INSERT INTO "OperatingSystem"("OS Id","OS Description") VALUES ('OS00001','UNIX'))");
+        exec(R"(INSERT INTO "Hardware"("HW Id","HW Description") VALUES ('HW00001','PC'))");
+        addLog("QF10000", "AB", "C");
+        addLog("QF10001", "CD", "O");
+        addLog("QF10002", QVariant(), "A");
+        addLog("QF10003", "ab", "O");
+    }
+
+    void addLog(const char* number, const QVariant& engineer, const char* status)
+    {
+        static int id = 0;
+        exec(R"(INSERT INTO "Faults"("FAULT ID","FAULT REFERENCE NO","ENGINEER","STATUS","DATE LOGGED","DATE CLOSED",
+                  "ONSITE NUMBER","FAULT PROBLEM","FAULT DESCRIPTION","CUSTOMER ID","CONTACT ID","SOFTWARE ID",
+                  "SOFTWARE VERSION","O/S ID","OS VERSION","HARDWARE ID","HARDWARE VERSION")
+                VALUES (?,?,?,?,'2026-12-14 09:30:00','2026-12-15 11:45:00','0800 1','PRINTER JAMS',?,'CU0001',
+                        'CT00001','SW00002','2.1','OS00001','7','HW00001','486'))",
+             {double(++id), QString::fromLatin1(number), engineer, QString::fromLatin1(status),
+              AppendProblemDetailRow(kOpened, kRow2)});
+    }
+
+    std::unique_ptr<frmOpenFault> window()
+    {
+        auto w = std::make_unique<frmOpenFault>();
+        w->Form_Load();
+        return w;
+    }
+    static QLineEdit& box(FaultWindow& w, const char* name) { return *w.control<QLineEdit>(QString::fromLatin1(name)); }
+    static QComboBox& list(FaultWindow& w, const char* name) { return *w.control<QComboBox>(QString::fromLatin1(name)); }
+    static bool enabled(FaultWindow& w, const char* name) { return ownEnabled(*w.control(QString::fromLatin1(name))); }
+    static QStringList entries(QComboBox& l)
+    {
+        QStringList items;
+        for (int i = 0; i < l.count(); ++i) items << l.itemText(i);
+        return items;
+    }
+    // Types a number and presses Enter.
+    void find(frmOpenFault& w, const QString& number)
+    {
+        box(w, "FaultLogNumber").setText(number);
+        w.FaultLogNumber_KeyPress(13);
+    }
+};
+
+TEST_F(OpenFaultTest, ListModeListsTheLogsTheEngineerMayOpenInTableOrder)
+{
+    settings().FaultQuickFind = kTrue;
+    for (IntBool unlimited : {kFalse, kTrue}) {
+        settings().FaultAccessUnlimited = unlimited;
+        auto w = window();
+        EXPECT_EQ(entries(list(*w, "FaultLogNumberList")),
+                  unlimited ? QStringList({"QF10000", "QF10001", "QF10002", "QF10003"}) : QStringList({"QF10000"}));
+        EXPECT_TRUE(ownVisible(list(*w, "FaultLogNumberList")));
+        EXPECT_FALSE(ownVisible(box(*w, "FaultLogNumber")));
+        EXPECT_FALSE(ownVisible(*w->control(QStringLiteral("FaultFindButton"))));
+        EXPECT_FALSE(enabled(*w, "TabStrip"));
+        EXPECT_EQ(m_window->progressValues.front(), 0);
+        EXPECT_EQ(m_window->progressValues.back(), 100);
+    }
+    EXPECT_EQ(appState().FaultWindowCount, 2);
+
+    // An empty table: an empty list, both lines, no progress.
+    exec(R"(DELETE FROM "Faults")");
+    m_window->progressValues.clear();
+    auto w = window();
+    EXPECT_EQ(list(*w, "FaultLogNumberList").count(), 0);
+    EXPECT_TRUE(m_window->progressValues.empty());
+    EXPECT_TRUE(inOrder(statusLines().mid(statusLines().size() - 2),
+                        {"Attempting to obtain list of fault logs", "Successfully obtained list of fault logs"}));
+}
+
+TEST_F(OpenFaultTest, PickingFromTheListOpensAtOnce)
+{
+    settings().FaultQuickFind = kTrue;
+    settings().FaultAccessUnlimited = kTrue;
+    auto w = window();
+    QComboBox& numbers = list(*w, "FaultLogNumberList");
+    w->FaultLogNumberList_Click();  // nothing picked: nothing happens
+    EXPECT_TRUE(w->searching());
+    numbers.setCurrentIndex(1);
+    w->FaultLogNumberList_Click();
+    EXPECT_TRUE(w->loaded());
+    EXPECT_EQ(w->logNumber(), "QF10001");
+    EXPECT_FALSE(enabled(*w, "FaultLogNumberList"));
+    EXPECT_EQ(box(*w, "FaultEngineer").text(), "CD");
+}
+
+TEST_F(OpenFaultTest, TypedFindAppliesTheOwnershipRule)
+{
+    struct Case {
+        const char* typed;
+        IntBool unlimited;
+        const char* box;  // null: loaded
+        const char* opened;
+    };
+    const char* refused = "This fault log is owned by another engineer, you cannot open this fault";
+    const char* missing = "Sorry, this log number could not be located";
+    const Case cases[] = {
+        {"QF10000", kFalse, nullptr, "QF10000"},
+        {"qf10000", kFalse, nullptr, "QF10000"},  // letter case ignored, the stored number kept
+        {"QF10002", kFalse, nullptr, "QF10002"},  // no engineer: anyone may open
+        {"QF10001", kFalse, refused, ""},
+        {"QF10003", kFalse, refused, ""},         // "ab" is not "AB"
+        {"QF10001", kTrue, nullptr, "QF10001"},
+        {"QF99999", kTrue, missing, ""},
+        {"", kTrue, missing, ""},
+        {"QF1000'", kTrue, missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.unlimited ? " unlimited" : ""));
+        settings().FaultAccessUnlimited = c.unlimited;
+        settings().ContractChecking = kFalse;
+        auto w = window();
+        EXPECT_EQ(box(*w, "FaultLogNumber").text(), "QF");
+        EXPECT_EQ(box(*w, "FaultLogNumber").cursorPosition(), 2);
+        m_prompts->clear();
+        if (c.box) m_prompts->answerBox(BoxAnswer::Ok);
+        find(*w, QString::fromLatin1(c.typed));
+        ASSERT_EQ(m_prompts->boxes().size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(m_prompts->boxes()[0].text, QString::fromLatin1(c.box));
+            EXPECT_EQ(m_prompts->boxes()[0].title, c.box == refused ? "Fault Open Failure" : "Quillfern");
+            EXPECT_TRUE(w->searching());
+            EXPECT_EQ(box(*w, "FaultLogNumber").text(), "QF");
+            EXPECT_FALSE(enabled(*w, "TabStrip"));
+            if (c.box == refused)
+                EXPECT_EQ(statusLines().last(), "Could not open fault log, user does not own the fault");
+            continue;
+        }
+        EXPECT_TRUE(w->loaded());
+        EXPECT_EQ(w->logNumber(), QString::fromLatin1(c.opened));
+        EXPECT_TRUE(box(*w, "FaultLogNumber").isReadOnly());
+        EXPECT_FALSE(enabled(*w, "FaultFindButton"));
+        EXPECT_TRUE(enabled(*w, "TabStrip"));
+        // Found once, never again.
+        find(*w, QStringLiteral("QF10001"));
+        EXPECT_EQ(w->logNumber(), QString::fromLatin1(c.opened));
+    }
+}
+
+TEST_F(OpenFaultTest, AutoOpenOpensInTypedModeAndRefusesAsAFind)
+{
+    installFaultsSubsystem();
+    // The window the service opened: the one not known before.
+    const auto openedWindow = [](const QWidget* known) {
+        frmOpenFault* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* o = qobject_cast<frmOpenFault*>(w); o && o != known) found = o;
+        return std::unique_ptr<frmOpenFault>(found);
+    };
+    OpenFaultLog(QStringLiteral("QF10000"));
+    auto mine = openedWindow(nullptr);
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(mine->loaded());
+    EXPECT_EQ(mine->logNumber(), "QF10000");
+    mine->hide();
+    mine->setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_prompts->answerBox(BoxAnswer::Ok);
+    OpenFaultLog(QStringLiteral("QF10001"));
+    auto other = openedWindow(mine.get());
+    ASSERT_TRUE(other && other.get() != mine.get());
+    EXPECT_TRUE(other->searching());
+    EXPECT_EQ(box(*other, "FaultLogNumber").text(), "QF");
+    EXPECT_EQ(m_prompts->boxes().back().title, "Fault Open Failure");
+    other->hide();
+}
+
+TEST_F(OpenFaultTest, LoadingFillsEveryPage)
+{
+    settings().DateManualEdit = kTrue;
+    settings().ContractChecking = kTrue;
+    auto w = window();
+    find(*w, QStringLiteral("QF10000"));
+    ASSERT_TRUE(w->loaded());
+    EXPECT_TRUE(w->control<QRadioButton>(QStringLiteral("FaultCompletedRadio"))->isChecked());
+    EXPECT_EQ(box(*w, "FaultDateClosed").text(), "15/12/26 11:45");
+    EXPECT_EQ(box(*w, "FaultDateLogged").text(), "14/12/26 09:30");
+    EXPECT_FALSE(box(*w, "FaultDateLogged").isReadOnly());
+    EXPECT_FALSE(box(*w, "FaultDateClosed").isReadOnly());
+    EXPECT_EQ(box(*w, "FaultOnsiteno").text(), "0800 1");
+    EXPECT_EQ(box(*w, "FaultEngineer").text(), "AB");
+    EXPECT_EQ(box(*w, "FaultProblemBrief").text(), "PRINTER JAMS");
+    auto* grid = w->control<QTableWidget>(QStringLiteral("ProblemGrid"));
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(1, 1)->text(), "Rebooted");
+
+    EXPECT_EQ(box(*w, "CustomerName").text(), "ACME LTD");
+    EXPECT_EQ(box(*w, "CustomerTelno").text(), "0101");
+    EXPECT_EQ(box(*w, "CustomerFaxno").text(), "0102");
+    EXPECT_EQ(w->control<QTextEdit>(QStringLiteral("CustomerNotes"))->toPlainText(), "good payers");
+    EXPECT_TRUE(enabled(*w, "CustomerTelno"));
+
+    QComboBox& contacts = list(*w, "ContactName");
+    EXPECT_EQ(contacts.count(), 2);
+    EXPECT_EQ(contacts.currentText(), "JO BLOGGS");
+    EXPECT_EQ(w->chosenContactId(), "CT00001");
+    EXPECT_EQ(box(*w, "ContactTelno").text(), "111");
+    EXPECT_EQ(box(*w, "ContactEmail").text(), "JO@ACME");
+    EXPECT_TRUE(enabled(*w, "ContactTelno"));
+
+    EXPECT_EQ(list(*w, "DetailSoftwareName").currentText(), "BOOKS");
+    EXPECT_EQ(box(*w, "DetailSoftwareVersion").text(), "2.1");
+    EXPECT_EQ(list(*w, "DetailOsName").currentText(), "UNIX");
+    EXPECT_EQ(box(*w, "DetailOsVersion").text(), "7");
+    EXPECT_EQ(list(*w, "DetailHardwareName").currentText(), "PC");
+    EXPECT_EQ(box(*w, "DetailHardwareVersion").text(), "486");
+    EXPECT_TRUE(enabled(*w, "DetailHardwareVersion"));
+
+    EXPECT_TRUE(w->control<QCheckBox>(QStringLiteral("ContractOnCheck"))->isChecked());
+    EXPECT_EQ(list(*w, "ContractLevel").currentText(), "GLD");
+    EXPECT_EQ(entries(list(*w, "ContractLevel")), QStringList({"GLD", "SIL"}));
+    EXPECT_EQ(box(*w, "ContractNumber").text(), "K9");
+    EXPECT_EQ(box(*w, "ContractRenewal").text(), "31/01/27");
+    EXPECT_EQ(box(*w, "ContractVisitsMade").text(), "1");
+    EXPECT_EQ(box(*w, "ContractNocallsMade").text(), "3");  // as stored
+    EXPECT_EQ(box(*w, "ContractNocallsAvailable").text(), "10");
+    EXPECT_EQ(box(*w, "ContractVisitsAvailable").text(), "4");
+    EXPECT_TRUE(enabled(*w, "ContractInfoFrame"));
+    EXPECT_TRUE(m_window->panelEnabled.value(QStringLiteral("Contract")));
+    EXPECT_TRUE(m_window->menuEnabled.value(QStringLiteral("mnuFaultsTransfer")));
+    EXPECT_FALSE(m_window->menuEnabled.value(QStringLiteral("mnuFaultsEmail")));
+    EXPECT_EQ(statusLines().last(), "Log QF10000 successfully opened");
+    EXPECT_EQ(w->HandlersArmed, kTrue);
+    // Loading added no history row.
+    EXPECT_EQ(grid->rowCount(), 2);
+
+    // The contact list's refresh lists every contact again, the first row of
+    // Contact among them, and keeps the details.
+    w->ContactRefreshButton_Click();
+    EXPECT_EQ(contacts.count(), 2);
+    EXPECT_EQ(contacts.currentText(), "");
+    EXPECT_EQ(box(*w, "ContactTelno").text(), "111");
+}
+
+TEST_F(OpenFaultTest, ALogWhoseRowsAreGoneLoadsTheRest)
+{
+    exec(R"(DELETE FROM "Customer")");
+    exec(R"(DELETE FROM "Contact")");
+    exec(R"(DELETE FROM "Software")");
+    exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = NULL, "STATUS" = 'O')");
+    auto w = window();
+    find(*w, QStringLiteral("QF10000"));
+    ASSERT_TRUE(w->loaded());
+    EXPECT_EQ(box(*w, "FaultDateClosed").text(), "");  // shown for completed logs only
+    EXPECT_EQ(box(*w, "CustomerName").text(), "");
+    EXPECT_FALSE(enabled(*w, "CustomerTelno"));
+    EXPECT_FALSE(w->control<QCheckBox>(QStringLiteral("ContractOnCheck"))->isChecked());
+    EXPECT_FALSE(enabled(*w, "ContractInfoFrame"));
+    EXPECT_EQ(list(*w, "ContactName").count(), 0);
+    EXPECT_EQ(list(*w, "DetailSoftwareName").currentText(), "");
+    EXPECT_EQ(box(*w, "DetailSoftwareVersion").text(), "");
+    EXPECT_FALSE(enabled(*w, "DetailSoftwareVersion"));
+    EXPECT_EQ(box(*w, "DetailOsVersion").text(), "7");
+    auto* grid = w->control<QTableWidget>(QStringLiteral("ProblemGrid"));
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Date/Time");
+}
+
+TEST_F(OpenFaultTest, ClosingAsksOnlyWhenLoaded)
+{
+    auto searching = window();
+    IntBool cancel = kFalse;
+    searching->Form_Unload(cancel);  // no box
+    EXPECT_EQ(cancel, kFalse);
+
+    settings().ContractChecking = kFalse;
+    auto w = window();
+    find(*w, QStringLiteral("QF10000"));
+    ASSERT_TRUE(w->loaded());
+    const int open = appState().FaultWindowCount;
+    m_prompts->answerBox(BoxAnswer::Cancel);
+    w->Form_Unload(cancel);
+    EXPECT_EQ(cancel, kTrue);
+    EXPECT_EQ(appState().FaultWindowCount, open);
+    EXPECT_EQ(m_prompts->boxes().back().title, "Closing Log");
+    cancel = kFalse;
+    m_prompts->answerBox(BoxAnswer::No);
+    w->Form_Unload(cancel);
+    EXPECT_EQ(cancel, kFalse);
+    EXPECT_EQ(appState().FaultWindowCount, open - 1);
+    EXPECT_EQ(statusLines().last(), "Log modifications not saved");
+    EXPECT_FALSE(m_window->menuEnabled.value(QStringLiteral("mnuFilePrint")));
+    EXPECT_FALSE(m_window->panelEnabled.value(QStringLiteral("Contract")));
+}
+
+TEST_F(OpenFaultTest, EditsSavedAreThereInAFreshWindowWithRowsOthersAppended)
+{
+    auto w = window();
+    find(*w, QStringLiteral("QF10000"));
+    ASSERT_TRUE(w->loaded());
+    box(*w, "FaultProblemBrief").setText(QStringLiteral("toner empty"));
+    const QString other = QStringLiteral("15/12/26   14:00    Transfer accepted by CD");
+    exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = "FAULT DESCRIPTION" || ? WHERE "FAULT REFERENCE NO"='QF10000')",
+         {QStringLiteral("\n\r") + other});
+    ASSERT_TRUE(w->SaveFault());
+
+    auto again = window();
+    find(*again, QStringLiteral("QF10000"));
+    ASSERT_TRUE(again->loaded());
+    EXPECT_EQ(box(*again, "FaultProblemBrief").text(), "TONER EMPTY");
+    auto* grid = again->control<QTableWidget>(QStringLiteral("ProblemGrid"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(2, 1)->text(), "Transfer accepted by CD");
+    EXPECT_EQ(list(*again, "ContactName").currentText(), "JO BLOGGS");
+    EXPECT_EQ(again->chosenContactId(), "CT00001");
+}
+
+} // namespace
