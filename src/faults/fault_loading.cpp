@@ -23,7 +23,12 @@ db::Recordset& openTable(db::DataSource& data1, const char* table)
 void readFaultLogNumbers(db::DataSource& data1, FaultLogNumberList& list, const std::function<void()>& letEventsRun)
 {
     data1.setReadOnly(true);
-    db::Recordset& rs = openTable(data1, table::Faults);
+    // Only the two columns the list needs, in table order, read in one pass:
+    // walking the table itself would fetch every log's whole history.
+    data1.setRecordSource(QStringLiteral(R"(SELECT "%1", "%2" FROM "%3" ORDER BY "%4")")
+                              .arg(latin(field::FaultReferenceNo), latin(field::Engineer), latin(table::Faults),
+                                   latin(db::kRowOrderColumn)));
+    db::Recordset& rs = data1.Refresh();
     if (rs.eof()) return;
     const bool everyLog = settings().FaultAccessUnlimited != kFalse;
     const QString engineer = settings().CurrentUserInitial;
