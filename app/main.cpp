@@ -3,11 +3,7 @@
 #include <QWidget>
 
 #include "core/mainwindow/start_up.h"
-#include "faults/install.h"
-#include "mail/install.h"
-#include "options/install.h"
-#include "refdata/install.h"
-#include "statistics/install.h"
+#include "subsystems.h"
 
 int main(int argc, char* argv[])
 {
@@ -17,11 +13,7 @@ int main(int argc, char* argv[])
 
     // The subsystems put their commands and services in the core's hooks
     // before anything can call them.
-    qf::installMailSubsystem();
-    qf::installRefDataSubsystem();
-    qf::installFaultsSubsystem();
-    qf::installOptionsSubsystem();
-    qf::installStatisticsSubsystem();
+    qf::installAllSubsystems();
 
     qf::Main(QApplication::arguments().mid(1));
 
