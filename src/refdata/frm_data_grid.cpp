@@ -1,5 +1,7 @@
 #include "refdata/frm_data_grid.h"
 
+#include "core/mainwindow/child_menus.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
@@ -30,16 +32,7 @@ namespace {
 constexpr int kWidthTwips = 5835;
 constexpr int kHeightTwips = 3735;
 
-using Handler = void (frmDataGrid::*)();
-
-struct MenuRow {
-    const char* name;
-    const char* parent;  // "" for the menu bar
-    const char* caption;
-    Handler handler;     // null for a menu
-};
-
-const MenuRow kMenus[] = {
+const ChildMenuRow<frmDataGrid> kMenus[] = {
     {"mnuAction", "", "&Action", nullptr},
     {"mnuActionFind", "mnuAction", "&Find", &frmDataGrid::mnuActionFind_Click},
     {"mnuActionSort", "mnuAction", "&Sort", &frmDataGrid::mnuActionSort_Click},
@@ -98,22 +91,7 @@ frmDataGrid::~frmDataGrid() { Form_Unload(); }
 
 void frmDataGrid::buildMenus()
 {
-    QHash<QString, QMenu*> menus;
-    for (const MenuRow& row : kMenus) {
-        const QString name = QString::fromLatin1(row.name);
-        const QString caption = QString::fromLatin1(row.caption);
-        if (!row.handler) {
-            QMenu* menu = menuBar()->addMenu(caption);
-            menu->setObjectName(name);
-            menu->menuAction()->setObjectName(name);
-            menus.insert(name, menu);
-            continue;
-        }
-        QAction* action = menus.value(QString::fromLatin1(row.parent))->addAction(caption);
-        action->setObjectName(name);
-        const Handler handler = row.handler;
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    }
+    buildChildMenus(*this, kMenus);
 }
 
 bool frmDataGrid::Form_Load()

@@ -1,5 +1,7 @@
 #include "statistics/frm_statistics.h"
 
+#include "core/mainwindow/child_menus.h"
+
 #include <QCloseEvent>
 #include <QHash>
 #include <QHeaderView>
@@ -34,16 +36,7 @@ constexpr int kHeightTwips = 3630;
 
 const QString kDesignCaption = QStringLiteral("Statistics");
 
-using Handler = void (frmStatistics::*)();
-
-struct MenuRow {
-    const char* name;
-    const char* parent;  // "" for the menu bar
-    const char* caption;
-    Handler handler;     // null for a submenu
-};
-
-const MenuRow kMenus[] = {
+const ChildMenuRow<frmStatistics> kMenus[] = {
     {"mnuAction", "", "&Action", nullptr},
     {"mnuActionOpen", "mnuAction", "&Open Record", &frmStatistics::mnuActionOpen_Click},
     {"mnuData", "", "&Data", nullptr},
@@ -121,23 +114,7 @@ frmStatistics::~frmStatistics()
 
 void frmStatistics::buildMenus()
 {
-    QHash<QString, QMenu*> menus;
-    for (const MenuRow& row : kMenus) {
-        const QString name = QString::fromLatin1(row.name);
-        const QString caption = QString::fromUtf8(row.caption);
-        const QString parent = QString::fromLatin1(row.parent);
-        if (!row.handler) {
-            QMenu* menu = parent.isEmpty() ? menuBar()->addMenu(caption) : menus.value(parent)->addMenu(caption);
-            menu->setObjectName(name);
-            menu->menuAction()->setObjectName(name);
-            menus.insert(name, menu);
-            continue;
-        }
-        QAction* action = menus.value(parent)->addAction(caption);
-        action->setObjectName(name);
-        const Handler handler = row.handler;
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    }
+    buildChildMenus(*this, kMenus);
 }
 
 void frmStatistics::Form_Load()
