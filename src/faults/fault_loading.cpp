@@ -25,9 +25,8 @@ void readFaultLogNumbers(db::DataSource& data1, FaultLogNumberList& list, const 
     data1.setReadOnly(true);
     // Only the two columns the list needs, in table order, read in one pass:
     // walking the table itself would fetch every log's whole history.
-    data1.setRecordSource(QStringLiteral(R"(SELECT "%1", "%2" FROM "%3" ORDER BY "%4")")
-                              .arg(latin(field::FaultReferenceNo), latin(field::Engineer), latin(table::Faults),
-                                   latin(db::kRowOrderColumn)));
+    data1.setRecordSource(
+        db::columnsOf(latin(table::Faults), {latin(field::FaultReferenceNo), latin(field::Engineer)}));
     db::Recordset& rs = data1.Refresh();
     if (rs.eof()) return;
     const bool everyLog = settings().FaultAccessUnlimited != kFalse;
@@ -117,21 +116,29 @@ std::optional<CustomerFields> customerFields(db::DataSource& data1, const QStrin
     return c;
 }
 
-QString fillDetailList(db::DataSource& data1, const QString& table, const QString& descriptionField,
-                       const QString& idField, const QString& selectedId,
-                       const std::function<void(const QString&)>& add)
+QStringList readColumn(db::DataSource& data1, const QString& table, const QString& field)
 {
-    data1.setRecordSource(table);
+    data1.setRecordSource(db::columnsOf(table, {field}));
+    QStringList values;
+    for (db::Recordset& rs = data1.Refresh(); !rs.eof(); rs.MoveNext()) values << rs.text(field);
+    return values;
+}
+
+DetailEntries readDetailEntries(db::DataSource& data1, const QString& table, const QString& descriptionField,
+                                const QString& idField, const QString& selectedId)
+{
+    data1.setRecordSource(db::columnsOf(table, {descriptionField, idField}));
     db::Recordset& rs = data1.Refresh();
-    QString selected;
+    DetailEntries entries;
     for (; !rs.eof(); rs.MoveNext()) {
+        if (entries.firstNull < 0 && rs.isNull(descriptionField)) entries.firstNull = int(entries.descriptions.size());
         const QString description = rs.text(descriptionField);
-        add(description);
-        if (!selectedId.isEmpty() && selected.isEmpty()
+        entries.descriptions << description;
+        if (!selectedId.isEmpty() && entries.selected.isEmpty()
             && rs.text(idField).compare(selectedId, Qt::CaseInsensitive) == 0)
-            selected = description;
+            entries.selected = description;
     }
-    return selected;
+    return entries;
 }
 
 } // namespace qf

@@ -61,10 +61,19 @@ struct CustomerFields {
 };
 std::optional<CustomerFields> customerFields(db::DataSource& data1, const QString& customerId);
 
-// Passes every description of table to add, in table order, and answers the
-// description whose identifier is selectedId ("" when none is).
-QString fillDetailList(db::DataSource& data1, const QString& table, const QString& descriptionField,
-                       const QString& idField, const QString& selectedId,
-                       const std::function<void(const QString&)>& add);
+// Every value of one field of table, in table order ("" for Null), read in
+// one pass.
+QStringList readColumn(db::DataSource& data1, const QString& table, const QString& field);
+
+// The descriptions of a detail table in table order, read in one pass, with
+// the description whose identifier is selectedId ("" when none is) and the
+// place of the first row without a description (-1 when every row has one).
+struct DetailEntries {
+    QStringList descriptions; // "" for Null
+    QString selected;
+    int firstNull = -1;
+};
+DetailEntries readDetailEntries(db::DataSource& data1, const QString& table, const QString& descriptionField,
+                                const QString& idField, const QString& selectedId);
 
 } // namespace qf

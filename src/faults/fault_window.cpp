@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "core/mainwindow/child_windows.h"
 #include "core/mainwindow/main_form.h"
@@ -264,15 +265,33 @@ int addListItem(QComboBox& list, const QString& text)
 {
     int at = list.count();
     if (isSortedList(list)) {
-        for (int i = 0; i < list.count(); ++i) {
-            if (QString::compare(list.itemText(i), text, Qt::CaseInsensitive) > 0) {
-                at = i;
-                break;
-            }
+        // The first entry that sorts after text: equal entries keep the
+        // order they were added in. The list is kept sorted, so halving works.
+        int low = 0;
+        while (low < at) {
+            const int middle = low + (at - low) / 2;
+            if (QString::compare(list.itemText(middle), text, Qt::CaseInsensitive) > 0)
+                at = middle;
+            else
+                low = middle + 1;
         }
     }
     list.insertItem(at, text);
     return at;
+}
+
+void addListItems(QComboBox& list, QStringList texts)
+{
+    if (list.count() > 0) {
+        for (const QString& text : std::as_const(texts)) addListItem(list, text);
+        return;
+    }
+    // Into an empty list in one insertion, in the order one by one would give.
+    if (isSortedList(list))
+        std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+    list.addItems(texts);
 }
 
 } // namespace qf

@@ -256,6 +256,8 @@ bool ownVisible(const QWidget& control);
 // ignored) in a sorted list, at the end of any other.
 // Answers the index the entry went to.
 int addListItem(QComboBox& list, const QString& text);
+// Adds every text as addListItem would, one after another.
+void addListItems(QComboBox& list, QStringList texts);
 bool isSortedList(const QComboBox& list);
 
 } // namespace qf

@@ -18,6 +18,7 @@
 #include "core/mainwindow/child_windows.h"
 #include "core/mainwindow/main_form.h"
 #include "faults/fault_field_focus.h"
+#include "faults/fault_loading.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
 #include "refdata/frm_add.h"
@@ -33,16 +34,17 @@ struct DetailListRow {
     const DetailFrame& frame;
     const char* table;
     const char* descriptionField;
+    const char* idField;
     void (MainForm::*addCommand)();
     const char* listName;  // in the refresh failure's texts
 };
 
 const DetailListRow kDetailLists[] = {
-    {DetailList::Software, kDetailFrames[0], table::Software, field::ProductDescription,
+    {DetailList::Software, kDetailFrames[0], table::Software, field::ProductDescription, field::SwId,
      &MainForm::mnuDatabaseAddSoftware_Click, "product"},
-    {DetailList::Os, kDetailFrames[1], table::OperatingSystem, field::OsDescription, &MainForm::mnuDatabaseAddOs_Click,
+    {DetailList::Os, kDetailFrames[1], table::OperatingSystem, field::OsDescription, field::OsId, &MainForm::mnuDatabaseAddOs_Click,
      "operating system"},
-    {DetailList::Hardware, kDetailFrames[2], table::Hardware, field::HwDescription,
+    {DetailList::Hardware, kDetailFrames[2], table::Hardware, field::HwDescription, field::HwId,
      &MainForm::mnuDatabaseAddHardware_Click, "hardware"},
 };
 
@@ -161,21 +163,19 @@ void FaultWindow::FillDetailBox(DetailList list)
     auto* names = control<QComboBox>(name(row.frame.nameList));
     db::DataSource& data1 = Data1();
     if (data1.databaseName().isEmpty()) data1.setDatabaseName(settings().DatabaseLocation);
-    data1.setRecordSource(name(row.table));
-    db::Recordset& rows = data1.Refresh();
+    DetailEntries entries =
+        readDetailEntries(data1, name(row.table), name(row.descriptionField), name(row.idField), QString());
 
     // Emptying and filling the list is the window's own doing: no pick.
     const QSignalBlocker quiet(names);
     names->clear();
-    const QString description = name(row.descriptionField);
-    for (; !rows.eof(); rows.MoveNext()) {
-        if (rows.isNull(description)) {
-            names->setCurrentIndex(-1);
-            throw db::DbError(db::ErrorCode::Other,
-                              QStringLiteral("A row of %1 has no description").arg(name(row.table)));
-        }
-        addListItem(*names, rows.text(description));
+    if (entries.firstNull >= 0) {
+        // The rows before the one without a description are listed.
+        addListItems(*names, entries.descriptions.mid(0, entries.firstNull));
+        names->setCurrentIndex(-1);
+        throw db::DbError(db::ErrorCode::Other, QStringLiteral("A row of %1 has no description").arg(name(row.table)));
     }
+    addListItems(*names, std::move(entries.descriptions));
     names->setCurrentIndex(-1);
 }
 

@@ -17,6 +17,7 @@
 #include "core/log/services.h"
 #include "core/log/status_log.h"
 #include "faults/contract_checks.h"
+#include "faults/fault_loading.h"
 #include "platform/clock.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
@@ -347,10 +348,7 @@ void FaultWindow::FillCustomerBox()
     list->clear();
     db::DataSource& data = Data1();
     data.setDatabaseName(settings().DatabaseLocation);
-    data.setRecordSource(latin(table::Customer));
-    db::Recordset& rs = data.Refresh();
-    QStringList names;
-    for (; !rs.eof(); rs.MoveNext()) names << rs.text(latin(field::CustomerName));
+    QStringList names = readColumn(data, latin(table::Customer), latin(field::CustomerName));
     names.sort(Qt::CaseInsensitive);
     list->addItems(names);
     list->setCurrentIndex(-1);
@@ -364,9 +362,7 @@ void FaultWindow::FillContractLevelBox()
     list->clear();
     db::DataSource& data = Data1();
     data.setDatabaseName(settings().DatabaseLocation);
-    data.setRecordSource(latin(table::Contracts));
-    db::Recordset& rs = data.Refresh();
-    for (; !rs.eof(); rs.MoveNext()) addListItem(*list, rs.text(latin(field::ContractLevelCode)));
+    addListItems(*list, readColumn(data, latin(table::Contracts), latin(field::ContractLevelCode)));
     showText(list, shown);
 }
 

@@ -12,6 +12,7 @@
 #include "core/mainwindow/main_form.h"
 #include "core/mainwindow/child_windows.h"
 #include "faults/fault_creation.h"
+#include "faults/fault_loading.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
 
@@ -24,10 +25,9 @@ QString f(const char* name) { return QString::fromLatin1(name); }
 // Every value of one field of a table, in table order, into a list.
 void fillList(db::DataSource& data1, const char* tableName, const char* fieldName, QComboBox& list)
 {
-    data1.setRecordSource(f(tableName));
-    db::Recordset& rows = data1.Refresh();
+    QStringList values = readColumn(data1, f(tableName), f(fieldName));
     const QSignalBlocker quiet(&list);
-    for (; !rows.eof(); rows.MoveNext()) addListItem(list, rows.text(f(fieldName)));
+    addListItems(list, std::move(values));
     list.setCurrentIndex(-1);
 }
 

@@ -271,10 +271,11 @@ void frmOpenFault::readLogFields(const QString& logNumber)
         const DetailStep& step = kDetailSteps[i];
         auto* list = control<QComboBox>(latin(step.nameList));
         list->clear();
-        const QString selected = fillDetailList(Data1(), latin(step.table), latin(step.descriptionField),
-                                                latin(step.idField), this->*step.selectedId,
-                                                [list](const QString& d) { addListItem(*list, d); });
-        list->setCurrentIndex(selected.isEmpty() ? -1 : list->findText(selected, Qt::MatchFixedString));
+        const DetailEntries entries = readDetailEntries(Data1(), latin(step.table), latin(step.descriptionField),
+                                                        latin(step.idField), this->*step.selectedId);
+        addListItems(*list, entries.descriptions);
+        list->setCurrentIndex(entries.selected.isEmpty() ? -1
+                                                         : list->findText(entries.selected, Qt::MatchFixedString));
         // The pick of a name: its version box opens, empty.
         const bool named = !list->currentText().isEmpty();
         control(latin(step.versionBox))->setEnabled(named);

@@ -4,6 +4,9 @@
 #include "platform/db/query_rows.h"
 #include "platform/db/table_rows.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 namespace qf::db {
 
 DbError::DbError(ErrorCode code, const QString& message)
@@ -12,6 +15,15 @@ DbError::DbError(ErrorCode code, const QString& message)
 }
 
 QString DbError::message() const { return QString::fromStdString(what()); }
+
+QString columnsOf(const QString& table, const QStringList& fields)
+{
+    QStringList quoted;
+    for (const QString& field : fields) quoted << quoteIdentifier(field);
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(quoted.join(QStringLiteral(", ")), quoteIdentifier(table),
+             quoteIdentifier(QLatin1String(kRowOrderColumn)));
+}
 
 // ---------------------------------------------------------------- Recordset
 
@@ -259,6 +271,25 @@ void Recordset::Close() { d.reset(); }
 
 // --------------------------------------------------------------- DataSource
 
+namespace {
+
+// Which file a path names now: a file replaced under the same name (a
+// restored backup, a compacted copy) is another file.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+} // namespace
+
 struct DataSource::Impl {
     QString databaseName;
     QString recordSource;
@@ -267,6 +298,30 @@ struct DataSource::Impl {
     Recordset recordset;
     std::shared_ptr<SQLite::Database> transaction;
     QString transactionPath;
+
+    // The connection of the last Refresh, kept for the next one until
+    // close(): a load that reads several tables opens the file once. It
+    // holds no lock between operations.
+    std::shared_ptr<SQLite::Database> kept;
+    QString keptPath;
+    bool keptWritable = false;
+    FileIdentity keptFile;
+
+    std::shared_ptr<SQLite::Database> connection(bool writable)
+    {
+        const std::optional<FileIdentity> file = identityOf(databaseName);
+        if (kept && keptPath == databaseName && keptWritable == writable && file && *file == keptFile) return kept;
+        kept.reset();
+        std::shared_ptr<SQLite::Database> opened =
+            openDatabase(databaseName, writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
+        if (const std::optional<FileIdentity> openedFile = identityOf(databaseName)) {
+            kept = opened;
+            keptPath = databaseName;
+            keptWritable = writable;
+            keptFile = *openedFile;
+        }
+        return opened;
+    }
 
     void endTransaction(const char* sql)
     {
@@ -298,7 +353,8 @@ bool DataSource::readOnly() const { return d->readOnly; }
 
 Recordset& DataSource::Refresh()
 {
-    // The old rows and their connection go first: one connection per Refresh.
+    // The old rows go first; their connection serves again when it is still
+    // on the same file in the same mode.
     d->recordset.Close();
     if (d->transaction && d->transactionPath != d->databaseName)
         throw DbError(ErrorCode::Other,
@@ -309,7 +365,7 @@ Recordset& DataSource::Refresh()
         state->connection = d->transaction;
         state->connectionWritable = true;
     } else {
-        state->connection = openDatabase(d->databaseName, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+        state->connection = d->connection(!readOnly);
         state->connectionWritable = !readOnly;
     }
     state->databaseName = d->databaseName;
@@ -338,6 +394,7 @@ bool DataSource::isOpen() const { return d->recordset.isOpen(); }
 void DataSource::close()
 {
     d->recordset.Close();
+    d->kept.reset();
     if (d->transaction) {
         try {
             d->endTransaction("ROLLBACK");

@@ -32,6 +32,11 @@ namespace qf::db {
 // listed among a record set's fields. Tables without it use rowid.
 inline constexpr const char* kRowOrderColumn = "qf_row";
 
+// A record source of only the named fields of every row of table, in table
+// order, read whole in one pass. For filling lists: walking the table itself
+// reads each row with every field, one query a row.
+QString columnsOf(const QString& table, const QStringList& fields);
+
 enum class ErrorCode {
     FileMissing,   // the database file does not exist
     NotADatabase,  // the file is not a database
