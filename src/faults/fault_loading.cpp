@@ -12,10 +12,11 @@ namespace {
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
-db::Recordset& openTable(db::DataSource& data1, const char* table)
+// The table's record set on its first row matching criteria.
+db::Recordset& findIn(db::DataSource& data1, const char* table, const db::Criteria& criteria)
 {
     data1.setRecordSource(latin(table));
-    return data1.Refresh();
+    return data1.Refresh(criteria);
 }
 
 } // namespace
@@ -61,8 +62,7 @@ void readFaultLogNumbers(db::DataSource& data1, FaultLogNumberList& list, const 
 std::optional<FoundFaultLog> findFaultLog(db::DataSource& data1, const QString& number)
 {
     data1.setReadOnly(true);
-    db::Recordset& rs = openTable(data1, table::Faults);
-    rs.FindFirst({{latin(field::FaultReferenceNo), number}});
+    db::Recordset& rs = findIn(data1, table::Faults, {{latin(field::FaultReferenceNo), number}});
     if (rs.NoMatch()) return std::nullopt;
     return FoundFaultLog{rs.text(latin(field::FaultReferenceNo)), rs.field(latin(field::Engineer))};
 }
@@ -98,8 +98,7 @@ FaultLogFields faultLogFields(const db::Recordset& log)
 std::optional<CustomerFields> customerFields(db::DataSource& data1, const QString& customerId)
 {
     using namespace field;
-    db::Recordset& rs = openTable(data1, table::Customer);
-    rs.FindFirst({{latin(CustomerId), customerId}});
+    db::Recordset& rs = findIn(data1, table::Customer, {{latin(CustomerId), customerId}});
     if (rs.NoMatch()) return std::nullopt;
     const auto t = [&rs](const char* name) { return rs.text(latin(name)); };
     CustomerFields c;

@@ -186,14 +186,14 @@ void FaultWindow::ContactName_Click()
         db::DataSource& data = Data1();
         data.setDatabaseName(settings().DatabaseLocation);
         data.setRecordSource(latin(table::Contact));
-        db::Recordset& rs = data.Refresh();
         // The chosen entry by its id, so that of two namesakes the one picked
         // is shown; a name that is no entry by the name within the customer.
         const QString id = chosenContactId();
-        if (!id.isEmpty())
-            rs.FindFirst({{latin(field::ContactId), id}, {latin(field::CustomerId), SelectedCustomerId}});
-        else
-            rs.FindFirst({{latin(field::ContactName), name}, {latin(field::CustomerId), SelectedCustomerId}});
+        db::Recordset& rs =
+            data.Refresh(!id.isEmpty() ? db::Criteria{{latin(field::ContactId), id},
+                                                      {latin(field::CustomerId), SelectedCustomerId}}
+                                       : db::Criteria{{latin(field::ContactName), name},
+                                                      {latin(field::CustomerId), SelectedCustomerId}});
         if (rs.NoMatch()) return;
         const char* fields[] = {field::ContactTelNum, field::ContactFaxNum, field::Extension, field::Email};
         for (int i = 0; i < 4; ++i) showText(control(latin(kContactBoxes[i])), rs.text(latin(fields[i])));
@@ -209,10 +209,9 @@ bool FaultWindow::addCustomerContacts()
     db::DataSource& data = Data1();
     data.setDatabaseName(settings().DatabaseLocation);
     data.setRecordSource(latin(table::Contact));
-    db::Recordset& rs = data.Refresh();
     const db::Criteria ofCustomer{{latin(field::CustomerId), SelectedCustomerId}};
     bool any = false;
-    for (rs.FindFirst(ofCustomer); !rs.NoMatch(); rs.FindNext(ofCustomer)) {
+    for (db::Recordset& rs = data.Refresh(ofCustomer); !rs.NoMatch(); rs.FindNext(ofCustomer)) {
         const int at = addListItem(*list, rs.text(latin(field::ContactName)));
         list->setItemData(at, rs.text(latin(field::ContactId)), kContactIdRole);
         any = true;

@@ -5,6 +5,8 @@
 #include "platform/db/table_rows.h"
 
 #include <QFile>
+#include <mutex>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace qf::db {
@@ -274,19 +276,100 @@ void Recordset::Close() { d.reset(); }
 namespace {
 
 // Which file a path names now: a file replaced under the same name (a
-// restored backup, a compacted copy) is another file.
+// restored backup, a compacted copy) is another file. An open connection
+// holds its file, so no new file can take over its number meanwhile.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     bool operator==(const FileIdentity&) const = default;
 };
 
-std::optional<FileIdentity> identityOf(const QString& path)
+// The file and when it last changed in any way: its contents, its owner
+// or its permissions.
+struct FileStamp {
+    FileIdentity file;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const QString& path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
+    return FileStamp{{info.st_dev, info.st_ino}, qint64(info.st_ctim.tv_sec), qint64(info.st_ctim.tv_nsec)};
 }
+
+std::optional<FileIdentity> identityOf(const QString& path)
+{
+    const std::optional<FileStamp> stamp = stampOf(path);
+    if (!stamp) return std::nullopt;
+    return stamp->file;
+}
+
+// Connections of data sources that were closed, for the next data source on
+// the same file: every window opens the file afresh otherwise, reading its
+// whole design again. A connection is taken again only when nothing at all
+// has changed the file since it was put back (another workstation's write
+// or a change of permissions makes it open afresh), and never holds a lock
+// or a transaction while it waits.
+class IdleConnections {
+public:
+    static IdleConnections& instance()
+    {
+        static IdleConnections idle;
+        return idle;
+    }
+
+    std::shared_ptr<SQLite::Database> take(const QString& path, bool writable)
+    {
+        const std::optional<FileStamp> now = stampOf(path);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::shared_ptr<SQLite::Database> found;
+        for (auto it = m_idle.begin(); it != m_idle.end();) {
+            if (it->path != path) {
+                ++it;
+                continue;
+            }
+            if (!found && now && it->stamp == *now && it->writable == writable) {
+                found = std::move(it->connection);
+                it = m_idle.erase(it);
+            } else if (!now || it->stamp != *now) {
+                it = m_idle.erase(it); // the file changed since: it opens afresh
+            } else {
+                ++it;
+            }
+        }
+        return found;
+    }
+
+    // file: the file the connection was opened on; a connection whose path
+    // names another file by now is closed.
+    void give(std::shared_ptr<SQLite::Database> connection, const QString& path, bool writable,
+              const FileIdentity& file)
+    {
+        if (!connection || connection.use_count() != 1) return;
+        sqlite3* handle = connection->getHandle();
+        // Only a connection at rest: no transaction, no statement still open.
+        if (!sqlite3_get_autocommit(handle) || sqlite3_next_stmt(handle, nullptr)) return;
+        const std::optional<FileStamp> stamp = stampOf(path);
+        if (!stamp || stamp->file != file) return;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_idle.push_back({std::move(connection), path, writable, *stamp});
+        if (m_idle.size() > kMostIdle) m_idle.erase(m_idle.begin());
+    }
+
+private:
+    static constexpr size_t kMostIdle = 4;
+    struct Idle {
+        std::shared_ptr<SQLite::Database> connection;
+        QString path;
+        bool writable = false;
+        FileStamp stamp;
+    };
+    std::mutex m_mutex;
+    std::vector<Idle> m_idle;
+};
 
 } // namespace
 
@@ -311,16 +394,25 @@ struct DataSource::Impl {
     {
         const std::optional<FileIdentity> file = identityOf(databaseName);
         if (kept && keptPath == databaseName && keptWritable == writable && file && *file == keptFile) return kept;
-        kept.reset();
-        std::shared_ptr<SQLite::Database> opened =
-            openDatabase(databaseName, writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
-        if (const std::optional<FileIdentity> openedFile = identityOf(databaseName)) {
+        putKeptBack();
+        std::shared_ptr<SQLite::Database> opened = IdleConnections::instance().take(databaseName, writable);
+        if (!opened) opened = openDatabase(databaseName, writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
+        // Kept only when the path named the same file before and after: the
+        // connection is then on that file.
+        const std::optional<FileIdentity> after = identityOf(databaseName);
+        if (file && after && *file == *after) {
             kept = opened;
             keptPath = databaseName;
             keptWritable = writable;
-            keptFile = *openedFile;
+            keptFile = *after;
         }
         return opened;
+    }
+
+    void putKeptBack()
+    {
+        if (kept) IdleConnections::instance().give(std::move(kept), keptPath, keptWritable, keptFile);
+        kept.reset();
     }
 
     void endTransaction(const char* sql)
@@ -340,6 +432,8 @@ DataSource::~DataSource()
 {
     // An uncommitted transaction ends with its connection, rolled back.
     d->recordset.Close();
+    d->transaction.reset();
+    d->putKeptBack();
 }
 
 void DataSource::setDatabaseName(const QString& path) { d->databaseName = path; }
@@ -351,7 +445,7 @@ RecordsetType DataSource::recordsetType() const { return d->type; }
 void DataSource::setReadOnly(bool r) { d->readOnly = r; }
 bool DataSource::readOnly() const { return d->readOnly; }
 
-Recordset& DataSource::Refresh()
+Recordset& DataSource::open(const Criteria* first)
 {
     // The old rows go first; their connection serves again when it is still
     // on the same file in the same mode.
@@ -370,18 +464,31 @@ Recordset& DataSource::Refresh()
     }
     state->databaseName = d->databaseName;
     const QString& source = d->recordSource;
-    if (const std::optional<QString> table = TableRows::findTable(*state->connection, source)) {
-        state->rows = std::make_unique<TableRows>(state->connection, *table);
-    } else if (QueryRows::looksLikeQuery(source)) {
+    // No table of this database is named like a query.
+    if (QueryRows::looksLikeQuery(source))
         state->rows = std::make_unique<QueryRows>(*state->connection, source);
-    } else {
-        throw DbError(ErrorCode::NoSuchTable, QStringLiteral("No such table: ") + source);
-    }
+    else
+        state->rows = std::make_unique<TableRows>(state->connection, source);
     state->readOnly = readOnly || !state->rows->writable();
-    state->moveFirst();
+    if (first) {
+        // The first row is read only when nothing matches, as FindFirst
+        // leaves a set where it was.
+        const std::optional<Row> row = state->rows->find(*first, std::nullopt);
+        state->noMatch = !row;
+        if (row)
+            state->place(row);
+        else
+            state->moveFirst();
+    } else {
+        state->moveFirst();
+    }
     d->recordset.d = std::move(state);
     return d->recordset;
 }
+
+Recordset& DataSource::Refresh() { return open(nullptr); }
+
+Recordset& DataSource::Refresh(const Criteria& findFirst) { return open(&findFirst); }
 
 Recordset& DataSource::recordset()
 {
@@ -394,7 +501,6 @@ bool DataSource::isOpen() const { return d->recordset.isOpen(); }
 void DataSource::close()
 {
     d->recordset.Close();
-    d->kept.reset();
     if (d->transaction) {
         try {
             d->endTransaction("ROLLBACK");
@@ -403,6 +509,7 @@ void DataSource::close()
             d->transaction.reset();
         }
     }
+    d->putKeptBack();
 }
 
 void DataSource::beginTransaction()

@@ -93,6 +93,9 @@ public:
     // first row (EOF when empty). Throws DbError. The returned object is the
     // same for the source's whole life; each Refresh replaces its rows.
     Recordset& Refresh();
+    // Refresh, then FindFirst(findFirst), without reading the first row
+    // unless nothing matches.
+    Recordset& Refresh(const Criteria& findFirst);
     // The record set opened by the last Refresh; throws DbError when none is open.
     Recordset& recordset();
     bool isOpen() const;
@@ -113,6 +116,7 @@ public:
     bool inTransaction() const;
 
 private:
+    Recordset& open(const Criteria* first);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -15,14 +15,15 @@ std::optional<QString> TableRows::findTable(SQLite::Database& db, const QString&
     return lookup.value(0).toString();
 }
 
-TableRows::TableRows(std::shared_ptr<SQLite::Database> db, const QString& table)
-    : m_db(std::move(db)), m_table(quoteIdentifier(table))
+TableRows::TableRows(std::shared_ptr<SQLite::Database> db, const QString& table) : m_db(std::move(db))
 {
+    // The columns as the engine names them; preparing the query reads no
+    // rows and takes no lock. The engine matches table names ignoring case.
+    m_table = quoteIdentifier(table);
     QStringList columns;
     {
-        Statement info(m_db->getHandle(), QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-        info.bind(1, table);
-        while (info.step()) columns.append(info.value(0).toString());
+        const Statement shape(m_db->getHandle(), QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table));
+        for (int i = 0; i < shape.columnCount(); ++i) columns.append(shape.columnName(i));
     }
     for (const QString& column : columns) {
         if (column.compare(QLatin1String(kRowOrderColumn), Qt::CaseInsensitive) == 0) {
@@ -43,8 +44,7 @@ TableRows::TableRows(std::shared_ptr<SQLite::Database> db, const QString& table)
         throw DbError(ErrorCode::Other, QStringLiteral("The table has no row order: ") + table);
     m_selectList = m_key;
     if (!m_quotedFields.isEmpty()) m_selectList += QStringLiteral(", ") + m_quotedFields.join(QStringLiteral(", "));
-    // Fails here, not on the first move, when the table keeps no row ids.
-    statement(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(m_selectList, m_table));
+    // A view or a table that keeps no row ids fails at its first read.
 }
 
 TableRows::~TableRows() = default;

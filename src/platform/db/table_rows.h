@@ -18,6 +18,7 @@ public:
     // of that name (letter case ignored); none otherwise.
     static std::optional<QString> findTable(SQLite::Database& db, const QString& name);
 
+    // Throws DbError (NoSuchTable) when the database has no table of that name.
     TableRows(std::shared_ptr<SQLite::Database> db, const QString& table);
     ~TableRows() override;
 

@@ -141,6 +141,61 @@ TEST_F(DataSourceTest, FindNextWalksMatchesInTableOrderAndKeepsTheRowOnNoMatch)
     }
 }
 
+TEST_F(DataSourceTest, RefreshingOntoTheFirstMatch)
+{
+    struct Case {
+        const char* name;
+        Criteria criteria;
+        bool noMatch;
+        const char* current; // nullptr: EOF
+    };
+    exec(m_path, "CREATE TABLE Empty (qf_row INTEGER PRIMARY KEY, \"Contact id\" TEXT)");
+    const std::vector<std::pair<const char*, Case>> cases = {
+        {"Contact", {"a match", {{"Customer id", "cu0002"}}, false, "CT00003"}},
+        {"SELECT * FROM Contact", {"a match in a query", {{"Customer id", "cu0002"}}, false, "CT00003"}},
+        {"Contact", {"no match stays on the first row", {{"Contact Name", "nobody"}}, true, "CT00001"}},
+        {"Empty", {"an empty table", {{"Contact id", "CT00001"}}, true, nullptr}},
+    };
+    for (const auto& [source, c] : cases) {
+        SCOPED_TRACE(c.name);
+        m_source.setRecordSource(QString::fromUtf8(source));
+        Recordset& rs = m_source.Refresh(c.criteria);
+        EXPECT_EQ(rs.NoMatch(), c.noMatch);
+        if (!c.noMatch) {
+            EXPECT_EQ(rs.text("Contact id"), "CT00001");
+            rs.FindNext(c.criteria);
+        }
+        if (c.current)
+            EXPECT_EQ(rs.text("Contact id"), c.current);
+        else
+            EXPECT_TRUE(rs.eof() && rs.bof());
+    }
+}
+
+TEST_F(DataSourceTest, AFileReplacedUnderItsNameIsReadAfresh)
+{
+    const QString replacement = path(QStringLiteral("replacement.db"));
+    ASSERT_TRUE(QFile::copy(m_path, replacement));
+    exec(replacement, R"(UPDATE Transfers SET "FAULT REFERENCE NO" = 'QF20002')");
+    EXPECT_EQ(column("Transfers", "FAULT REFERENCE NO"), QStringList{"QF10001"});
+    {
+        // Closed, its connection waits for the next data source.
+        DataSource closed;
+        closed.setDatabaseName(m_path);
+        closed.setRecordSource(QStringLiteral("Transfers"));
+        EXPECT_EQ(closed.Refresh().text("FAULT REFERENCE NO"), "QF10001");
+        closed.close();
+    }
+    // As a restored backup or a compacted copy takes the database's place.
+    ASSERT_TRUE(QFile::remove(m_path));
+    ASSERT_TRUE(QFile::rename(replacement, m_path));
+    EXPECT_EQ(column("Transfers", "FAULT REFERENCE NO"), QStringList{"QF20002"}) << "the source's own connection";
+    DataSource next;
+    next.setDatabaseName(m_path);
+    next.setRecordSource(QStringLiteral("Transfers"));
+    EXPECT_EQ(next.Refresh().text("FAULT REFERENCE NO"), "QF20002") << "a connection left by a closed source";
+}
+
 TEST_F(DataSourceTest, UnknownFieldsAreRefused)
 {
     Recordset& rs = open(QStringLiteral("Customer"));
