@@ -181,6 +181,10 @@ public:
 protected:
     // Adds each contact of SelectedCustomerId to ContactName with its id; true when any was added.
     bool addCustomerContacts();
+    // After an Add dialog closes: the lists take in what it added, keeping
+    // the entry the engineer had chosen.
+    void refillCustomersKeepingThePick();
+    void refillContactsKeepingThePick();
 
     FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
 

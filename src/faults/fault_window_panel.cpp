@@ -16,6 +16,7 @@
 #include "core/log/main_window_port.h"
 #include "core/log/services.h"
 #include "core/log/status_log.h"
+#include "core/mainwindow/main_form.h"
 #include "faults/contract_checks.h"
 #include "faults/fault_loading.h"
 #include "platform/clock.h"
@@ -392,12 +393,56 @@ void FaultWindow::ContactRefreshButton_Click()
     }
 }
 
-void FaultWindow::CustomerAddButton_Click() { runMenuCommand(QStringLiteral("mnuDatabaseAddCustomer")); }
+void FaultWindow::CustomerAddButton_Click()
+{
+    runAddCommand(&MainForm::mnuDatabaseAddCustomer_Click, [this] { refillCustomersKeepingThePick(); });
+}
+
+void FaultWindow::refillCustomersKeepingThePick()
+{
+    auto* list = control<QComboBox>(QStringLiteral("CustomerName"));
+    const QString chosen = list->currentText();
+    const QSignalBlocker quiet(list);
+    try {
+        FillCustomerBox();
+    } catch (const std::exception&) {
+        reportPanelFailure(QStringLiteral("fill the customer list"));
+    }
+    Data1().close();
+    showText(list, chosen);
+}
+
+void FaultWindow::refillContactsKeepingThePick()
+{
+    auto* list = control<QComboBox>(QStringLiteral("ContactName"));
+    const QString id = chosenContactId();
+    const QString shown = list->currentText();
+    const QSignalBlocker quiet(list);
+    list->clear();
+    bool any = false;
+    try {
+        any = addCustomerContacts();
+    } catch (const std::exception&) {
+        reportPanelFailure(QStringLiteral("fill the contact list"));
+    }
+    Data1().close();
+    if (any) {
+        // The customer's first contact opens the list.
+        list->setEnabled(true);
+        control(QStringLiteral("ContactNameLabel"))->setEnabled(true);
+    }
+    const int at = id.isEmpty() ? -1 : list->findData(id, kContactIdRole);
+    if (at >= 0)
+        list->setCurrentIndex(at);
+    else
+        showText(list, shown);
+}
 
 void FaultWindow::ContactAddButton_Click()
 {
     const QString company = shownText(control(QStringLiteral("CustomerName")));
     frmAdd* add = OpenAddDialog(QStringLiteral("Contact"));
+    connect(add, &DataDialog::closed, this, [this] { refillContactsKeepingThePick(); });
     QComboBox* companies = add->ContactCompanyName();
     const int at = companies->findText(company, Qt::MatchFixedString);
     if (at < 0) {

@@ -4,13 +4,19 @@
 #include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTextEdit>
 
 #include "connection_fixture.h"
+#include "core/mainwindow/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/contract_checks.h"
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"
+#include "refdata/frm_add.h"
+#include "refdata/install.h"
 
 using namespace qf;
 using namespace qf::test;
@@ -360,6 +366,67 @@ TEST_F(ContractPanelTest, LoadingWarnsByTheTickInBothDateOrders)
             }
         }
     }
+}
+
+// The panel's Add buttons open the Add dialog; its closing brings what was
+// added into the list that asked, the engineer's pick kept.
+TEST_F(ContractPanelTest, ClosingTheAddDialogRefillsTheCustomerAndContactListsKeepingThePick)
+{
+    installRefDataSubsystem();
+    settings().CallChecking = kFalse;
+    addCustomer(QStringLiteral("CU0001"), QStringLiteral("ACME"), "", QVariant(), 1);
+    MainForm main;
+    auto* w = new frmNewFault;
+    w->attachToMainForm()->show();
+    w->FillCustomerBox();
+    w->HandlersArmed = kTrue;
+    pick(*w, QStringLiteral("ACME"));
+    auto* customers = w->control<QComboBox>(QStringLiteral("CustomerName"));
+    auto* contacts = w->control<QComboBox>(QStringLiteral("ContactName"));
+    EXPECT_EQ(contacts->count(), 0);
+    EXPECT_FALSE(enabled(*w, "ContactName"));
+
+    const auto lastDialog = [&main] {
+        return qobject_cast<frmAdd*>(main.mdiArea()->subWindowList(QMdiArea::CreationOrder).last()->widget());
+    };
+    const auto closeDialog = [this](frmAdd* dialog) {
+        m_prompts->answerBox(BoxAnswer::No);
+        dialog->close();
+    };
+
+    w->control<QPushButton>(QStringLiteral("CustomerAddButton"))->click();
+    frmAdd* dialog = lastDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ItemType(), "Customer");
+    addCustomer(QStringLiteral("CU0002"), QStringLiteral("ABLE"), "", QVariant(), 0);  // as the dialog would store it
+    closeDialog(dialog);
+    EXPECT_EQ(customers->count(), 2);
+    EXPECT_EQ(customers->itemText(0), "ABLE");
+    EXPECT_EQ(customers->currentText(), "ACME");
+    EXPECT_EQ(text(*w, "CustomerTelno"), "0101") << "the customer's boxes stay";
+
+    w->control<QPushButton>(QStringLiteral("ContactAddButton"))->click();
+    dialog = lastDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ItemType(), "Contact");
+    addContact(QStringLiteral("CT00001"), QStringLiteral("CU0001"), QStringLiteral("ZOE"), QStringLiteral("1"));
+    closeDialog(dialog);
+    ASSERT_EQ(contacts->count(), 1);
+    EXPECT_TRUE(enabled(*w, "ContactName")) << "the first contact opens the list";
+    EXPECT_EQ(contacts->currentIndex(), -1);
+
+    contacts->setCurrentIndex(0);
+    w->ContactName_Click();
+    w->control<QPushButton>(QStringLiteral("ContactAddButton"))->click();
+    dialog = lastDialog();
+    addContact(QStringLiteral("CT00002"), QStringLiteral("CU0001"), QStringLiteral("ANNE"), QStringLiteral("2"));
+    closeDialog(dialog);
+    ASSERT_EQ(contacts->count(), 2);
+    EXPECT_EQ(contacts->currentText(), "ZOE");
+    EXPECT_EQ(w->chosenContactId(), "CT00001");
+    EXPECT_EQ(text(*w, "ContactTelno"), "1");
+
+    w->close();
 }
 
 } // namespace
