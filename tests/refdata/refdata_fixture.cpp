@@ -4,6 +4,7 @@
 
 #include "core/database/database_template.h"
 #include "core/session/session_settings.h"
+#include "database_rows.h"
 #include "platform/db/connection.h"
 
 namespace qf::test {
@@ -29,38 +30,10 @@ void RefDataTest::TearDown()
 
 void RefDataTest::exec(const QString& sql, const std::vector<QVariant>& values)
 {
-    auto db = db::openDatabase(m_database, db::OpenMode::ReadWrite);
-    SQLite::Statement statement(*db, sql.toStdString());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
-        const int index = int(i) + 1;
-        if (!v.isValid())
-            statement.bind(index);
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            statement.bind(index, static_cast<int64_t>(v.toLongLong()));
-        else if (v.typeId() == QMetaType::Double)
-            statement.bind(index, v.toDouble());
-        else
-            statement.bind(index, v.toString().toStdString());
-    }
-    statement.exec();
+    execOn(m_database, sql, values);
 }
 
-std::vector<std::vector<QVariant>> RefDataTest::rows(const QString& sql)
-{
-    auto db = db::openDatabase(m_database, db::OpenMode::ReadOnly);
-    SQLite::Statement statement(*db, sql.toStdString());
-    std::vector<std::vector<QVariant>> result;
-    while (statement.executeStep()) {
-        std::vector<QVariant> row;
-        for (int c = 0; c < statement.getColumnCount(); ++c) {
-            const SQLite::Column col = statement.getColumn(c);
-            row.push_back(col.isNull() ? QVariant() : QVariant(QString::fromStdString(col.getString())));
-        }
-        result.push_back(row);
-    }
-    return result;
-}
+std::vector<std::vector<QVariant>> RefDataTest::rows(const QString& sql) { return rowsOf(m_database, sql); }
 
 QStringList RefDataTest::column(const QString& sql)
 {

@@ -5,6 +5,7 @@
 #include "core/database/database_template.h"
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
+#include "database_rows.h"
 #include "platform/db/connection.h"
 
 namespace qf::test {
@@ -34,43 +35,12 @@ void ConnectionTest::TearDown()
     ProgramFolderTest::TearDown();
 }
 
-namespace {
-
-void bind(SQLite::Statement& statement, int index, const QVariant& value)
-{
-    if (!value.isValid())
-        statement.bind(index);
-    else if (value.typeId() == QMetaType::Double)
-        statement.bind(index, value.toDouble());
-    else
-        statement.bind(index, value.toString().toStdString());
-}
-
-} // namespace
-
 void ConnectionTest::exec(const QString& sql, const std::vector<QVariant>& values)
 {
-    auto db = db::openDatabase(m_database, db::OpenMode::ReadWrite);
-    SQLite::Statement statement(*db, sql.toStdString());
-    for (size_t i = 0; i < values.size(); ++i) bind(statement, int(i) + 1, values[i]);
-    statement.exec();
+    execOn(m_database, sql, values);
 }
 
-std::vector<std::vector<QVariant>> ConnectionTest::rows(const QString& sql)
-{
-    auto db = db::openDatabase(m_database, db::OpenMode::ReadOnly);
-    SQLite::Statement statement(*db, sql.toStdString());
-    std::vector<std::vector<QVariant>> result;
-    while (statement.executeStep()) {
-        std::vector<QVariant> row;
-        for (int c = 0; c < statement.getColumnCount(); ++c) {
-            const SQLite::Column column = statement.getColumn(c);
-            row.push_back(column.isNull() ? QVariant() : QVariant(QString::fromStdString(column.getString())));
-        }
-        result.push_back(row);
-    }
-    return result;
-}
+std::vector<std::vector<QVariant>> ConnectionTest::rows(const QString& sql) { return rowsOf(m_database, sql); }
 
 void ConnectionTest::addEngineer(const QVariant& initials)
 {
