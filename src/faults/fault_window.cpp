@@ -134,11 +134,7 @@ FaultWindow::FaultWindow(FaultWindowKind kind, const QString& name, const QStrin
     setObjectName(name);
     setWindowTitle(caption);
     setFixedSize(twipsToPixels(kFaultClientWidth), twipsToPixels(kFaultClientHeight));
-    // The places of the layout are made for a small dialog font.
-    QFont small = font();
-    small.setPointSize(8);
-    small.setStretch(QFont::SemiCondensed);
-    setFont(small);
+    setFont(twipLayoutFont(font()));
     buildControls();
     connectDetailAndFocusHandlers();
     connect(m_tabStrip, &FaultTabStrip::clicked, this, &FaultWindow::TabStrip_Click);

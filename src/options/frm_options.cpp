@@ -122,6 +122,7 @@ frmOptions::frmOptions(QWidget* owner)
     setWindowTitle(QStringLiteral("Options"));
     setModal(true);
     setFixedSize(twipsToPixels(6150), twipsToPixels(4905));
+    setFont(twipLayoutFont(font()));
 
     // The strip's body: the tabs' panels stand on it.
     auto* body = new QFrame(this);

@@ -27,4 +27,11 @@ int pixelsToTwips(int pixels)
     return static_cast<int>(std::lround(pixels * kTwipsPerInch / logicalDpi()));
 }
 
+QFont twipLayoutFont(QFont base)
+{
+    base.setPointSize(8);
+    base.setStretch(QFont::SemiCondensed);
+    return base;
+}
+
 } // namespace qf
