@@ -26,51 +26,16 @@ using namespace qf;
 
 namespace {
 
-class AddDialogTest : public test::RefDataTest {
+class AddDialogTest : public test::RefDataWindowTest {
 protected:
-    void SetUp() override
-    {
-        RefDataTest::SetUp();
-        installRefDataSubsystem();
-        m_form = new MainForm;
-        m_form->Form_Load();
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        setCapsLockBackend({}, {});
-        RefDataTest::TearDown();
-    }
-
     // The newest Add dialog in the main window's MDI area.
-    frmAdd* newestDialog() const
-    {
-        const auto windows = m_form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
-        return windows.isEmpty() ? nullptr : qobject_cast<frmAdd*>(windows.last()->widget());
-    }
+    frmAdd* newestDialog() const { return newestChild<frmAdd>(); }
     template <typename T = QLineEdit>
     static T* control(frmAdd* dialog, const char* name)
     {
         T* c = dialog->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;
         return c;
-    }
-    static void type(frmAdd* dialog, const char* name, const QString& text)
-    {
-        QWidget* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
-        ASSERT_NE(w, nullptr) << name;
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
-        if (auto* box = qobject_cast<QTextEdit*>(w)) box->setPlainText(text);
-    }
-    // Closes the dialog answering the question; true when it closed.
-    bool closeAnswering(frmAdd* dialog, BoxAnswer answer)
-    {
-        m_prompts->answerBox(answer);
-        QPointer<frmAdd> watched(dialog);
-        const bool closed = dialog->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(closed, watched.isNull());
-        return closed;
     }
     // Adds a record of the type with the fields typed, closing with Yes.
     void add(const char* itemType, const std::vector<std::pair<const char*, QString>>& fields)
@@ -79,12 +44,6 @@ protected:
         for (const auto& [name, text] : fields) type(dialog, name, text);
         closeAnswering(dialog, BoxAnswer::Yes);
     }
-    void addCustomer(const QString& id, const QString& name)
-    {
-        insert(QStringLiteral("Customer"), {{QStringLiteral("Customer id"), id}, {QStringLiteral("Customer Name"), name}});
-    }
-
-    QPointer<MainForm> m_form;
 };
 
 const char* const kPanels[] = {"picContact", "picContract", "picCustomer", "picHardware",

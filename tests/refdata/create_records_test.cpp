@@ -24,21 +24,8 @@ namespace {
 using Fields = std::vector<std::pair<const char*, QString>>;
 using Row = std::vector<QVariant>;
 
-class CreateRecordsTest : public test::RefDataTest {
+class CreateRecordsTest : public test::RefDataWindowTest {
 protected:
-    void SetUp() override
-    {
-        RefDataTest::SetUp();
-        installRefDataSubsystem();
-        m_form = new MainForm;
-        m_form->Form_Load();
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        RefDataTest::TearDown();
-    }
-
     // Types the fields into a new Add dialog of the type and closes it with Yes.
     // Boxes expected after the close question are answered from laterAnswers.
     void add(const char* itemType, const Fields& fields, const QString& company = QString(),
@@ -49,20 +36,8 @@ protected:
             dialog->ContactCompanyName()->setCurrentText(company);
             dialog->ContactCompanyName_Click();
         }
-        for (const auto& [name, text] : fields) {
-            QWidget* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
-            ASSERT_NE(w, nullptr) << name;
-            if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
-            if (auto* box = qobject_cast<QTextEdit*>(w)) box->setPlainText(text);
-        }
-        m_prompts->answerBox(BoxAnswer::Yes);
-        for (BoxAnswer answer : laterAnswers) m_prompts->answerBox(answer);
-        EXPECT_TRUE(dialog->close());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void addCustomer(const QString& id, const QString& name)
-    {
-        insert(QStringLiteral("Customer"), {{QStringLiteral("Customer id"), id}, {QStringLiteral("Customer Name"), name}});
+        for (const auto& [name, text] : fields) type(dialog, name, text);
+        EXPECT_TRUE(closeAnswering(dialog, BoxAnswer::Yes, laterAnswers));
     }
     // The status lines after the opening line of the last dialog.
     QStringList linesOfLastClose() const
@@ -72,8 +47,6 @@ protected:
         while (at > 0 && !all.at(at - 1).startsWith(QStringLiteral("Opening - "))) --at;
         return all.mid(at);
     }
-
-    QPointer<MainForm> m_form;
 };
 
 QVariant t(const char* s) { return QString::fromUtf8(s); }

@@ -19,29 +19,19 @@ using namespace qf;
 
 namespace {
 
-class DataGridTest : public test::RefDataTest {
+class DataGridTest : public test::RefDataWindowTest {
 protected:
     void SetUp() override
     {
-        RefDataTest::SetUp();
-        installRefDataSubsystem();
-        m_form = new MainForm;
-        m_form->Form_Load();
+        RefDataWindowTest::SetUp();
         for (const char* name : {"ZETA", "ACME", "MIDI"})
-            insert(QStringLiteral("Customer"), {{QStringLiteral("Customer id"), QStringLiteral("CU000%1").arg(++m_ids)},
-                                                {QStringLiteral("Customer Name"), QString::fromLatin1(name)}});
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        RefDataTest::TearDown();
+            addCustomer(QStringLiteral("CU000%1").arg(++m_ids), QString::fromLatin1(name));
     }
 
     frmDataGrid* customers()
     {
         m_form->mnuDatabaseAdminCustomers_Click();
-        const auto windows = m_form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
-        return windows.isEmpty() ? nullptr : qobject_cast<frmDataGrid*>(windows.last()->widget());
+        return newestChild<frmDataGrid>();
     }
     static QString cell(frmDataGrid* grid, int row, int column)
     {
@@ -60,7 +50,6 @@ protected:
         grid->grdDataGrid_MouseUp(modifiers);
     }
 
-    QPointer<MainForm> m_form;
     int m_ids = 0;
 };
 

@@ -23,41 +23,15 @@ using namespace qf;
 
 namespace {
 
-class DeleteDialogTest : public test::RefDataTest {
+class DeleteDialogTest : public test::RefDataWindowTest {
 protected:
-    void SetUp() override
-    {
-        RefDataTest::SetUp();
-        installRefDataSubsystem();
-        m_form = new MainForm;
-        m_form->Form_Load();
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        RefDataTest::TearDown();
-    }
-
-    frmDel* newestDialog() const
-    {
-        const auto windows = m_form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
-        return windows.isEmpty() ? nullptr : qobject_cast<frmDel*>(windows.last()->widget());
-    }
+    frmDel* newestDialog() const { return newestChild<frmDel>(); }
     template <typename T = QComboBox>
     static T* control(frmDel* dialog, const char* name)
     {
         T* c = dialog->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;
         return c;
-    }
-    bool closeAnswering(frmDel* dialog, BoxAnswer answer)
-    {
-        m_prompts->answerBox(answer);
-        QPointer<frmDel> watched(dialog);
-        const bool closed = dialog->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(closed, watched.isNull());
-        return closed;
     }
     // The status lines written since the closing question was answered.
     QStringList linesSince(qsizetype count) const { return statusLines().mid(count); }
@@ -86,8 +60,6 @@ protected:
         insert(QStringLiteral("Engineers"),
                {{QStringLiteral("ENGINEERS REFERENCE NO"), ref}, {QStringLiteral("ENGINEERS INITIALS"), initials}});
     }
-
-    QPointer<MainForm> m_form;
 };
 
 const char* const kPanels[] = {"picContact", "picContract", "picCustomer", "picFault",

@@ -33,42 +33,26 @@ namespace {
 
 const QString kToday = QStringLiteral("2026-12-15");
 
-class EditDialogTest : public test::RefDataTest {
+class EditDialogTest : public test::RefDataWindowTest {
 protected:
     void SetUp() override
     {
-        RefDataTest::SetUp();
+        RefDataWindowTest::SetUp();
         setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone::utc()); });
-        installRefDataSubsystem();
-        m_form = new MainForm;
-        m_form->Form_Load();
     }
     void TearDown() override
     {
-        delete m_form.data();
+        RefDataWindowTest::TearDown();
         setClock({});
-        setCapsLockBackend({}, {});
-        RefDataTest::TearDown();
     }
 
-    frmEdit* newestDialog() const
-    {
-        const auto windows = m_form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
-        return windows.isEmpty() ? nullptr : qobject_cast<frmEdit*>(windows.last()->widget());
-    }
+    frmEdit* newestDialog() const { return newestChild<frmEdit>(); }
     template <typename T = QLineEdit>
     static T* control(frmEdit* dialog, const char* name)
     {
         T* c = dialog->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;
         return c;
-    }
-    static void type(frmEdit* dialog, const char* name, const QString& text)
-    {
-        QWidget* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
-        ASSERT_NE(w, nullptr) << name;
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
-        if (auto* box = qobject_cast<QTextEdit*>(w)) box->setPlainText(text);
     }
     // Picks the entry of a list as a click would, and runs its handler.
     static void pick(frmEdit* dialog, const char* list, const QString& entry, void (frmEdit::*handler)())
@@ -83,23 +67,6 @@ protected:
     {
         control<QComboBox>(dialog, list)->setCurrentIndex(index);
         (dialog->*handler)();
-    }
-    // Closes the dialog answering the close question and then the boxes
-    // that follow it; true when it closed.
-    bool closeAnswering(frmEdit* dialog, BoxAnswer answer, std::vector<BoxAnswer> later = {})
-    {
-        m_prompts->answerBox(answer);
-        for (BoxAnswer a : later) m_prompts->answerBox(a);
-        QPointer<frmEdit> watched(dialog);
-        const bool closed = dialog->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(closed, watched.isNull());
-        return closed;
-    }
-    void addCustomer(const QString& id, const QString& name, std::vector<std::pair<QString, QVariant>> more = {})
-    {
-        more.insert(more.begin(), {{QStringLiteral("Customer id"), id}, {QStringLiteral("Customer Name"), name}});
-        insert(QStringLiteral("Customer"), more);
     }
     void addContact(const QString& id, const QString& customerId, const QString& name,
                     const QVariant& telno = QVariant())
@@ -128,8 +95,6 @@ protected:
         return {m_form->isMenuEnabled(QStringLiteral("mnuEditCut")), m_form->isMenuEnabled(QStringLiteral("mnuEditCopy")),
                 m_form->isMenuEnabled(QStringLiteral("mnuEditPaste"))};
     }
-
-    QPointer<MainForm> m_form;
 };
 
 } // namespace

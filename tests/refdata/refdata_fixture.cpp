@@ -2,10 +2,15 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QLineEdit>
+#include <QTextEdit>
+
 #include "core/database/database_template.h"
 #include "core/session/session_settings.h"
 #include "database_rows.h"
+#include "platform/capslock.h"
 #include "platform/db/connection.h"
+#include "refdata/install.h"
 
 namespace qf::test {
 
@@ -59,6 +64,36 @@ void RefDataTest::insert(const QString& table, const std::vector<std::pair<QStri
 QStringList RefDataTest::statusLines() const
 {
     return debugLogStatusTexts(path(QStringLiteral("QFERN.DBG")));
+}
+
+void RefDataWindowTest::SetUp()
+{
+    RefDataTest::SetUp();
+    installRefDataSubsystem();
+    m_form = new MainForm;
+    m_form->Form_Load();
+}
+
+void RefDataWindowTest::TearDown()
+{
+    delete m_form.data();
+    setCapsLockBackend({}, {});
+    RefDataTest::TearDown();
+}
+
+void RefDataWindowTest::type(QWidget* dialog, const char* name, const QString& text)
+{
+    QWidget* w = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(w, nullptr) << name;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
+    if (auto* box = qobject_cast<QTextEdit*>(w)) box->setPlainText(text);
+}
+
+void RefDataWindowTest::addCustomer(const QString& id, const QString& name,
+                                    std::vector<std::pair<QString, QVariant>> more)
+{
+    more.insert(more.begin(), {{QStringLiteral("Customer id"), id}, {QStringLiteral("Customer Name"), name}});
+    insert(QStringLiteral("Customer"), more);
 }
 
 } // namespace qf::test

@@ -2,13 +2,20 @@
 // A program folder with a fresh fault database of the current design and
 // scripted prompts; helpers to put rows in and read them back.
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/mainwindow/main_form.h"
 #include "scripted_prompts.h"
 #include "test_environment.h"
 
@@ -39,6 +46,41 @@ protected:
 
     QString m_database;
     std::unique_ptr<ScriptedPrompts> m_prompts;
+};
+
+// The fixture with the program's main window loaded and the reference-data
+// commands installed, for the dialogs and grids that open in it.
+class RefDataWindowTest : public RefDataTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The newest child window of the main window, when it is a T.
+    template <typename T>
+    T* newestChild() const
+    {
+        const auto windows = m_form->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        return windows.isEmpty() ? nullptr : qobject_cast<T*>(windows.last()->widget());
+    }
+    // Closes a dialog answering its closing question and then the boxes that
+    // follow it; true when it closed.
+    template <typename Dialog>
+    bool closeAnswering(Dialog* dialog, BoxAnswer answer, const std::vector<BoxAnswer>& later = {})
+    {
+        m_prompts->answerBox(answer);
+        for (BoxAnswer a : later) m_prompts->answerBox(a);
+        QPointer<Dialog> watched(dialog);
+        const bool closed = dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(closed, watched.isNull());
+        return closed;
+    }
+    // Types text into a line or text box of a dialog.
+    static void type(QWidget* dialog, const char* name, const QString& text);
+    // A customer row with its id, name and any further fields.
+    void addCustomer(const QString& id, const QString& name, std::vector<std::pair<QString, QVariant>> more = {});
+
+    QPointer<MainForm> m_form;
 };
 
 } // namespace qf::test
