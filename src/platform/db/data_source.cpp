@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qf::db {
 
@@ -22,9 +23,10 @@ QString columnsOf(const QString& table, const QStringList& fields)
 {
     QStringList quoted;
     for (const QString& field : fields) quoted << quoteIdentifier(field);
-    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-        .arg(quoted.join(QStringLiteral(", ")), quoteIdentifier(table),
-             quoteIdentifier(QLatin1String(kRowOrderColumn)));
+    // The engine's row id is the row-order column where a table has one,
+    // and the table order of any other table.
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY _rowid_")
+        .arg(quoted.join(QStringLiteral(", ")), quoteIdentifier(table));
 }
 
 // ---------------------------------------------------------------- Recordset
@@ -390,12 +392,26 @@ struct DataSource::Impl {
     bool keptWritable = false;
     FileIdentity keptFile;
 
+    // Whether a connection writes exactly when one opened now would: a
+    // writable connection on a file made read-only meanwhile (or the other
+    // way round) is opened afresh.
+    bool writesAsFileAllows(const std::shared_ptr<SQLite::Database>& connection, bool writable) const
+    {
+        if (!writable) return true;
+        const bool connectionReadOnly = sqlite3_db_readonly(connection->getHandle(), "main") == 1;
+        const bool fileReadOnly = ::access(QFile::encodeName(databaseName).constData(), W_OK) != 0;
+        return connectionReadOnly == fileReadOnly;
+    }
+
     std::shared_ptr<SQLite::Database> connection(bool writable)
     {
         const std::optional<FileIdentity> file = identityOf(databaseName);
-        if (kept && keptPath == databaseName && keptWritable == writable && file && *file == keptFile) return kept;
+        if (kept && keptPath == databaseName && keptWritable == writable && file && *file == keptFile &&
+            writesAsFileAllows(kept, writable))
+            return kept;
         putKeptBack();
         std::shared_ptr<SQLite::Database> opened = IdleConnections::instance().take(databaseName, writable);
+        if (opened && !writesAsFileAllows(opened, writable)) opened.reset();
         if (!opened) opened = openDatabase(databaseName, writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
         // Kept only when the path named the same file before and after: the
         // connection is then on that file.

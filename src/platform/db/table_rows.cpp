@@ -17,12 +17,15 @@ std::optional<QString> TableRows::findTable(SQLite::Database& db, const QString&
 
 TableRows::TableRows(std::shared_ptr<SQLite::Database> db, const QString& table) : m_db(std::move(db))
 {
-    // The columns as the engine names them; preparing the query reads no
-    // rows and takes no lock. The engine matches table names ignoring case.
+    // The columns as the engine names them. Running the query once checks
+    // the design the connection knows against the file, so a column another
+    // workstation added or removed meanwhile is seen. The engine matches
+    // table names ignoring case.
     m_table = quoteIdentifier(table);
     QStringList columns;
     {
-        const Statement shape(m_db->getHandle(), QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table));
+        Statement shape(m_db->getHandle(), QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table));
+        StatementRun(shape)->step();
         for (int i = 0; i < shape.columnCount(); ++i) columns.append(shape.columnName(i));
     }
     for (const QString& column : columns) {

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <functional>
+#include <unistd.h>
 
 #include "platform/db/connection.h"
 #include "platform/db/data_source.h"
@@ -196,6 +197,42 @@ TEST_F(DataSourceTest, AFileReplacedUnderItsNameIsReadAfresh)
     EXPECT_EQ(next.Refresh().text("FAULT REFERENCE NO"), "QF20002") << "a connection left by a closed source";
 }
 
+// As another workstation's synchronisation adds and removes columns.
+TEST_F(DataSourceTest, ADesignChangedMeanwhileIsReadAtTheNextRefresh)
+{
+    EXPECT_EQ(open(QStringLiteral("Transfers")).fieldNames(), QStringList{"FAULT REFERENCE NO"});
+    exec(m_path, R"(ALTER TABLE Transfers ADD COLUMN "ENGINEER" TEXT DEFAULT 'AB')");
+    Recordset& rs = open(QStringLiteral("Transfers"));
+    EXPECT_EQ(rs.fieldNames(), (QStringList{"FAULT REFERENCE NO", "ENGINEER"}));
+    EXPECT_EQ(rs.text("ENGINEER"), "AB");
+    exec(m_path, R"(ALTER TABLE Transfers DROP COLUMN "ENGINEER")");
+    EXPECT_EQ(open(QStringLiteral("Transfers")).fieldNames(), QStringList{"FAULT REFERENCE NO"});
+}
+
+TEST_F(DataSourceTest, AFileMadeReadOnlyMeanwhileRefusesWrites)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes whatever the permissions say";
+    const auto addTransfer = [this] {
+        Recordset& rs = open(QStringLiteral("Transfers"));
+        rs.AddNew();
+        rs.setField("FAULT REFERENCE NO", "QF10002");
+        rs.Update();
+    };
+    open(QStringLiteral("Transfers")); // the source keeps a writable connection
+    {
+        DataSource closed; // and leaves one behind
+        closed.setDatabaseName(m_path);
+        closed.setRecordSource(QStringLiteral("Transfers"));
+        closed.Refresh();
+    }
+    ASSERT_TRUE(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    EXPECT_EQ(codeOf(addTransfer), ErrorCode::ReadOnly) << "the source's own connection";
+    m_source.close();
+    EXPECT_EQ(codeOf(addTransfer), ErrorCode::ReadOnly) << "a connection left by a closed source";
+    ASSERT_TRUE(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(codeOf(addTransfer), std::nullopt) << "writable again";
+}
+
 TEST_F(DataSourceTest, UnknownFieldsAreRefused)
 {
     Recordset& rs = open(QStringLiteral("Customer"));
@@ -277,7 +314,10 @@ TEST_F(DataSourceTest, TableWithoutRowOrderColumnFallsBackToRowid)
 {
     exec(m_path, R"(CREATE TABLE Plain (name TEXT COLLATE QF_NOCASE);
         INSERT INTO Plain VALUES ('b'), ('a'), ('c'); DELETE FROM Plain WHERE name = 'a';
-        INSERT INTO Plain VALUES ('d');)");
+        INSERT INTO Plain VALUES ('d'); CREATE INDEX PlainByName ON Plain (name);)");
+    EXPECT_EQ(column(columnsOf(QStringLiteral("Plain"), {QStringLiteral("name")}), "name"),
+              (QStringList{"b", "c", "d"}))
+        << "the columns of a table read whole keep its order";
     EXPECT_EQ(column("Plain", "NAME"), (QStringList{"b", "c", "d"}));
     Recordset& rs = m_source.recordset();
     EXPECT_EQ(rs.fieldNames(), QStringList{"name"});
