@@ -348,9 +348,7 @@ void FaultWindow::FillCustomerBox()
     list->clear();
     db::DataSource& data = Data1();
     data.setDatabaseName(settings().DatabaseLocation);
-    QStringList names = readColumn(data, latin(table::Customer), latin(field::CustomerName));
-    names.sort(Qt::CaseInsensitive);
-    list->addItems(names);
+    addListItems(*list, readColumn(data, latin(table::Customer), latin(field::CustomerName)));
     list->setCurrentIndex(-1);
 }
 

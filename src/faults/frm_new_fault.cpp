@@ -1,6 +1,5 @@
 #include "faults/frm_new_fault.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -12,7 +11,6 @@
 #include "core/mainwindow/main_form.h"
 #include "core/mainwindow/child_windows.h"
 #include "faults/fault_creation.h"
-#include "faults/fault_loading.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
 
@@ -21,15 +19,6 @@ namespace qf {
 namespace {
 
 QString f(const char* name) { return QString::fromLatin1(name); }
-
-// Every value of one field of a table, in table order, into a list.
-void fillList(db::DataSource& data1, const char* tableName, const char* fieldName, QComboBox& list)
-{
-    QStringList values = readColumn(data1, f(tableName), f(fieldName));
-    const QSignalBlocker quiet(&list);
-    addListItems(list, std::move(values));
-    list.setCurrentIndex(-1);
-}
 
 } // namespace
 
@@ -126,10 +115,9 @@ void frmNewFault::LoadNewFault()
 
 void frmNewFault::fillLists()
 {
-    db::DataSource& data1 = Data1();
-    fillList(data1, table::Contracts, field::ContractLevelCode, *control<QComboBox>(QStringLiteral("ContractLevel")));
+    FillContractLevelBox();
     UpdateProgress(60);
-    fillList(data1, table::Customer, field::CustomerName, *control<QComboBox>(QStringLiteral("CustomerName")));
+    FillCustomerBox();
     UpdateProgress(65);
     FillSoftwareBox();
     UpdateProgress(75);

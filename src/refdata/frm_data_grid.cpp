@@ -99,19 +99,8 @@ bool frmDataGrid::Form_Load()
     if (m_loaded) return true;
     m_loaded = true;
     m_selectedColumn = -1;
-    const QSize size(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips));
-    if (MainForm* main = mainForm()) {
-        m_subWindow = main->mdiArea()->addSubWindow(this);
-        connect(main->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-            if (window && window == m_subWindow) Form_Activate();
-        });
-        m_subWindow->resize(size);
-        placeChildWindow(*m_subWindow);
-    } else {
-        setAttribute(Qt::WA_DeleteOnClose);
-        resize(size);
-        placeChildWindow(*this);
-    }
+    m_subWindow = openChildWindow(*this, QSize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips)),
+                                  [this] { Form_Activate(); });
     try {
         auto rows = std::make_unique<AdminRows>();
         rows->open(settings().DatabaseLocation, appState().AdminTableName);

@@ -121,21 +121,12 @@ void frmStatistics::Form_Load()
 {
     if (m_loaded) return;
     m_loaded = true;
-    const QSize size(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips));
-    if (MainForm* main = mainForm()) {
-        m_subWindow = main->mdiArea()->addSubWindow(this);
-        connect(main->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-            if (window && window == m_subWindow) Form_Activate();
-        });
-        m_subWindow->resize(size);
-        placeChildWindow(*this);
+    m_subWindow = openChildWindow(*this, QSize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips)),
+                                  [this] { Form_Activate(); });
+    if (m_subWindow)
         m_subWindow->show();
-    } else {
-        setAttribute(Qt::WA_DeleteOnClose);
-        resize(size);
-        placeChildWindow(*this);
+    else
         show();
-    }
 }
 
 void frmStatistics::SetFilter(const QString& FILTER, const StatisticsQuery& FIELDS, const QString& CAPTION,

@@ -33,9 +33,7 @@ protected:
     template <typename T = QLineEdit>
     static T* control(frmAdd* dialog, const char* name)
     {
-        T* c = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return controlOf<T>(dialog, name);
     }
     // Adds a record of the type with the fields typed, closing with Yes.
     void add(const char* itemType, const std::vector<std::pair<const char*, QString>>& fields)

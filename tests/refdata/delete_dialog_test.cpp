@@ -29,9 +29,7 @@ protected:
     template <typename T = QComboBox>
     static T* control(frmDel* dialog, const char* name)
     {
-        T* c = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return controlOf<T>(dialog, name);
     }
     // The status lines written since the closing question was answered.
     QStringList linesSince(qsizetype count) const { return statusLines().mid(count); }

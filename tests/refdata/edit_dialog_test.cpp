@@ -50,9 +50,7 @@ protected:
     template <typename T = QLineEdit>
     static T* control(frmEdit* dialog, const char* name)
     {
-        T* c = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return controlOf<T>(dialog, name);
     }
     // Picks the entry of a list as a click would, and runs its handler.
     static void pick(frmEdit* dialog, const char* list, const QString& entry, void (frmEdit::*handler)())

@@ -75,6 +75,14 @@ protected:
         EXPECT_EQ(closed, watched.isNull());
         return closed;
     }
+    // A control of a dialog by its name; a failure when it has none.
+    template <typename T>
+    static T* controlOf(QWidget* dialog, const char* name)
+    {
+        T* c = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
     // Types text into a line or text box of a dialog.
     static void type(QWidget* dialog, const char* name, const QString& text);
     // A customer row with its id, name and any further fields.

@@ -1,5 +1,6 @@
 #include "core/mainwindow/child_windows.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -24,6 +25,25 @@ void placeChildWindow(QWidget& window)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget())) shown = sub;
     shown->move(place, place);
     state.OpenWindowCount += 1;
+}
+
+QMdiSubWindow* openChildWindow(QWidget& window, QSize size, std::function<void()> onActivate)
+{
+    QMdiSubWindow* sub = nullptr;
+    if (MainForm* main = mainForm()) {
+        QMdiArea* area = main->mdiArea();
+        sub = area->addSubWindow(&window);
+        QObject::connect(area, &QMdiArea::subWindowActivated, &window,
+                         [sub, onActivate = std::move(onActivate)](QMdiSubWindow* active) {
+                             if (active && active == sub) onActivate();
+                         });
+        sub->resize(size);
+    } else {
+        window.setAttribute(Qt::WA_DeleteOnClose);
+        window.resize(size);
+    }
+    placeChildWindow(window);
+    return sub;
 }
 
 void releaseChildWindow() { appState().OpenWindowCount -= 1; }

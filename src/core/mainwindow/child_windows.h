@@ -3,6 +3,10 @@
 // cascade and its share of OpenWindowCount, and the main window's fault
 // commands that a child switches when it becomes active.
 
+#include <QSize>
+#include <functional>
+
+class QMdiSubWindow;
 class QWidget;
 
 namespace qf {
@@ -16,6 +20,11 @@ MainForm* mainForm();
 // and counts it in OpenWindowCount. Call once, when the window loads.
 // window is the widget shown in the MDI area (its subwindow when it has one).
 void placeChildWindow(QWidget& window);
+// Opens a resizable child window at size: in the main window's MDI area,
+// where onActivate runs each time it becomes the active child, or alone and
+// deleted when closed while there is no main window. Places it as
+// placeChildWindow does. Answers its subwindow; null when it stands alone.
+QMdiSubWindow* openChildWindow(QWidget& window, QSize size, std::function<void()> onActivate);
 // Takes a child window out of OpenWindowCount when it unloads.
 void releaseChildWindow();
 
