@@ -2,9 +2,11 @@
 #include <gmime/gmime.h>
 
 #include "mail/pop_rules.h"
+#include "mail/control_octets.h"
 #include "mail/gmime_init.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace qf::mail {
 
@@ -88,11 +90,7 @@ const HeaderField* firstField(const std::vector<HeaderField>& fields, const char
 // a mail program writes; read as one it would be cut at the character.
 bool holdsControlCharacter(const QByteArray& value)
 {
-    for (const char c : value) {
-        const auto octet = static_cast<unsigned char>(c);
-        if ((octet < 0x20 && c != '\t') || octet == 0x7f) return true;
-    }
-    return false;
+    return std::any_of(value.cbegin(), value.cend(), isControlOctet);
 }
 
 // The first mailbox's address of an address header's value, or nothing.

@@ -3,6 +3,7 @@
 #include <gmime/gmime.h>
 
 #include "mail/smtp_message.h"
+#include "mail/control_octets.h"
 #include "mail/gmime_init.h"
 
 #include <memory>
@@ -42,8 +43,7 @@ bool travelsAsItStands(const QByteArray& unixBody)
             lineLength = 0;
             continue;
         }
-        const auto octet = static_cast<unsigned char>(c);
-        if ((octet < 0x20 && c != '\t') || octet == 0x7f) return false;
+        if (isControlOctet(c)) return false;
         if (++lineLength > kMaxLineOctets) return false;
     }
     return true;
