@@ -350,10 +350,15 @@ TEST_F(CatalogueTest, SearchAnswersKeepThePatternCharacters)
 
 TEST_F(CatalogueTest, CallsAnswerThatIsNoNumberSelectsNoCustomer)
 {
-    m_prompts->answerInput(QStringLiteral("many"));
-    m_prompts->answerBox(BoxAnswer::Ok);
-    runCommand("mnuFaultsViewOtherFrequent");
-    EXPECT_THAT(m_prompts->boxTexts(), ElementsAre("There were no matches found"));
+    // Beyond the range of any count, or no number at all, even below it.
+    for (const char* answer : {"many", "1e300", "-1e300", "nan", "inf", "-inf", "1e19"}) {
+        SCOPED_TRACE(answer);
+        m_prompts->clear();
+        m_prompts->answerInput(QString::fromLatin1(answer));
+        m_prompts->answerBox(BoxAnswer::Ok);
+        runCommand("mnuFaultsViewOtherFrequent");
+        EXPECT_THAT(m_prompts->boxTexts(), ElementsAre("There were no matches found"));
+    }
 }
 
 TEST_F(CatalogueTest, AnswersReachTheQueryAsBoundValues)
