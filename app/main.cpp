@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "core/mainwindow/start_up.h"
+#include "shell/start_up.h"
 #include "subsystems.h"
 
 int main(int argc, char* argv[])
@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Quillfern"));
     QApplication::setApplicationName(QStringLiteral("Quillfern"));
 
-    // The subsystems put their commands and services in the core's hooks
+    // The subsystems put the services the layers below them call in the core's hooks
     // before anything can call them.
     qf::installAllSubsystems();
 

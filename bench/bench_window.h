@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QString>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "platform/db/data_source.h"
 
 namespace qf::bench {

@@ -18,7 +18,7 @@
 #include "bench_window.h"
 #include "core/database/connection.h"
 #include "core/database/schema.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/session/session_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/data_source.h"

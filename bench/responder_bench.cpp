@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "core/database/database_template.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/session/session_settings.h"
 #include "mail/pop_client.h"
 #include "mail_peers.h"

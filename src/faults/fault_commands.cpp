@@ -2,12 +2,10 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMetaMethod>
 #include <QPointer>
 
 #include "core/log/services.h"
-#include "core/mainwindow/child_windows.h"
-#include "core/mainwindow/main_form.h"
+#include "core/windows/child_windows.h"
 #include "core/session/session_settings.h"
 #include "faults/frm_new_fault.h"
 #include "platform/prompts.h"
@@ -41,23 +39,40 @@ void newFaultCommand()
 
 FaultWindow* activeFaultChild()
 {
-    MainForm* main = mainForm();
-    if (!main) return nullptr;
+    QMdiArea* area = mainMdiArea();
+    if (!area) return nullptr;
     // The current child stays set while the main window itself is not the
     // active window (a box open, the program in the background).
-    QMdiSubWindow* child = main->mdiArea()->currentSubWindow();
+    QMdiSubWindow* child = area->currentSubWindow();
     return child ? qobject_cast<FaultWindow*>(child->widget()) : nullptr;
 }
 
-void runOnActiveFaultWindow(const char* operation)
+namespace {
+
+// The active fault window while fault windows are open and it is not busy
+// saving or sending; null otherwise.
+FaultWindow* idleActiveFaultWindow()
 {
-    if (appState().FaultWindowCount <= 0) return;
+    if (appState().FaultWindowCount <= 0) return nullptr;
     FaultWindow* window = activeFaultChild();
-    if (!window || window->isBusy()) return;
-    const QByteArray signature = QByteArray(operation) + "()";
-    const int index = window->metaObject()->indexOfMethod(signature.constData());
-    if (index < 0) return;
-    window->metaObject()->method(index).invoke(window, Qt::DirectConnection);
+    return window && !window->isBusy() ? window : nullptr;
+}
+
+} // namespace
+
+void saveActiveFault()
+{
+    if (FaultWindow* window = idleActiveFaultWindow()) window->SaveFault();
+}
+
+void notifyActiveFault()
+{
+    if (FaultWindow* window = idleActiveFaultWindow()) window->SendNotification();
+}
+
+void transferActiveFault()
+{
+    if (FaultWindow* window = idleActiveFaultWindow()) window->TransferFault();
 }
 
 } // namespace qf

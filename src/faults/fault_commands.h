@@ -1,6 +1,6 @@
 #pragma once
-// The main window's Faults commands: New opens a New Fault window; Save,
-// Send Notification and Transfer act on the active fault window.
+// The Faults commands: New opens a New Fault window; Save, Send
+// Notification and Transfer act on the active fault window.
 
 #include <QString>
 
@@ -17,9 +17,12 @@ void newFaultCommand();
 
 // The main window's active child window when it is a fault window, else null.
 FaultWindow* activeFaultChild();
-// Calls the operation of that name ("SaveFault") on the active fault window
-// while a fault window is open; nothing when the active child window is no
-// fault window, has no such operation, or is busy saving or sending.
-void runOnActiveFaultWindow(const char* operation);
+// Faults > Save, Send Notification and Transfer (and the toolbar's "Save"):
+// the operation on the active fault window while a fault window is open;
+// nothing when the active child window is no fault window or is busy saving
+// or sending.
+void saveActiveFault();
+void notifyActiveFault();
+void transferActiveFault();
 
 } // namespace qf

@@ -16,8 +16,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
-#include "core/mainwindow/child_windows.h"
-#include "core/mainwindow/main_form.h"
+#include "core/windows/child_windows.h"
 #include "faults/fault_controls.h"
 #include "faults/fault_tab_strip.h"
 #include "platform/db/data_source.h"
@@ -205,10 +204,10 @@ void FaultWindow::EnableFaultTab()
 
 QMdiSubWindow* FaultWindow::attachToMainForm()
 {
-    MainForm* main = mainForm();
-    if (!main) return nullptr;
+    QMdiArea* area = mainMdiArea();
+    if (!area) return nullptr;
     // A fixed frame with neither a minimise nor a maximise button.
-    QMdiSubWindow* child = main->mdiArea()->addSubWindow(
+    QMdiSubWindow* child = area->addSubWindow(
         this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint);
     child->setAttribute(Qt::WA_DeleteOnClose);

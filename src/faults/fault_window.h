@@ -29,7 +29,7 @@ class DataSource;
 }
 
 class FaultTabStrip;
-class MainForm;
+enum class RecordKind;
 
 // The three lists of the "Product Detail" page.
 enum class DetailList { Software, Os, Hardware };
@@ -110,19 +110,24 @@ public:
     // The New window's notes box sets the commands on every change of its text.
     void CustomerNotes_Change();
 
-    // Runs one of the main window's Add commands; when refresh is given it
+    // Runs the Add command of a kind of record; when refresh is given it
     // runs once the Add dialog that the command opened has closed, while
     // this window exists.
-    void runAddCommand(void (MainForm::*command)(), std::function<void()> refresh);
+    void runAddCommand(RecordKind kind, std::function<void()> refresh);
 
+    // The fault commands on the active window (Faults > Save, Send
+    // Notification, Transfer).
     // Writes the window back to its log, the log's customer and contact:
     // true when the save ran to its end, false after a failure it has
     // reported. While the window is saving or sending it does nothing and
     // answers false.
-    Q_INVOKABLE bool SaveFault();
+    virtual bool SaveFault();
     // E-mails the fault notification to the contact when the responder is
     // enabled, and records a sending that went through in the history.
-    Q_INVOKABLE void SendNotification();
+    virtual void SendNotification();
+    // Offers the log to another engineer; only a window that opened an
+    // existing log can.
+    virtual void TransferFault() {}
     // The mandatory-detail check of a closing New Fault window: false after
     // the first missing detail has been reported.
     bool Nanny_Test();

@@ -15,8 +15,8 @@
 
 #include "core/database/schema.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/child_windows.h"
-#include "core/mainwindow/main_form.h"
+#include "core/windows/child_windows.h"
+#include "refdata/refdata_commands.h"
 #include "faults/fault_field_focus.h"
 #include "faults/fault_loading.h"
 #include "platform/db/data_source.h"
@@ -35,17 +35,17 @@ struct DetailListRow {
     const char* table;
     const char* descriptionField;
     const char* idField;
-    void (MainForm::*addCommand)();
+    RecordKind addKind;
     const char* listName;  // in the refresh failure's texts
 };
 
 const DetailListRow kDetailLists[] = {
     {DetailList::Software, kDetailFrames[0], table::Software, field::ProductDescription, field::SwId,
-     &MainForm::mnuDatabaseAddSoftware_Click, "product"},
-    {DetailList::Os, kDetailFrames[1], table::OperatingSystem, field::OsDescription, field::OsId, &MainForm::mnuDatabaseAddOs_Click,
+     RecordKind::Product, "product"},
+    {DetailList::Os, kDetailFrames[1], table::OperatingSystem, field::OsDescription, field::OsId, RecordKind::OperatingSystem,
      "operating system"},
     {DetailList::Hardware, kDetailFrames[2], table::Hardware, field::HwDescription, field::HwId,
-     &MainForm::mnuDatabaseAddHardware_Click, "hardware"},
+     RecordKind::Hardware, "hardware"},
 };
 
 const DetailListRow& detailRow(DetailList list)
@@ -191,7 +191,7 @@ void FaultWindow::DetailName_Click(DetailList list)
 
 void FaultWindow::DetailAddButton_Click(DetailList list)
 {
-    runAddCommand(detailRow(list).addCommand, [this, list] {
+    runAddCommand(detailRow(list).addKind, [this, list] {
         // The list is filled again for the new entry; the engineer's pick
         // and version stay as they were.
         auto* names = control<QComboBox>(name(detailRow(list).frame.nameList));
@@ -242,19 +242,13 @@ void FaultWindow::CustomerNotes_Change()
     if (QWidget* notes = control(name(kNotesField))) setEditCommands(editFlagsFor(kNotesChangeTriple, isLocked(*notes)));
 }
 
-void FaultWindow::runAddCommand(void (MainForm::*command)(), std::function<void()> refresh)
+void FaultWindow::runAddCommand(RecordKind kind, std::function<void()> refresh)
 {
-    MainForm* main = mainForm();
-    if (!main) return;
-    // The command opens a new Add dialog and returns at once; the dialog
-    // that was not there before is the one it opened.
-    const QList<frmAdd*> before = main->mdiArea()->findChildren<frmAdd*>();
-    (main->*command)();
-    if (!refresh) return;
-    for (frmAdd* dialog : main->mdiArea()->findChildren<frmAdd*>()) {
-        if (before.contains(dialog)) continue;
-        connect(dialog, &DataDialog::closed, this, refresh);
-    }
+    // The Add buttons work on the main window's Add commands, which open
+    // their dialogs among its child windows.
+    if (!mainMdiArea()) return;
+    frmAdd* dialog = addRecord(kind);
+    if (dialog && refresh) connect(dialog, &DataDialog::closed, this, refresh);
 }
 
 } // namespace qf

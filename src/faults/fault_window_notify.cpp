@@ -4,7 +4,7 @@
 #include <QRadioButton>
 #include <exception>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "faults/detail_nanny.h"

@@ -13,10 +13,10 @@
 
 #include "core/database/dates.h"
 #include "core/database/schema.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/services.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/main_form.h"
+#include "refdata/refdata_commands.h"
 #include "faults/contract_checks.h"
 #include "faults/fault_loading.h"
 #include "platform/clock.h"
@@ -385,7 +385,7 @@ void FaultWindow::ContactRefreshButton_Click()
 
 void FaultWindow::CustomerAddButton_Click()
 {
-    runAddCommand(&MainForm::mnuDatabaseAddCustomer_Click, [this] { refillCustomersKeepingThePick(); });
+    runAddCommand(RecordKind::Customer, [this] { refillCustomersKeepingThePick(); });
 }
 
 void FaultWindow::refillCustomersKeepingThePick()
@@ -431,7 +431,7 @@ void FaultWindow::refillContactsKeepingThePick()
 void FaultWindow::ContactAddButton_Click()
 {
     const QString company = boxText(control(QStringLiteral("CustomerName")));
-    frmAdd* add = OpenAddDialog(QStringLiteral("Contact"));
+    frmAdd* add = addRecord(RecordKind::Contact);
     connect(add, &DataDialog::closed, this, [this] { refillContactsKeepingThePick(); });
     QComboBox* companies = add->ContactCompanyName();
     const int at = companies->findText(company, Qt::MatchFixedString);

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/child_windows.h"
+#include "core/windows/child_windows.h"
 #include "faults/fault_history.h"
 #include "platform/text_box.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <exception>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_transfer.h"

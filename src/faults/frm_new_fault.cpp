@@ -6,10 +6,10 @@
 
 #include "core/database/dates.h"
 #include "core/database/schema.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
+#include "core/log/services.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/main_form.h"
-#include "core/mainwindow/child_windows.h"
+#include "core/windows/child_windows.h"
 #include "faults/fault_creation.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
@@ -171,7 +171,7 @@ bool frmNewFault::completeLog()
     if (!saveRecords()) return false;
     // The print command prints the active child window's log: still this one.
     if (settings().PrintOnExit == kTrue) {
-        if (MainForm* main = mainForm()) main->mnuFilePrint_Click();
+        if (mainMdiArea()) PrintActiveFault();
     }
     LogStatus(QStringLiteral("Log created successfully"));
     return true;

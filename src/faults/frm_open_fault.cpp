@@ -11,9 +11,9 @@
 
 #include "core/database/dates.h"
 #include "core/database/schema.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/child_windows.h"
+#include "core/windows/child_windows.h"
 #include "faults/contract_checks.h"
 #include "faults/fault_loading.h"
 #include "platform/db/data_source.h"

@@ -17,7 +17,7 @@ public:
 
     // Faults > Transfer: shows the transfer panel listing every engineer but
     // the log's owner.
-    Q_INVOKABLE void TransferFault();
+    void TransferFault() override;
     void FaultTransferOkButton_Click();
     void FaultTransferCancelButton_Click();
 

@@ -2,7 +2,8 @@
 
 namespace qf {
 
-// Installs the main-window commands and services of the New Fault and Open Fault windows and the Faults commands.
+// Installs the service the fault windows offer the subsystems below them: an
+// Open Fault window on a given log.
 void installFaultsSubsystem();
 
 } // namespace qf

@@ -1,6 +1,6 @@
 #include "faults/open_fault_commands.h"
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_commands.h"

@@ -2,7 +2,7 @@
 
 namespace qf {
 
-// Installs the main-window commands and services of the SMTP sender, the POP3 reader and the e-mail responder, the responder log and the Responder commands.
+// Installs the e-mail responder pass that the connection runs.
 void installMailSubsystem();
 
 } // namespace qf

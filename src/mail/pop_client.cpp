@@ -3,7 +3,7 @@
 #include <QTcpSocket>
 #include <exception>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "mail/request_actions.h"

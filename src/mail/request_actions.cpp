@@ -7,7 +7,7 @@
 #include "core/database/messages.h"
 #include "core/database/problem_detail.h"
 #include "core/database/schema.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "mail/mail_footer.h"

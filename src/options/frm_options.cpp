@@ -15,11 +15,10 @@
 #include <algorithm>
 
 #include "core/database/dates.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/apply_session_settings.h"
-#include "core/mainwindow/child_windows.h"
-#include "core/mainwindow/main_form.h"
+#include "core/windows/apply_session_settings.h"
+#include "core/windows/child_windows.h"
 #include "core/session/session_settings.h"
 #include "options/option_controls.h"
 #include "platform/prompts.h"
@@ -631,11 +630,9 @@ bool frmOptions::ApplyOptions()
     const SessionSettings& s = settings();
     appState().DateFormat = dateFormatForRegion(s.RegionalSetting);
 
-    if (MainForm* form = mainForm()) {
-        ShowDisplaySettings(*form);
-        form->setWindowTitle(QStringLiteral("Quillfern - ") + s.TitleDescription);
-    }
     if (MainWindowPort* window = mainWindow()) {
+        ShowDisplaySettings(*window);
+        window->setTitle(QStringLiteral("Quillfern - ") + s.TitleDescription);
         const QString engineer = control<QComboBox>("UserList")->currentText();
         if (!engineer.isEmpty()) window->setPanelText(QStringLiteral("User"), engineer);
         if (s.ResponderEnabled != kTrue || appState().DatabaseConnected == kTrue) {

@@ -2,7 +2,8 @@
 
 namespace qf {
 
-// Installs the main-window commands and services of the options dialog and the session wizard.
+// Installs the options dialog and the session wizard for the layers below
+// that open them.
 void installOptionsSubsystem();
 
 } // namespace qf

@@ -6,10 +6,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/child_windows.h"
-#include "core/mainwindow/main_form.h"
+#include "core/windows/child_windows.h"
 #include "platform/twips.h"
 
 namespace qf {
@@ -82,9 +81,7 @@ void DataDialog::Form_Load()
 {
     if (m_loaded) return;
     m_loaded = true;
-    MainForm* main = mainForm();
-    if (main && main->mdiArea()) {
-        QMdiArea* area = main->mdiArea();
+    if (QMdiArea* area = mainMdiArea()) {
         // Fixed single border: a title bar with minimise and close, no maximise.
         m_subWindow = area->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

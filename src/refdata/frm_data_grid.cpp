@@ -1,6 +1,6 @@
 #include "refdata/frm_data_grid.h"
 
-#include "core/mainwindow/child_menus.h"
+#include "core/windows/child_menus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,10 +15,9 @@
 #include <QTableView>
 #include <exception>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/child_windows.h"
-#include "core/mainwindow/main_form.h"
+#include "core/windows/child_windows.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"

@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "core/database/schema.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/twips.h"

@@ -2,7 +2,7 @@
 
 namespace qf {
 
-// Installs the main-window commands and services of the Add, Edit and Delete dialogs and the administration grid.
+// Installs the services the Add, Edit and Delete dialogs offer the subsystems below them.
 void installRefDataSubsystem();
 
 } // namespace qf

@@ -16,8 +16,7 @@
 
 #include "core/log/services.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/child_windows.h"
-#include "core/mainwindow/main_form.h"
+#include "core/windows/child_windows.h"
 #include "core/session/session_settings.h"
 #include "platform/program_files.h"
 #include "platform/prompts.h"
@@ -126,11 +125,11 @@ QPrinter& reportPrinter()
 
 QWidget* activeFaultWindow()
 {
-    MainForm* main = mainForm();
-    if (!main || !main->mdiArea()) return nullptr;
+    QMdiArea* area = mainMdiArea();
+    if (!area) return nullptr;
     // The current subwindow stays set while the main window itself is not
     // the active window (a box open, the program in the background).
-    QMdiSubWindow* sub = main->mdiArea()->currentSubWindow();
+    QMdiSubWindow* sub = area->currentSubWindow();
     return sub ? sub->widget() : nullptr;
 }
 
@@ -228,9 +227,7 @@ void PrintPreviewFault()
 
 void installFaultPrinting()
 {
-    setMenuCommand(QStringLiteral("mnuFilePageSetup"), PrintSetup);
-    setMenuCommand(QStringLiteral("mnuFilePrint"), PrintFault);
-    setMenuCommand(QStringLiteral("mnuFilePrintPreview"), PrintPreviewFault);
+    neighbourServices().printActiveFault = PrintFault;
 }
 
 } // namespace qf

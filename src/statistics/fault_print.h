@@ -30,7 +30,8 @@ void PrintSetup();
 void PrintFault();
 void PrintPreviewFault();
 
-// Installs the three commands on the main window's menu items.
+// Installs the print of the active fault window for the New Fault window's
+// print on closing.
 void installFaultPrinting();
 
 } // namespace qf

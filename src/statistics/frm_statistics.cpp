@@ -1,6 +1,6 @@
 #include "statistics/frm_statistics.h"
 
-#include "core/mainwindow/child_menus.h"
+#include "core/windows/child_menus.h"
 
 #include <QCloseEvent>
 #include <QHash>
@@ -15,11 +15,10 @@
 #include <QTableView>
 #include <exception>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/services.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/child_windows.h"
-#include "core/mainwindow/main_form.h"
+#include "core/windows/child_windows.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
@@ -340,6 +339,11 @@ void openStatisticsWindow(const StatisticsRequest& request)
     // The window keeps itself: it is deleted when it closes.
     auto* window = new frmStatistics;
     window->SetFilter(request.filter, request.fields, request.caption, request.temp, request.engineer);
+}
+
+void runStatisticsEntry(const catalogue::Entry& entry)
+{
+    if (const auto request = catalogue::runEntry(entry)) openStatisticsWindow(*request);
 }
 
 } // namespace qf

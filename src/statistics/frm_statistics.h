@@ -93,5 +93,7 @@ private:
 
 // Opens a new statistics window on what a catalogue entry asked for.
 void openStatisticsWindow(const StatisticsRequest& request);
+// A Statistics menu entry: its prompts, then a new list window.
+void runStatisticsEntry(const catalogue::Entry& entry);
 
 } // namespace qf

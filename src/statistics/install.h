@@ -2,7 +2,7 @@
 
 namespace qf {
 
-// Installs the main-window commands and services of the statistics window and its query catalogue, export, fault printing and printer setup.
+// Installs the fault print for the windows below that print on closing.
 void installStatisticsSubsystem();
 
 } // namespace qf

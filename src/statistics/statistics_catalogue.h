@@ -88,7 +88,11 @@ enum class Condition {
 enum class EngineerLabel { All, Current, Typed, NotApplicable };
 
 struct Entry {
+    // The entry's item on the Statistics menu: its name, the submenu that
+    // holds it and its caption, & before the access key.
     const char* menuItem;
+    const char* parentMenu;
+    const char* menuCaption;
     std::vector<Prompt> prompts;       // in the order they are asked
     bool needsCurrentEngineer;
     Source source;
@@ -108,8 +112,25 @@ const std::vector<Entry>& entries();
 // The entry of a menu item, or null.
 const Entry* findEntry(const QString& menuItem);
 
+// A submenu, separator or item of the Statistics menu: its name, the menu
+// that holds it and its caption, & before the access key ("-" for a
+// separator).
+struct MenuPlace {
+    const char* name;
+    const char* parent;
+    const char* caption;
+};
+// The Statistics menu itself, on the menu bar.
+inline constexpr const char* kStatisticsMenu = "mnuFaultsView";
+// Its submenus and separator in menu order, each after the menu that holds
+// it. Within a menu its submenus come first, then its entries in catalogue
+// order, then the hidden entry.
+const std::vector<MenuPlace>& submenus();
+
 // The hidden entry at the end of Reports.
-inline constexpr const char* kCustomersByPeriodItem = "mnuFaultsViewOtherCustPeriod";
+inline constexpr MenuPlace kCustomersByPeriod = {"mnuFaultsViewOtherCustPeriod", "mnuFaultsViewOther",
+                                                 "Customers by &period"};
+inline constexpr const char* kCustomersByPeriodItem = kCustomersByPeriod.name;
 
 struct PromptText {
     const char* text;

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/database_template.h"
-#include "core/mainwindow/start_up.h"
+#include "shell/start_up.h"
 #include "core/session/session_settings.h"
 #include "main_window_fixture.h"
 #include "options/frm_options.h"

@@ -10,7 +10,7 @@
 #include <QTextEdit>
 
 #include "connection_fixture.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/contract_checks.h"
 #include "faults/frm_new_fault.h"

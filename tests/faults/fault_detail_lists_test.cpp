@@ -17,7 +17,7 @@
 
 #include "connection_fixture.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"

@@ -15,9 +15,9 @@
 
 #include "connection_fixture.h"
 #include "core/database/transfers.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/services.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_notification.h"
 #include "faults/frm_new_fault.h"
@@ -27,6 +27,7 @@
 #include "mail_test_fixture.h"
 #include "platform/db/data_source.h"
 #include "scripted_server.h"
+#include "choose_menu_item.h"
 
 using namespace qf;
 using namespace qf::test;
@@ -76,7 +77,7 @@ protected:
     frmNewFault* openNew()
     {
         if (rows(R"(SELECT count(*) FROM "Faults")")[0][0].toInt() == 0) m_prompts->answerInput(QString());
-        m_main->mnuFaultsNew_Click();
+        chooseMenuItem(*m_main, "mnuFaultsNew");
         QCoreApplication::sendPostedEvents();
         const auto children = m_main->mdiArea()->subWindowList(QMdiArea::CreationOrder);
         return children.isEmpty() ? nullptr : qobject_cast<frmNewFault*>(children.last()->widget());
@@ -131,7 +132,7 @@ TEST_F(FaultNotifyWindowTest, NewWindowSendsWhatItShowsAndRecordsTheSending)
     type(*w, "FaultProblemBrief", QStringLiteral(" printer jams "));
     type(*w, "ContactEmail", kAddress);
     const QString logged = w->control<QLineEdit>(QStringLiteral("FaultDateLogged"))->text();
-    m_main->mnuFaultsEmail_Click();
+    chooseMenuItem(*m_main, "mnuFaultsEmail");
 
     EXPECT_EQ(receivedText(), asReceived({QStringLiteral("QF10000"), QStringLiteral("O"), logged, QString(),
                                           QStringLiteral("AB"), QStringLiteral(" printer jams ")}));

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "faults/fault_tab_strip.h"
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"

@@ -17,12 +17,13 @@
 #include "connection_fixture.h"
 #include "core/database/problem_detail.h"
 #include "core/log/services.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/frm_new_fault.h"
 #include "faults/install.h"
 #include "platform/twips.h"
 #include "refdata/frm_add.h"
+#include "choose_menu_item.h"
 
 using namespace qf;
 using namespace qf::test;
@@ -58,7 +59,7 @@ protected:
             }
         }
         delete m_main.data();
-        setMenuCommand(QStringLiteral("mnuFilePrint"), {});
+        neighbourServices().printActiveFault = {};
         ConnectionTest::TearDown();
     }
 
@@ -67,7 +68,7 @@ protected:
     {
         const qsizetype before = m_main->mdiArea()->subWindowList().size();
         if (faultCount() == 0 && !settings().CurrentUserInitial.isEmpty()) m_prompts->answerInput(QString());  // the first log's prefix: the default
-        m_main->mnuFaultsNew_Click();
+        chooseMenuItem(*m_main, "mnuFaultsNew");
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto children = m_main->mdiArea()->subWindowList(QMdiArea::CreationOrder);
@@ -203,7 +204,7 @@ TEST_F(NewFaultWindowTest, NoDeletesTheLogAndTakesBackItsCallCancelKeepsTheWindo
     frmNewFault* w = openNew();
     ASSERT_NE(w, nullptr);
     pickCustomerAndContact(*w);
-    m_main->mnuFaultsSave_Click();
+    chooseMenuItem(*m_main, "mnuFaultsSave");
     EXPECT_EQ(calls(), "5");
     EXPECT_EQ(w->control<QLineEdit>(QStringLiteral("ContractNocallsMade"))->text(), "5");
 
@@ -230,16 +231,16 @@ TEST_F(NewFaultWindowTest, TheCallIsCountedOncePerWindowAndCustomer)
     for (frmNewFault* w : {first, second}) {
         pickCustomerAndContact(*w);
         m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-        m_main->mnuFaultsSave_Click();
+        chooseMenuItem(*m_main, "mnuFaultsSave");
     }
     EXPECT_EQ(calls(), "6");
-    m_main->mnuFaultsSave_Click();  // the second window again
+    chooseMenuItem(*m_main, "mnuFaultsSave");  // the second window again
     EXPECT_EQ(calls(), "6");
     EXPECT_EQ(second->control<QLineEdit>(QStringLiteral("ContractNocallsMade"))->text(), "6");
 
     // Moving the log to another customer moves its call.
     choose(*second, "CustomerName", QStringLiteral("BETA PLC"));
-    m_main->mnuFaultsSave_Click();
+    chooseMenuItem(*m_main, "mnuFaultsSave");
     EXPECT_EQ(calls(), "5");
     EXPECT_EQ(calls("CU0002"), "1");
 }
@@ -255,7 +256,7 @@ TEST_F(NewFaultWindowTest, ASaveKeepsHistoryRowsAppendedByOthersSinceTheLoad)
     w->ProblemAddButton_Click();
     w->control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(QStringLiteral("Rebooted"));
     w->EditOkButton_Click();
-    m_main->mnuFaultsSave_Click();
+    chooseMenuItem(*m_main, "mnuFaultsSave");
     const QString merged =
         AppendProblemDetailRow(AppendProblemDetailRow(opened, "15/12/26   14:03    Rebooted"), responder);
     EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"), merged);
@@ -263,14 +264,14 @@ TEST_F(NewFaultWindowTest, ASaveKeepsHistoryRowsAppendedByOthersSinceTheLoad)
     auto* grid = w->control<QTableWidget>(QStringLiteral("ProblemGrid"));
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(grid->item(2, 1)->text(), "Mail request answered");
-    m_main->mnuFaultsSave_Click();
+    chooseMenuItem(*m_main, "mnuFaultsSave");
     EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"), merged);
 }
 
 TEST_F(NewFaultWindowTest, AFailedSaveOnClosingKeepsTheWindowAndChangesNoRecord)
 {
     bool printed = false;
-    setMenuCommand(QStringLiteral("mnuFilePrint"), [&printed] { printed = true; });
+    neighbourServices().printActiveFault = [&printed] { printed = true; };
     settings().PrintOnExit = kTrue;
     frmNewFault* w = openNew();
     ASSERT_NE(w, nullptr);
@@ -290,10 +291,10 @@ TEST_F(NewFaultWindowTest, AFailedSaveOnClosingKeepsTheWindowAndChangesNoRecord)
     // Mended, the same closing saves, prints while the window is still active, and closes.
     type(*w, "ContactExtno", QStringLiteral("12"));
     QString printedLog;
-    setMenuCommand(QStringLiteral("mnuFilePrint"), [this, &printedLog] {
+    neighbourServices().printActiveFault = [this, &printedLog] {
         auto* active = m_main->mdiArea()->currentSubWindow();
         printedLog = qobject_cast<FaultWindow*>(active->widget())->control<QLineEdit>("FaultLogNumber")->text();
-    });
+    };
     settings().NewFaultDetailChecking = kTrue;
     ASSERT_TRUE(closeAnswering(w, BoxAnswer::Yes));
     EXPECT_EQ(printedLog, "QF10000");
@@ -337,8 +338,8 @@ TEST_F(NewFaultWindowTest, FaultCommandsFollowTheActiveWindow)
     frmAdd* add = OpenAddDialog(QStringLiteral("Hardware"));
     ASSERT_EQ(m_main->mdiArea()->currentSubWindow()->widget(), add);
     const qsizetype lines = statusLines().size();
-    m_main->mnuFaultsSave_Click();
-    m_main->mnuFaultsTransfer_Click();
+    chooseMenuItem(*m_main, "mnuFaultsSave");
+    chooseMenuItem(*m_main, "mnuFaultsTransfer");
     EXPECT_EQ(statusLines().size(), lines);
     m_prompts->answerBox(BoxAnswer::No);
     add->close();

@@ -4,7 +4,6 @@
 
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
-#include "mail/install.h"
 #include "mail/responder_log.h"
 #include "mail_test_fixture.h"
 #include "platform/desktop.h"
@@ -21,18 +20,11 @@ protected:
         MailTest::SetUp();
         setNow(m_now);
         settings().CurrentUserInitial = QStringLiteral("ABC");
-        installMailSubsystem();
         setDesktopOpener([this](const QString& file, bool editor) {
             m_opened << file;
             EXPECT_TRUE(editor);
             return m_openerWorks;
         });
-    }
-    void TearDown() override
-    {
-        setMenuCommand(QStringLiteral("mnuResponderClear"), {});
-        setMenuCommand(QStringLiteral("mnuResponderLog"), {});
-        MailTest::TearDown();
     }
     // The workstation's own short date and time, whatever the session's DateFormat.
     QString stamp() const
@@ -80,18 +72,18 @@ TEST_F(ResponderLogTest, ClearAndViewCommands)
 
     const struct {
         const char* name;
-        const char* command;
+        void (*command)();
         bool fileBefore;
         bool openerWorks;
         QByteArray after;
         QStringList status;
         bool opened;
     } cases[] = {
-        {"clear a missing log", "mnuResponderClear", false, true, cleared, clearLines, false},
-        {"clear an existing log", "mnuResponderClear", true, true, cleared, clearLines, false},
-        {"view a missing log", "mnuResponderLog", false, true, created, {viewStart, willCreate, viewDone}, true},
-        {"view an existing log", "mnuResponderLog", true, true, existing, {viewStart, viewDone}, true},
-        {"viewer cannot start", "mnuResponderLog", false, false, created, {viewStart, willCreate, viewFailed}, true},
+        {"clear a missing log", &ClearResponderLog, false, true, cleared, clearLines, false},
+        {"clear an existing log", &ClearResponderLog, true, true, cleared, clearLines, false},
+        {"view a missing log", &ViewResponderLog, false, true, created, {viewStart, willCreate, viewDone}, true},
+        {"view an existing log", &ViewResponderLog, true, true, existing, {viewStart, viewDone}, true},
+        {"viewer cannot start", &ViewResponderLog, false, false, created, {viewStart, willCreate, viewFailed}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +94,7 @@ TEST_F(ResponderLogTest, ClearAndViewCommands)
         m_openerWorks = c.openerWorks;
         if (c.fileBefore) writeFileBytes(path(QStringLiteral("QFERN.RLF")), existing);
 
-        ASSERT_TRUE(runMenuCommand(QString::fromLatin1(c.command)));
+        c.command();
         EXPECT_EQ(logBytes(), c.after);
         EXPECT_EQ(statusTexts(), c.status);
         EXPECT_EQ(m_opened, c.opened ? QStringList{path(QStringLiteral("QFERN.RLF"))} : QStringList{});
@@ -112,7 +104,7 @@ TEST_F(ResponderLogTest, ClearAndViewCommands)
 TEST_F(ResponderLogTest, ClearFailureIsOneStatusLine)
 {
     settings().ResponderLogFile = path(QStringLiteral("no/such/folder/QFERN.RLF"));
-    ASSERT_TRUE(runMenuCommand(QStringLiteral("mnuResponderClear")));
+    ClearResponderLog();
     EXPECT_EQ(statusTexts(), QStringList({QStringLiteral("Email Responder - Attempting to clear log file"),
                                           QStringLiteral("Email Responder - Clear log failure")}));
 }

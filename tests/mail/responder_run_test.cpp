@@ -4,7 +4,7 @@
 
 #include "connection_fixture.h"
 #include "core/log/services.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 #include "mail/install.h"
@@ -12,6 +12,7 @@
 #include "mail_peers.h"
 #include "mail_test_fixture.h"
 #include "scripted_server.h"
+#include "choose_menu_item.h"
 
 using namespace qf;
 using namespace qf::test;
@@ -114,8 +115,6 @@ protected:
     }
     void TearDown() override
     {
-        setMenuCommand(QStringLiteral("mnuResponderClear"), {});
-        setMenuCommand(QStringLiteral("mnuResponderLog"), {});
         ConnectionTest::TearDown();
     }
 
@@ -440,10 +439,10 @@ TEST_F(ResponderRunTest, RefusalsBeforeAndDuringARun)
         form->mnuFileSessionReset_Click();
         form->mnuFileSessionWizard_Click();
         form->mnuEditOptions_Click();
-        form->mnuResponderDownload_Click();
+        chooseMenuItem(*form, "mnuResponderDownload");
     };
     settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
-    form->mnuResponderDownload_Click();
+    chooseMenuItem(*form, "mnuResponderDownload");
 
     EXPECT_EQ(duringRun, kTrue) << "the first sent reply does not end the refusal of exit";
     EXPECT_FALSE(closed);

@@ -17,7 +17,7 @@
 #include "core/database/database_template.h"
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
-#include "core/mainwindow/start_up.h"
+#include "shell/start_up.h"
 #include "options/frm_wizard.h"
 #include "options/install.h"
 #include "options_fixture.h"

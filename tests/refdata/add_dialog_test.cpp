@@ -13,16 +13,19 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-#include "core/log/main_window_port.h"
-#include "core/mainwindow/main_form.h"
+#include "core/main_window_port.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/capslock.h"
 #include "platform/twips.h"
 #include "refdata/frm_add.h"
 #include "refdata/install.h"
 #include "refdata_fixture.h"
+#include "choose_menu_item.h"
+#include "refdata/refdata_commands.h"
 
 using namespace qf;
+using qf::test::chooseMenuItem;
 
 namespace {
 
@@ -53,23 +56,23 @@ TEST_F(AddDialogTest, EachMenuEntryOpensItsPanelOnATabNamedAfterTheType)
 {
     settings().AdminUser = kTrue;
     struct Case {
-        void (MainForm::*click)();
+        const char* item;
         const char* tab;
         const char* panel;
         const char* focus;
     };
     const Case cases[] = {
-        {&MainForm::mnuDatabaseAddContact_Click, "New Contact", "picContact", "ContactCompanyName"},
-        {&MainForm::mnuDatabaseAddContract_Click, "New Contract Level", "picContract", "ContractLevel"},
-        {&MainForm::mnuDatabaseAddCustomer_Click, "New Customer", "picCustomer", "CustomerName"},
-        {&MainForm::mnuDatabaseAddHardware_Click, "New Hardware", "picHardware", "HardwareName"},
-        {&MainForm::mnuDatabaseAddOs_Click, "New Operating System", "picOs", "OsName"},
-        {&MainForm::mnuDatabaseAddSoftware_Click, "New Product", "picSoftware", "SoftwareName"},
-        {&MainForm::mnuDatabaseAddUser_Click, "New User", "picUser", "UserInitial"},
+        {"mnuDatabaseAddContact", "New Contact", "picContact", "ContactCompanyName"},
+        {"mnuDatabaseAddContract", "New Contract Level", "picContract", "ContractLevel"},
+        {"mnuDatabaseAddCustomer", "New Customer", "picCustomer", "CustomerName"},
+        {"mnuDatabaseAddHardware", "New Hardware", "picHardware", "HardwareName"},
+        {"mnuDatabaseAddOs", "New Operating System", "picOs", "OsName"},
+        {"mnuDatabaseAddSoftware", "New Product", "picSoftware", "SoftwareName"},
+        {"mnuDatabaseAddUser", "New User", "picUser", "UserInitial"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
-        (m_form->*c.click)();
+        chooseMenuItem(*m_form, c.item);
         frmAdd* dialog = newestDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add"));
@@ -86,10 +89,10 @@ TEST_F(AddDialogTest, EachMenuEntryOpensItsPanelOnATabNamedAfterTheType)
 TEST_F(AddDialogTest, EngineersCanBeAddedOnlyInAdministrationMode)
 {
     settings().AdminUser = kFalse;
-    m_form->mnuDatabaseAddUser_Click();
+    EXPECT_EQ(addRecord(RecordKind::User), nullptr);
     EXPECT_EQ(newestDialog(), nullptr);
     settings().AdminUser = kTrue;
-    m_form->mnuDatabaseAddUser_Click();
+    EXPECT_NE(addRecord(RecordKind::User), nullptr);
     EXPECT_NE(newestDialog(), nullptr);
 }
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "core/database/connection.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 #include "refdata/frm_add.h"

@@ -8,14 +8,16 @@
 #include <QTableView>
 
 #include "core/database/schema.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "refdata/admin_rows.h"
 #include "refdata/frm_data_grid.h"
 #include "refdata/install.h"
 #include "refdata_fixture.h"
+#include "choose_menu_item.h"
 
 using namespace qf;
+using qf::test::chooseMenuItem;
 
 namespace {
 
@@ -30,7 +32,7 @@ protected:
 
     frmDataGrid* customers()
     {
-        m_form->mnuDatabaseAdminCustomers_Click();
+        chooseMenuItem(*m_form, "mnuDatabaseAdminCustomers");
         return newestChild<frmDataGrid>();
     }
     static QString cell(frmDataGrid* grid, int row, int column)
@@ -58,22 +60,22 @@ protected:
 TEST_F(DataGridTest, EachAdministrateCommandShowsItsTableFieldByField)
 {
     const struct {
-        void (MainForm::*click)();
+        const char* item;
         const char* table;
         const char* caption;
     } cases[] = {
-        {&MainForm::mnuDatabaseAdminContacts_Click, "Contact", "Database - Administrate Contacts"},
-        {&MainForm::mnuDatabaseAdminContracts_Click, "Contracts", "Database - Administrate Contract Levels"},
-        {&MainForm::mnuDatabaseAdminCustomers_Click, "Customer", "Database - Administrate Customers"},
-        {&MainForm::mnuDatabaseAdminFaults_Click, "Faults", "Database - Administrate Faults"},
-        {&MainForm::mnuDatabaseAdminHardware_Click, "Hardware", "Database - Administrate Hardware"},
-        {&MainForm::mnuDatabaseAdminOS_Click, "OperatingSystem", "Database - Administrate Operating Systems"},
-        {&MainForm::mnuDatabaseAdminSoftware_Click, "Software", "Database - Administrate Software"},
-        {&MainForm::mnuDatabaseAdminUsers_Click, "Engineers", "Database - Administrate Users"},
+        {"mnuDatabaseAdminContacts", "Contact", "Database - Administrate Contacts"},
+        {"mnuDatabaseAdminContracts", "Contracts", "Database - Administrate Contract Levels"},
+        {"mnuDatabaseAdminCustomers", "Customer", "Database - Administrate Customers"},
+        {"mnuDatabaseAdminFaults", "Faults", "Database - Administrate Faults"},
+        {"mnuDatabaseAdminHardware", "Hardware", "Database - Administrate Hardware"},
+        {"mnuDatabaseAdminOS", "OperatingSystem", "Database - Administrate Operating Systems"},
+        {"mnuDatabaseAdminSoftware", "Software", "Database - Administrate Software"},
+        {"mnuDatabaseAdminUsers", "Engineers", "Database - Administrate Users"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        (m_form->*c.click)();
+        chooseMenuItem(*m_form, c.item);
         auto* grid = qobject_cast<frmDataGrid*>(m_form->mdiArea()->subWindowList(QMdiArea::CreationOrder).last()->widget());
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(appState().AdminTableName, QString::fromLatin1(c.table));

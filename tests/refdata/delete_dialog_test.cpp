@@ -12,14 +12,17 @@
 #include <QTabWidget>
 
 #include "core/database/connection.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/twips.h"
 #include "refdata/frm_del.h"
 #include "refdata/install.h"
 #include "refdata_fixture.h"
+#include "choose_menu_item.h"
+#include "refdata/refdata_commands.h"
 
 using namespace qf;
+using qf::test::chooseMenuItem;
 
 namespace {
 
@@ -70,25 +73,25 @@ TEST_F(DeleteDialogTest, EachMenuEntryOpensItsPanelOnATabNamedAfterTheType)
     settings().AdminUser = kTrue;
     appState().LogPrefix = QStringLiteral("QF");
     struct Case {
-        void (MainForm::*click)();
+        const char* item;
         const char* tab;
         const char* panel;
         const char* focus;
     };
     const Case cases[] = {
-        {&MainForm::mnuDatabaseDeleteContact_Click, "Existing Contact", "picContact", "ContactCompanyName"},
-        {&MainForm::mnuDatabaseDeleteContract_Click, "Existing Contract Level", "picContract", "ContractLevel"},
-        {&MainForm::mnuDatabaseDeleteCustomer_Click, "Existing Customer", "picCustomer", "CustomerName"},
-        {&MainForm::mnuDatabaseDeleteFault_Click, "Existing Fault", "picFault", "FaultNumber"},
-        {&MainForm::mnuDatabaseDeleteHardware_Click, "Existing Hardware", "picHardware", "HardwareName"},
-        {&MainForm::mnuDatabaseDeleteOs_Click, "Existing Operating System", "picOs", "OsName"},
-        {&MainForm::mnuDatabaseDeleteSoftware_Click, "Existing Product", "picSoftware", "SoftwareName"},
-        {&MainForm::mnuDatabaseDeleteUser_Click, "Existing User", "picUser", "UserInitial"},
+        {"mnuDatabaseDeleteContact", "Existing Contact", "picContact", "ContactCompanyName"},
+        {"mnuDatabaseDeleteContract", "Existing Contract Level", "picContract", "ContractLevel"},
+        {"mnuDatabaseDeleteCustomer", "Existing Customer", "picCustomer", "CustomerName"},
+        {"mnuDatabaseDeleteFault", "Existing Fault", "picFault", "FaultNumber"},
+        {"mnuDatabaseDeleteHardware", "Existing Hardware", "picHardware", "HardwareName"},
+        {"mnuDatabaseDeleteOs", "Existing Operating System", "picOs", "OsName"},
+        {"mnuDatabaseDeleteSoftware", "Existing Product", "picSoftware", "SoftwareName"},
+        {"mnuDatabaseDeleteUser", "Existing User", "picUser", "UserInitial"},
     };
     frmDel* faultDialog = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
-        (m_form->*c.click)();
+        chooseMenuItem(*m_form, c.item);
         frmDel* dialog = newestDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Delete"));
@@ -110,7 +113,7 @@ TEST_F(DeleteDialogTest, EachMenuEntryOpensItsPanelOnATabNamedAfterTheType)
 
     // Engineers are deleted in administration mode only.
     settings().AdminUser = kFalse;
-    m_form->mnuDatabaseDeleteUser_Click();
+    EXPECT_EQ(deleteRecord(RecordKind::User), nullptr);
     EXPECT_EQ(appState().OpenWindowCount, 8);
 }
 

@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "core/log/services.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/capslock.h"
 #include "platform/clock.h"
@@ -26,8 +26,10 @@
 #include "refdata/frm_edit.h"
 #include "refdata/install.h"
 #include "refdata_fixture.h"
+#include "choose_menu_item.h"
 
 using namespace qf;
+using qf::test::chooseMenuItem;
 
 namespace {
 
@@ -100,20 +102,20 @@ protected:
 TEST_F(EditDialogTest, EachMenuEntryOpensItsKindOnATabNamedAfterIt)
 {
     const struct {
-        void (MainForm::*click)();
+        const char* item;
         const char* tab;
         const char* panelName;
         int panelIndex;
         const char* focus;
         int tabs;
     } cases[] = {
-        {&MainForm::mnuDatabaseEditContact_Click, "Existing Contact", "picContact", 2, "ContactCompanyName", 1},
-        {&MainForm::mnuDatabaseEditContract_Click, "Existing Contract Level", "picContract", 0, "ContractLevelList", 1},
-        {&MainForm::mnuDatabaseEditCustomer_Click, "Existing Customer", "picCustomer", 1, "CustomerName", 2},
+        {"mnuDatabaseEditContact", "Existing Contact", "picContact", 2, "ContactCompanyName", 1},
+        {"mnuDatabaseEditContract", "Existing Contract Level", "picContract", 0, "ContractLevelList", 1},
+        {"mnuDatabaseEditCustomer", "Existing Customer", "picCustomer", 1, "CustomerName", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tab);
-        (m_form->*c.click)();
+        chooseMenuItem(*m_form, c.item);
         frmEdit* dialog = newestDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit"));

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "scripted_prompts.h"
 #include "test_environment.h"
 

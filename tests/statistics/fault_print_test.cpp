@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/database_template.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "faults/frm_open_fault.h"
 #include "core/session/session_settings.h"
 #include "platform/db/connection.h"
@@ -23,6 +23,7 @@
 #include "statistics/fault_print.h"
 #include "statistics/install.h"
 #include "test_environment.h"
+#include "choose_menu_item.h"
 
 namespace qf::test {
 namespace {
@@ -353,7 +354,7 @@ TEST_F(FaultPrintTest, MainWindowCommandsRunPrintingOnceInstalled)
     const QString pdf = printToPdf();
     // Cancelling the setup keeps the printer chosen before.
     m_prompts->answerPrinterSetup(false);
-    m_form->mnuFilePageSetup_Click();
+    chooseMenuItem(*m_form, "mnuFilePageSetup");
     EXPECT_EQ(reportPrinter().outputFileName(), pdf);
 
     openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10024"));

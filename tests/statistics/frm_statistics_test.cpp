@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "core/log/services.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/twips.h"
 #include "statistics/frm_statistics.h"

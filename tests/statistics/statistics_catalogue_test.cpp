@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <gmock/gmock.h>
 
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/statistics_catalogue.h"
@@ -380,7 +380,8 @@ TEST_F(CatalogueTest, HiddenPeriodEntryOnlyChecksItsDate)
     for (const auto& c : cases) {
         m_prompts->answerInput(c.answer);
         if (c.refused) m_prompts->answerBox(BoxAnswer::Ok);
-        runCommand(catalogue::kCustomersByPeriodItem);
+        // The item is hidden: nothing on the screen chooses it.
+        catalogue::runCustomersByPeriod();
         EXPECT_EQ(m_prompts->boxes().size(), c.refused ? 1u : 0u);
         EXPECT_TRUE(windows().empty());
         m_prompts->clear();

@@ -7,12 +7,13 @@
 
 #include "core/database/schema.h"
 #include "core/log/services.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/install.h"
+#include "choose_menu_item.h"
 
 namespace qf::test {
 
@@ -122,7 +123,7 @@ void StatisticsTest::addSampleRows()
              "SW00002");
 }
 
-void StatisticsTest::runCommand(const QString& menuItem) { runMenuCommand(menuItem); }
+void StatisticsTest::runCommand(const QString& menuItem) { chooseMenuItem(*m_form, menuItem.toLatin1().constData()); }
 
 std::vector<frmStatistics*> StatisticsTest::windows() const
 {

@@ -48,7 +48,7 @@ protected:
     // around 01/12/26-10/12/26; QF10004's customer is missing.
     void addSampleRows();
 
-    // Runs a Statistics menu command as its menu item would.
+    // Chooses a Statistics menu item of the main window.
     void runCommand(const QString& menuItem);
     // The statistics windows open in the main window, oldest first.
     std::vector<frmStatistics*> windows() const;

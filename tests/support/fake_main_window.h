@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 
 namespace qf::test {
 
@@ -42,6 +42,10 @@ public:
     void setBusyPointer(bool b) override { busy = b; }
     db::DataSource& Data1() override;
     QWidget* window() override { return nullptr; }
+    QMdiArea* mdiArea() const override { return nullptr; }
+    void setToolbarVisible(bool v) override { toolbarShown = v; }
+    void setStatusbarVisible(bool v) override { statusbarShown = v; }
+    void setTitle(const QString& t) override { title = t; }
 
     QString statusText;
     QHash<QString, bool> menuEnabled, menuVisible, buttonEnabled, panelVisible, panelEnabled;
@@ -50,6 +54,8 @@ public:
     std::vector<int> progressValues;  // every value set, in order
     bool progressShown = false;
     bool busy = false;
+    bool toolbarShown = true, statusbarShown = true;
+    QString title;
 
 private:
     std::unique_ptr<db::DataSource> m_data1;

@@ -7,7 +7,7 @@
 #include "core/database/support_team.h"
 #include "core/database/transfers.h"
 #include "core/database/database_version.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/services.h"
 #include "core/log/status_log.h"
 #include "platform/db/connection.h"

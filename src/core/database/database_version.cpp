@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/database/schema.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "platform/db/connection.h"
 #include "platform/db/data_source.h"

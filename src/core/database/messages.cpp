@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"

@@ -5,7 +5,7 @@
 
 #include "core/database/messages.h"
 #include "core/database/problem_detail.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "platform/clock.h"
 #include "platform/db/data_source.h"

@@ -1,7 +1,5 @@
 #include "core/log/services.h"
 
-#include <QHash>
-
 #include "core/log/status_log.h"
 
 namespace qf {
@@ -10,32 +8,6 @@ NeighbourServices& neighbourServices()
 {
     static NeighbourServices services;
     return services;
-}
-
-namespace {
-QHash<QString, MenuCommand>& menuCommands()
-{
-    static QHash<QString, MenuCommand> commands;
-    return commands;
-}
-} // namespace
-
-void setMenuCommand(const QString& menuName, MenuCommand command)
-{
-    if (command)
-        menuCommands().insert(menuName, std::move(command));
-    else
-        menuCommands().remove(menuName);
-}
-
-bool runMenuCommand(const QString& menuName)
-{
-    const auto it = menuCommands().constFind(menuName);
-    if (it == menuCommands().constEnd() || !*it) return false;
-    // A copy: the handler may replace itself while it runs.
-    const MenuCommand command = *it;
-    command();
-    return true;
 }
 
 void RunResponder()
@@ -56,6 +28,11 @@ void OpenFaultLog(const QString& logNumber)
 void OpenCustomerByName(const QString& customerName)
 {
     if (neighbourServices().openCustomerByName) neighbourServices().openCustomerByName(customerName);
+}
+
+void PrintActiveFault()
+{
+    if (neighbourServices().printActiveFault) neighbourServices().printActiveFault();
 }
 
 void ShowSessionWizard()

@@ -1,8 +1,10 @@
 #pragma once
-// Services of the neighbouring subsystems that the core calls: the e-mail
-// responder pass, the options dialog opened on a tab and the session wizard.
-// Each subsystem installs its own when it is built in; until then the call
-// does nothing (the wizard only reports its start and end).
+// Services of the subsystems that the layers below them call: the e-mail
+// responder pass, the options dialog opened on a tab, the session wizard,
+// an Open Fault or Edit window on a given record and the fault print. Each
+// subsystem installs its own when it is built in; until then the call does
+// nothing (the wizard only reports its start and end). The main window's
+// menus call the subsystems' commands directly.
 
 #include <QString>
 #include <functional>
@@ -23,24 +25,20 @@ void OpenFaultLog(const QString& logNumber);
 // the reference data dialogs.
 void OpenCustomerByName(const QString& customerName);
 
+// Faults > Print on the active child window's log; installed by fault
+// printing, used by a New Fault window that prints on closing.
+void PrintActiveFault();
+
 struct NeighbourServices {
     std::function<void()> runResponder;
     std::function<void(int tab)> showOptionsDialog;
     std::function<void()> showSessionWizard;
     std::function<void(const QString& logNumber)> openFaultLog;
     std::function<void(const QString& customerName)> openCustomerByName;
+    std::function<void()> printActiveFault;
 };
 // The installed services; empty members do nothing.
 NeighbourServices& neighbourServices();
 
-// Main-window menu commands carried out by the subsystems built on the core
-// (fault windows, reference data, statistics, printing, mail). A subsystem
-// installs the handler of each command it owns under the item's name
-// ("mnuFaultsNew"); the main window's Click handler runs it. A command with
-// no handler installed does nothing.
-using MenuCommand = std::function<void()>;
-void setMenuCommand(const QString& menuName, MenuCommand command);
-// Runs the installed handler; false when there is none.
-bool runMenuCommand(const QString& menuName);
 
 } // namespace qf

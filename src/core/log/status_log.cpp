@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTimer>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "platform/capslock.h"
 #include "platform/clock.h"
 #include "platform/program_files.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <variant>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/clock.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "connection_fixture.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 
 using namespace qf;

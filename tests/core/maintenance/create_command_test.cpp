@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/database_template.h"
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "scripted_prompts.h"
 #include "test_environment.h"

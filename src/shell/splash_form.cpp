@@ -1,4 +1,4 @@
-#include "core/mainwindow/splash_form.h"
+#include "shell/splash_form.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "core/log/status_log.h"
-#include "core/mainwindow/product_picture.h"
+#include "shell/product_picture.h"
 #include "core/session/session_settings.h"
 #include "platform/twips.h"
 

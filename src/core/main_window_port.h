@@ -1,12 +1,14 @@
 #pragma once
-// What the shared routines and the connection need of the main window:
-// its status panel, menu items by name, toolbar buttons and status panels
-// by key, the progress bar, the mouse pointer and its data source. MainForm
+// What the subsystems, the shared routines and the connection may ask of the
+// main window: its status panel, menu items by name, toolbar buttons and
+// status panels by key, the progress bar, the mouse pointer, its data source
+// and the MDI area its child windows open in. The shell's MainForm
 // implements it; tests use a fake. Before the main window exists there is
 // none, and the routines that use it skip what needs a window.
 
 #include <QString>
 
+class QMdiArea;
 class QWidget;
 
 namespace qf {
@@ -56,6 +58,16 @@ public:
 
     // The window itself, owner of modal dialogs; may be null in tests.
     virtual QWidget* window() = 0;
+
+    // The MDI area the child windows open in; null when there is none, and
+    // a child window then stands alone.
+    virtual QMdiArea* mdiArea() const = 0;
+
+    // The toolbar and the status bar shown or hidden as a whole, and the
+    // window's title.
+    virtual void setToolbarVisible(bool visible) = 0;
+    virtual void setStatusbarVisible(bool visible) = 0;
+    virtual void setTitle(const QString& title) = 0;
 };
 
 // The main window, or null before it exists.

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/services.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"

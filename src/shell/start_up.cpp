@@ -1,4 +1,4 @@
-#include "core/mainwindow/start_up.h"
+#include "shell/start_up.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "core/log/status_log.h"
-#include "core/mainwindow/apply_session_settings.h"
-#include "core/mainwindow/main_form.h"
-#include "core/mainwindow/splash_form.h"
+#include "core/windows/apply_session_settings.h"
+#include "shell/main_form.h"
+#include "shell/splash_form.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
 #include "platform/program_files.h"

@@ -1,4 +1,4 @@
-#include "core/mainwindow/chelp.h"
+#include "shell/chelp.h"
 
 #include "core/log/status_log.h"
 #include "platform/desktop.h"

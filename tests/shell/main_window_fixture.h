@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 #include "scripted_prompts.h"
 #include "test_environment.h"
 

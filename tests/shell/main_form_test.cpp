@@ -16,10 +16,10 @@
 
 #include "core/log/services.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/about_form.h"
-#include "core/mainwindow/apply_session_settings.h"
-#include "core/mainwindow/main_form.h"
-#include "core/mainwindow/splash_form.h"
+#include "shell/about_form.h"
+#include "core/windows/apply_session_settings.h"
+#include "shell/main_form.h"
+#include "shell/splash_form.h"
 #include "core/session/session_settings.h"
 #include "main_window_fixture.h"
 #include "platform/settings_store.h"
@@ -90,6 +90,66 @@ TEST_F(MainFormTest, MenuItemsCarryTheirNamesCaptionsShortcutsAndDesignStates)
     ASSERT_GE(data.size(), 2);
     EXPECT_EQ(data[data.size() - 2]->objectName(), QStringLiteral("mnuDatabaseBar2"));
     EXPECT_TRUE(data[data.size() - 2]->isSeparator());
+}
+
+// The Statistics menu is built from the query catalogue: every submenu,
+// separator and item keeps its name and place, and every item is enabled.
+TEST_F(MainFormTest, StatisticsMenuItemsKeepTheirNamesAndPlaces)
+{
+    MainForm& form = newForm();
+    const std::function<QStringList(const QMenu&, int)> outline = [&](const QMenu& menu, int depth) {
+        QStringList lines;
+        for (QAction* action : menu.actions()) {
+            lines << QString(depth * 2, QLatin1Char(' ')) + action->objectName();
+            if (!action->isSeparator()) EXPECT_TRUE(form.isMenuEnabled(action->objectName())) << action->objectName().toStdString();
+            if (action->menu()) lines << outline(*action->menu(), depth + 1);
+        }
+        return lines;
+    };
+    const QStringList expected = {
+        "mnuFaultsViewAll",
+        "  mnuFaultsViewAllAll",
+        "    mnuFaultsViewAllBetween",
+        "    mnuFaultsViewAllAllBegin",
+        "    mnuFaultsViewAllDate",
+        "  mnuFaultsViewAllAwaiting",
+        "  mnuFaultsViewAllCompleted",
+        "  mnuFaultsViewAllOutstanding",
+        "mnuFaultsViewEngineer",
+        "  mnuFaultsViewEngineerAll",
+        "    mnuFaultsViewEngineerAllDates",
+        "    mnuFaultsViewEngineerAllBegin",
+        "    mnuFaultsViewEngineerAllDate",
+        "  mnuFaultsViewEngineerAwaiting",
+        "  mnuFaultsViewEngineerCompleted",
+        "  mnuFaultsViewEngineerOutstanding",
+        "mnuFaultsViewSelect",
+        "  mnuFaultsViewSelectAll",
+        "    mnuFaultsViewSelectAllBetween",
+        "    mnuFaultsViewSelectAllBegin",
+        "    mnuFaultsViewSelectAllDate",
+        "  mnuFaultsViewSelectAwaiting",
+        "  mnuFaultsViewSelectCompleted",
+        "  mnuFaultsViewSelectOutstanding",
+        "mnuFaultsViewBar1",
+        "mnuFaultsViewOther",
+        "  mnuFaultsViewOtherContract",
+        "    mnuFaultsViewOtherContractAll",
+        "    mnuFaultsViewOtherContractExpired",
+        "    mnuFaultsViewOtherContractValid",
+        "  mnuFaultsViewOtherEmail",
+        "  mnuFaultsViewOtherFrequent",
+        "  mnuFaultsViewOtherCustPeriod",
+        "mnuFaultsViewSearch",
+        "  mnuFaultsViewSearchCustomer",
+        "  mnuFaultsViewSearchContact",
+        "  mnuFaultsViewSearchHardware",
+        "  mnuFaultsViewSearchOs",
+        "  mnuFaultsViewSearchProblem",
+        "  mnuFaultsViewSearchProduct",
+        "  mnuFaultsViewSearchProdprob",
+    };
+    EXPECT_EQ(outline(*form.findChild<QMenu*>(QStringLiteral("mnuFaultsView")), 0), expected);
 }
 
 TEST_F(MainFormTest, ToolbarButtonsAndStatusPanelsByKey)

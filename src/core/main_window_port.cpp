@@ -1,4 +1,4 @@
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "core/mainwindow/session_commands.h"
+#include "shell/session_commands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,9 +7,9 @@
 #include <exception>
 
 #include "core/database/connection.h"
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/apply_session_settings.h"
+#include "core/windows/apply_session_settings.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
 #include "platform/prompts.h"

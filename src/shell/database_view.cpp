@@ -1,4 +1,4 @@
-#include "core/mainwindow/database_view.h"
+#include "shell/database_view.h"
 
 #include <QFile>
 #include <QStringList>

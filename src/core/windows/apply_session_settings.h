@@ -5,14 +5,14 @@
 
 namespace qf {
 
-class MainForm;
+class MainWindowPort;
 
 void ApplySessionSettings();
-void ApplySessionSettings(MainForm& form);
+void ApplySessionSettings(MainWindowPort& form);
 
 // The part of applying that only shows the settings: the toolbar, the status
 // bar and its panels, and the seven menus. The options dialog shows its
 // changes through it without connecting or disconnecting.
-void ShowDisplaySettings(MainForm& form);
+void ShowDisplaySettings(MainWindowPort& form);
 
 } // namespace qf

@@ -1,13 +1,13 @@
-#include "core/mainwindow/about_form.h"
+#include "shell/about_form.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/child_windows.h"
-#include "core/mainwindow/product_picture.h"
+#include "core/windows/child_windows.h"
+#include "shell/product_picture.h"
 #include "core/session/session_settings.h"
 #include "platform/twips.h"
 

@@ -15,8 +15,8 @@
 
 #include "core/log/services.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/main_form.h"
-#include "core/mainwindow/start_up.h"
+#include "shell/main_form.h"
+#include "shell/start_up.h"
 #include "core/session/session_settings.h"
 #include "main_window_fixture.h"
 #include "platform/settings_store.h"

@@ -1,4 +1,4 @@
-#include "core/mainwindow/main_form.h"
+#include "shell/main_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,13 +20,16 @@
 #include <exception>
 
 #include "core/database/connection.h"
+#include "core/database/maintenance.h"
+#include "core/database/messages.h"
+#include "core/database/transfers.h"
 #include "core/log/services.h"
 #include "core/log/status_log.h"
-#include "core/mainwindow/about_form.h"
-#include "core/mainwindow/product_picture.h"
-#include "core/mainwindow/session_commands.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
+#include "faults/fault_commands.h"
+#include "faults/open_fault_commands.h"
+#include "mail/responder_log.h"
 #include "platform/clock.h"
 #include "platform/db/data_source.h"
 #include "platform/desktop.h"
@@ -34,6 +37,14 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
+#include "refdata/refdata_commands.h"
+#include "shell/about_form.h"
+#include "shell/database_view.h"
+#include "shell/product_picture.h"
+#include "shell/session_commands.h"
+#include "statistics/fault_print.h"
+#include "statistics/frm_statistics.h"
+#include "statistics/statistics_catalogue.h"
 
 namespace qf {
 
@@ -44,7 +55,40 @@ const QString kWidthKey = QStringLiteral("MainWidth");
 const QString kHeightKey = QStringLiteral("MainHeight");
 constexpr int kDefaultSizeTwips = 6500;
 
-using Handler = void (MainForm::*)();
+// What a menu item or toolbar button runs: one of the window's own handlers
+// or a subsystem's command.
+using Handler = void (*)(MainForm&);
+
+template <void (MainForm::*Method)()>
+void member(MainForm& form)
+{
+    (form.*Method)();
+}
+template <auto Command>
+void call(MainForm&)
+{
+    Command();
+}
+template <RecordKind Kind>
+void addOf(MainForm&)
+{
+    addRecord(Kind);
+}
+template <RecordKind Kind>
+void editOf(MainForm&)
+{
+    editRecord(Kind);
+}
+template <RecordKind Kind>
+void deleteOf(MainForm&)
+{
+    deleteRecord(Kind);
+}
+template <RecordKind Kind>
+void administrateOf(MainForm&)
+{
+    administrateRecords(Kind);
+}
 
 enum MenuFlag : unsigned { Plain = 0, Disabled = 1, Hidden = 2, Submenu = 4, Separator = 8 };
 
@@ -58,142 +102,102 @@ struct MenuEntry {
 };
 
 // The whole menu tree, each submenu before its items, items in menu order.
+// The Statistics menu's submenus and items come from the query catalogue.
 const MenuEntry kMenuTree[] = {
     {"mnuFile", "", "&File", "", Submenu, nullptr},
-    {"mnuFileOpenConfig", "mnuFile", "&Open Session ...", "", Plain, &MainForm::mnuFileOpenConfig_Click},
-    {"mnuFileSaveConfig", "mnuFile", "&Save Session", "", Disabled, &MainForm::mnuFileSaveConfig_Click},
-    {"mnuFileSaveConfigas", "mnuFile", "Save Session &As ...", "", Plain, &MainForm::mnuFileSaveConfigas_Click},
+    {"mnuFileOpenConfig", "mnuFile", "&Open Session ...", "", Plain, &member<&MainForm::mnuFileOpenConfig_Click>},
+    {"mnuFileSaveConfig", "mnuFile", "&Save Session", "", Disabled, &member<&MainForm::mnuFileSaveConfig_Click>},
+    {"mnuFileSaveConfigas", "mnuFile", "Save Session &As ...", "", Plain, &member<&MainForm::mnuFileSaveConfigas_Click>},
     {"mnuFileBar1", "mnuFile", "-", "", Separator, nullptr},
-    {"mnuFileSessionReset", "mnuFile", "Session &Reset", "", Plain, &MainForm::mnuFileSessionReset_Click},
-    {"mnuFileSessionWizard", "mnuFile", "&Session Wizard", "", Plain, &MainForm::mnuFileSessionWizard_Click},
+    {"mnuFileSessionReset", "mnuFile", "Session &Reset", "", Plain, &member<&MainForm::mnuFileSessionReset_Click>},
+    {"mnuFileSessionWizard", "mnuFile", "&Session Wizard", "", Plain, &member<&MainForm::mnuFileSessionWizard_Click>},
     {"mnuFileBar2", "mnuFile", "-", "", Separator, nullptr},
-    {"mnuFilePageSetup", "mnuFile", "Print Set&up ...", "", Plain, &MainForm::mnuFilePageSetup_Click},
+    {"mnuFilePageSetup", "mnuFile", "Print Set&up ...", "", Plain, &call<PrintSetup>},
     {"mnuFileBar3", "mnuFile", "-", "", Separator, nullptr},
-    {"mnuFileExit", "mnuFile", "&Exit", "", Plain, &MainForm::mnuFileExit_Click},
+    {"mnuFileExit", "mnuFile", "&Exit", "", Plain, &member<&MainForm::mnuFileExit_Click>},
 
     {"mnuEdit", "", "&Edit", "", Submenu, nullptr},
-    {"mnuEditCut", "mnuEdit", "Cu&t", "Ctrl+X", Disabled, &MainForm::mnuEditCut_Click},
-    {"mnuEditCopy", "mnuEdit", "&Copy", "Ctrl+C", Disabled, &MainForm::mnuEditCopy_Click},
-    {"mnuEditPaste", "mnuEdit", "&Paste", "Ctrl+V", Disabled, &MainForm::mnuEditPaste_Click},
+    {"mnuEditCut", "mnuEdit", "Cu&t", "Ctrl+X", Disabled, &member<&MainForm::mnuEditCut_Click>},
+    {"mnuEditCopy", "mnuEdit", "&Copy", "Ctrl+C", Disabled, &member<&MainForm::mnuEditCopy_Click>},
+    {"mnuEditPaste", "mnuEdit", "&Paste", "Ctrl+V", Disabled, &member<&MainForm::mnuEditPaste_Click>},
     {"mnuEditBar1", "mnuEdit", "-", "", Separator, nullptr},
-    {"mnuEditOptions", "mnuEdit", "&Options", "", Plain, &MainForm::mnuEditOptions_Click},
+    {"mnuEditOptions", "mnuEdit", "&Options", "", Plain, &member<&MainForm::mnuEditOptions_Click>},
 
     {"mnuDatabase", "", "&Database", "", Submenu, nullptr},
-    {"mnuDatabaseConnect", "mnuDatabase", "&Connect", "", Plain, &MainForm::mnuDatabaseConnect_Click},
-    {"mnuDatabaseDisconnect", "mnuDatabase", "&Disconnect", "", Plain, &MainForm::mnuDatabaseDisconnect_Click},
+    {"mnuDatabaseConnect", "mnuDatabase", "&Connect", "", Plain, &member<&MainForm::mnuDatabaseConnect_Click>},
+    {"mnuDatabaseDisconnect", "mnuDatabase", "&Disconnect", "", Plain, &member<&MainForm::mnuDatabaseDisconnect_Click>},
     {"mnuDatabaseBar0", "mnuDatabase", "-", "", Separator, nullptr},
     {"mnuDatabaseCheckfor", "mnuDatabase", "Chec&k", "", Submenu, nullptr},
-    {"mnuDatabaseMessages", "mnuDatabaseCheckfor", "&Messages", "", Plain, &MainForm::mnuDatabaseMessages_Click},
-    {"mnuDatabaseTransfers", "mnuDatabaseCheckfor", "Fault &Transfer Requests", "", Plain, &MainForm::mnuDatabaseTransfers_Click},
+    {"mnuDatabaseMessages", "mnuDatabaseCheckfor", "&Messages", "", Plain, &call<CheckMessages>},
+    {"mnuDatabaseTransfers", "mnuDatabaseCheckfor", "Fault &Transfer Requests", "", Plain, &call<CheckTransferRequests>},
     {"mnuDatabaseData", "mnuDatabase", "&Data", "", Submenu, nullptr},
     {"mnuDatabaseAdd", "mnuDatabaseData", "&Add", "", Submenu, nullptr},
-    {"mnuDatabaseAddContact", "mnuDatabaseAdd", "Con&tact", "", Plain, &MainForm::mnuDatabaseAddContact_Click},
-    {"mnuDatabaseAddContract", "mnuDatabaseAdd", "Cont&ract Level", "", Plain, &MainForm::mnuDatabaseAddContract_Click},
-    {"mnuDatabaseAddCustomer", "mnuDatabaseAdd", "&Customer", "", Plain, &MainForm::mnuDatabaseAddCustomer_Click},
-    {"mnuDatabaseAddHardware", "mnuDatabaseAdd", "&Hardware", "", Plain, &MainForm::mnuDatabaseAddHardware_Click},
-    {"mnuDatabaseAddOs", "mnuDatabaseAdd", "&Operating System", "", Plain, &MainForm::mnuDatabaseAddOs_Click},
-    {"mnuDatabaseAddSoftware", "mnuDatabaseAdd", "&Product", "", Plain, &MainForm::mnuDatabaseAddSoftware_Click},
-    {"mnuDatabaseAddUser", "mnuDatabaseAdd", "&User", "", Disabled, &MainForm::mnuDatabaseAddUser_Click},
+    {"mnuDatabaseAddContact", "mnuDatabaseAdd", "Con&tact", "", Plain, &addOf<RecordKind::Contact>},
+    {"mnuDatabaseAddContract", "mnuDatabaseAdd", "Cont&ract Level", "", Plain, &addOf<RecordKind::ContractLevel>},
+    {"mnuDatabaseAddCustomer", "mnuDatabaseAdd", "&Customer", "", Plain, &addOf<RecordKind::Customer>},
+    {"mnuDatabaseAddHardware", "mnuDatabaseAdd", "&Hardware", "", Plain, &addOf<RecordKind::Hardware>},
+    {"mnuDatabaseAddOs", "mnuDatabaseAdd", "&Operating System", "", Plain, &addOf<RecordKind::OperatingSystem>},
+    {"mnuDatabaseAddSoftware", "mnuDatabaseAdd", "&Product", "", Plain, &addOf<RecordKind::Product>},
+    {"mnuDatabaseAddUser", "mnuDatabaseAdd", "&User", "", Disabled, &addOf<RecordKind::User>},
     {"mnuDatabaseEdit", "mnuDatabaseData", "&Edit", "", Submenu, nullptr},
-    {"mnuDatabaseEditContact", "mnuDatabaseEdit", "Con&tact", "", Plain, &MainForm::mnuDatabaseEditContact_Click},
-    {"mnuDatabaseEditContract", "mnuDatabaseEdit", "Cont&ract Level", "", Plain, &MainForm::mnuDatabaseEditContract_Click},
-    {"mnuDatabaseEditCustomer", "mnuDatabaseEdit", "&Customer", "", Plain, &MainForm::mnuDatabaseEditCustomer_Click},
+    {"mnuDatabaseEditContact", "mnuDatabaseEdit", "Con&tact", "", Plain, &editOf<RecordKind::Contact>},
+    {"mnuDatabaseEditContract", "mnuDatabaseEdit", "Cont&ract Level", "", Plain, &editOf<RecordKind::ContractLevel>},
+    {"mnuDatabaseEditCustomer", "mnuDatabaseEdit", "&Customer", "", Plain, &editOf<RecordKind::Customer>},
     {"mnuDatabaseDelete", "mnuDatabaseData", "&Delete", "", Submenu, nullptr},
-    {"mnuDatabaseDeleteContact", "mnuDatabaseDelete", "Con&tact", "", Plain, &MainForm::mnuDatabaseDeleteContact_Click},
-    {"mnuDatabaseDeleteContract", "mnuDatabaseDelete", "Cont&ract Level", "", Plain, &MainForm::mnuDatabaseDeleteContract_Click},
-    {"mnuDatabaseDeleteCustomer", "mnuDatabaseDelete", "&Customer", "", Plain, &MainForm::mnuDatabaseDeleteCustomer_Click},
-    {"mnuDatabaseDeleteFault", "mnuDatabaseDelete", "&Fault Log", "", Plain, &MainForm::mnuDatabaseDeleteFault_Click},
-    {"mnuDatabaseDeleteHardware", "mnuDatabaseDelete", "&Hardware", "", Plain, &MainForm::mnuDatabaseDeleteHardware_Click},
-    {"mnuDatabaseDeleteOs", "mnuDatabaseDelete", "&Operating System", "", Plain, &MainForm::mnuDatabaseDeleteOs_Click},
-    {"mnuDatabaseDeleteSoftware", "mnuDatabaseDelete", "&Product", "", Plain, &MainForm::mnuDatabaseDeleteSoftware_Click},
-    {"mnuDatabaseDeleteUser", "mnuDatabaseDelete", "&User", "", Disabled, &MainForm::mnuDatabaseDeleteUser_Click},
+    {"mnuDatabaseDeleteContact", "mnuDatabaseDelete", "Con&tact", "", Plain, &deleteOf<RecordKind::Contact>},
+    {"mnuDatabaseDeleteContract", "mnuDatabaseDelete", "Cont&ract Level", "", Plain, &deleteOf<RecordKind::ContractLevel>},
+    {"mnuDatabaseDeleteCustomer", "mnuDatabaseDelete", "&Customer", "", Plain, &deleteOf<RecordKind::Customer>},
+    {"mnuDatabaseDeleteFault", "mnuDatabaseDelete", "&Fault Log", "", Plain, &deleteOf<RecordKind::Fault>},
+    {"mnuDatabaseDeleteHardware", "mnuDatabaseDelete", "&Hardware", "", Plain, &deleteOf<RecordKind::Hardware>},
+    {"mnuDatabaseDeleteOs", "mnuDatabaseDelete", "&Operating System", "", Plain, &deleteOf<RecordKind::OperatingSystem>},
+    {"mnuDatabaseDeleteSoftware", "mnuDatabaseDelete", "&Product", "", Plain, &deleteOf<RecordKind::Product>},
+    {"mnuDatabaseDeleteUser", "mnuDatabaseDelete", "&User", "", Disabled, &deleteOf<RecordKind::User>},
     {"mnuDatabaseBar2", "mnuDatabaseData", "-", "", Separator, nullptr},
     {"mnuDatabaseAdmin", "mnuDatabaseData", "&Administrate", "", Submenu | Disabled, nullptr},
-    {"mnuDatabaseAdminContacts", "mnuDatabaseAdmin", "&Contacts", "", Plain, &MainForm::mnuDatabaseAdminContacts_Click},
-    {"mnuDatabaseAdminContracts", "mnuDatabaseAdmin", "Contract &Levels", "", Plain, &MainForm::mnuDatabaseAdminContracts_Click},
-    {"mnuDatabaseAdminCustomers", "mnuDatabaseAdmin", "Cus&tomers", "", Plain, &MainForm::mnuDatabaseAdminCustomers_Click},
-    {"mnuDatabaseAdminFaults", "mnuDatabaseAdmin", "&Faults", "", Plain, &MainForm::mnuDatabaseAdminFaults_Click},
-    {"mnuDatabaseAdminHardware", "mnuDatabaseAdmin", "&Hardware", "", Plain, &MainForm::mnuDatabaseAdminHardware_Click},
-    {"mnuDatabaseAdminOS", "mnuDatabaseAdmin", "&Operating System", "", Plain, &MainForm::mnuDatabaseAdminOS_Click},
-    {"mnuDatabaseAdminSoftware", "mnuDatabaseAdmin", "&Product", "", Plain, &MainForm::mnuDatabaseAdminSoftware_Click},
-    {"mnuDatabaseAdminUsers", "mnuDatabaseAdmin", "&Users", "", Plain, &MainForm::mnuDatabaseAdminUsers_Click},
+    {"mnuDatabaseAdminContacts", "mnuDatabaseAdmin", "&Contacts", "", Plain, &administrateOf<RecordKind::Contact>},
+    {"mnuDatabaseAdminContracts", "mnuDatabaseAdmin", "Contract &Levels", "", Plain, &administrateOf<RecordKind::ContractLevel>},
+    {"mnuDatabaseAdminCustomers", "mnuDatabaseAdmin", "Cus&tomers", "", Plain, &administrateOf<RecordKind::Customer>},
+    {"mnuDatabaseAdminFaults", "mnuDatabaseAdmin", "&Faults", "", Plain, &administrateOf<RecordKind::Fault>},
+    {"mnuDatabaseAdminHardware", "mnuDatabaseAdmin", "&Hardware", "", Plain, &administrateOf<RecordKind::Hardware>},
+    {"mnuDatabaseAdminOS", "mnuDatabaseAdmin", "&Operating System", "", Plain, &administrateOf<RecordKind::OperatingSystem>},
+    {"mnuDatabaseAdminSoftware", "mnuDatabaseAdmin", "&Product", "", Plain, &administrateOf<RecordKind::Product>},
+    {"mnuDatabaseAdminUsers", "mnuDatabaseAdmin", "&Users", "", Plain, &administrateOf<RecordKind::User>},
     {"mnuDatabaseView", "mnuDatabase", "&View", "", Submenu, nullptr},
-    {"mnuDatabaseViewInformation", "mnuDatabaseView", "&Information", "", Plain, &MainForm::mnuDatabaseViewInformation_Click},
-    {"mnuDatabaseViewLastfault", "mnuDatabaseView", "&Last Fault Created", "Ctrl+L", Plain, &MainForm::mnuDatabaseViewLastfault_Click},
-    {"mnuDatabaseNextfault", "mnuDatabaseView", "&Next Fault Available", "Ctrl+A", Plain, &MainForm::mnuDatabaseNextfault_Click},
+    {"mnuDatabaseViewInformation", "mnuDatabaseView", "&Information", "", Plain, &member<&MainForm::mnuDatabaseViewInformation_Click>},
+    {"mnuDatabaseViewLastfault", "mnuDatabaseView", "&Last Fault Created", "Ctrl+L", Plain, &call<ShowLastFaultCreated>},
+    {"mnuDatabaseNextfault", "mnuDatabaseView", "&Next Fault Available", "Ctrl+A", Plain, &member<&MainForm::mnuDatabaseNextfault_Click>},
     {"mnuDatabaseBar1", "mnuDatabase", "-", "", Separator, nullptr},
     {"mnuDatabaseTools", "mnuDatabase", "&Tools", "", Submenu, nullptr},
-    {"mnuDatabaseToolsCompact", "mnuDatabaseTools", "Com&pact", "", Plain, &MainForm::mnuDatabaseToolsCompact_Click},
-    {"mnuDatabaseCreateNew", "mnuDatabaseTools", "&Create", "", Plain, &MainForm::mnuDatabaseCreateNew_Click},
-    {"mnuDatabaseToolsRepair", "mnuDatabaseTools", "&Repair", "", Plain, &MainForm::mnuDatabaseToolsRepair_Click},
-    {"mnuDatabaseToolsSync", "mnuDatabaseTools", "&Synchronize", "", Plain, &MainForm::mnuDatabaseToolsSync_Click},
+    {"mnuDatabaseToolsCompact", "mnuDatabaseTools", "Com&pact", "", Plain, &call<CompactDatabaseFile>},
+    {"mnuDatabaseCreateNew", "mnuDatabaseTools", "&Create", "", Plain, &member<&MainForm::mnuDatabaseCreateNew_Click>},
+    {"mnuDatabaseToolsRepair", "mnuDatabaseTools", "&Repair", "", Plain, &call<RepairDatabaseFile>},
+    {"mnuDatabaseToolsSync", "mnuDatabaseTools", "&Synchronize", "", Plain, &call<SynchronizeDatabase>},
 
     {"mnuFaults", "", "&Faults", "", Submenu, nullptr},
-    {"mnuFaultsNew", "mnuFaults", "&New", "Ctrl+N", Plain, &MainForm::mnuFaultsNew_Click},
-    {"mnuFaultsOpen", "mnuFaults", "&Open", "Ctrl+O", Plain, &MainForm::mnuFaultsOpen_Click},
+    {"mnuFaultsNew", "mnuFaults", "&New", "Ctrl+N", Plain, &call<newFaultCommand>},
+    {"mnuFaultsOpen", "mnuFaults", "&Open", "Ctrl+O", Plain, &call<openFaultCommand>},
     {"mnuFaultsBar1", "mnuFaults", "-", "", Separator, nullptr},
-    {"mnuFilePrintPreview", "mnuFaults", "Print Pre&view", "", Disabled, &MainForm::mnuFilePrintPreview_Click},
-    {"mnuFilePrint", "mnuFaults", "&Print", "Ctrl+P", Disabled, &MainForm::mnuFilePrint_Click},
+    {"mnuFilePrintPreview", "mnuFaults", "Print Pre&view", "", Disabled, &call<PrintPreviewFault>},
+    {"mnuFilePrint", "mnuFaults", "&Print", "Ctrl+P", Disabled, &call<PrintFault>},
     {"mnuFaultsBar2", "mnuFaults", "-", "", Separator, nullptr},
-    {"mnuFaultsSave", "mnuFaults", "&Save", "Ctrl+S", Disabled, &MainForm::mnuFaultsSave_Click},
-    {"mnuFaultsEmail", "mnuFaults", "Send &Notification", "", Disabled, &MainForm::mnuFaultsEmail_Click},
-    {"mnuFaultsTransfer", "mnuFaults", "&Transfer", "", Disabled, &MainForm::mnuFaultsTransfer_Click},
+    {"mnuFaultsSave", "mnuFaults", "&Save", "Ctrl+S", Disabled, &call<saveActiveFault>},
+    {"mnuFaultsEmail", "mnuFaults", "Send &Notification", "", Disabled, &call<notifyActiveFault>},
+    {"mnuFaultsTransfer", "mnuFaults", "&Transfer", "", Disabled, &call<transferActiveFault>},
 
     {"mnuResponder", "", "&Responder", "", Submenu, nullptr},
-    {"mnuResponderDownload", "mnuResponder", "&Download Mail Requests", "", Plain, &MainForm::mnuResponderDownload_Click},
+    {"mnuResponderDownload", "mnuResponder", "&Download Mail Requests", "", Plain, &call<RunResponder>},
     {"mnuResponderBar1", "mnuResponder", "-", "", Separator, nullptr},
     {"mnuResponderLogging", "mnuResponder", "&Responder Log", "", Submenu, nullptr},
-    {"mnuResponderClear", "mnuResponderLogging", "&Clear", "", Plain, &MainForm::mnuResponderClear_Click},
-    {"mnuResponderLog", "mnuResponderLogging", "&View", "", Plain, &MainForm::mnuResponderLog_Click},
+    {"mnuResponderClear", "mnuResponderLogging", "&Clear", "", Plain, &call<ClearResponderLog>},
+    {"mnuResponderLog", "mnuResponderLogging", "&View", "", Plain, &call<ViewResponderLog>},
 
     {"mnuFaultsView", "", "&Statistics", "", Submenu, nullptr},
-    {"mnuFaultsViewAll", "mnuFaultsView", "&All Engineers", "", Submenu, nullptr},
-    {"mnuFaultsViewAllAll", "mnuFaultsViewAll", "&All logs opened", "", Submenu, nullptr},
-    {"mnuFaultsViewAllBetween", "mnuFaultsViewAllAll", "Bet&ween dates ...", "", Plain, &MainForm::mnuFaultsViewAllBetween_Click},
-    {"mnuFaultsViewAllAllBegin", "mnuFaultsViewAllAll", "Since &beginning", "", Plain, &MainForm::mnuFaultsViewAllAllBegin_Click},
-    {"mnuFaultsViewAllDate", "mnuFaultsViewAllAll", "Since &date ...", "", Plain, &MainForm::mnuFaultsViewAllDate_Click},
-    {"mnuFaultsViewAllAwaiting", "mnuFaultsViewAll", "Awaiting-&Patch logs", "", Plain, &MainForm::mnuFaultsViewAllAwaiting_Click},
-    {"mnuFaultsViewAllCompleted", "mnuFaultsViewAll", "&Completed logs", "", Plain, &MainForm::mnuFaultsViewAllCompleted_Click},
-    {"mnuFaultsViewAllOutstanding", "mnuFaultsViewAll", "&Outstanding logs", "", Plain, &MainForm::mnuFaultsViewAllOutstanding_Click},
-    {"mnuFaultsViewEngineer", "mnuFaultsView", "&Current Engineer", "", Submenu, nullptr},
-    {"mnuFaultsViewEngineerAll", "mnuFaultsViewEngineer", "&All logs opened", "", Submenu, nullptr},
-    {"mnuFaultsViewEngineerAllDates", "mnuFaultsViewEngineerAll", "Bet&ween dates ...", "", Plain, &MainForm::mnuFaultsViewEngineerAllDates_Click},
-    {"mnuFaultsViewEngineerAllBegin", "mnuFaultsViewEngineerAll", "Since &beginning", "", Plain, &MainForm::mnuFaultsViewEngineerAllBegin_Click},
-    {"mnuFaultsViewEngineerAllDate", "mnuFaultsViewEngineerAll", "Since &date ...", "", Plain, &MainForm::mnuFaultsViewEngineerAllDate_Click},
-    {"mnuFaultsViewEngineerAwaiting", "mnuFaultsViewEngineer", "Awaiting-&Patch logs", "", Plain, &MainForm::mnuFaultsViewEngineerAwaiting_Click},
-    {"mnuFaultsViewEngineerCompleted", "mnuFaultsViewEngineer", "&Completed logs", "", Plain, &MainForm::mnuFaultsViewEngineerCompleted_Click},
-    {"mnuFaultsViewEngineerOutstanding", "mnuFaultsViewEngineer", "&Outstanding logs", "", Plain, &MainForm::mnuFaultsViewEngineerOutstanding_Click},
-    {"mnuFaultsViewSelect", "mnuFaultsView", "Select &Engineer", "", Submenu, nullptr},
-    {"mnuFaultsViewSelectAll", "mnuFaultsViewSelect", "All logs opened", "", Submenu, nullptr},
-    {"mnuFaultsViewSelectAllBetween", "mnuFaultsViewSelectAll", "Bet&ween dates ...", "", Plain, &MainForm::mnuFaultsViewSelectAllBetween_Click},
-    {"mnuFaultsViewSelectAllBegin", "mnuFaultsViewSelectAll", "Since &beginning", "", Plain, &MainForm::mnuFaultsViewSelectAllBegin_Click},
-    {"mnuFaultsViewSelectAllDate", "mnuFaultsViewSelectAll", "Since &date ...", "", Plain, &MainForm::mnuFaultsViewSelectAllDate_Click},
-    {"mnuFaultsViewSelectAwaiting", "mnuFaultsViewSelect", "Awaiting-&Patch logs", "", Plain, &MainForm::mnuFaultsViewSelectAwaiting_Click},
-    {"mnuFaultsViewSelectCompleted", "mnuFaultsViewSelect", "&Completed logs", "", Plain, &MainForm::mnuFaultsViewSelectCompleted_Click},
-    {"mnuFaultsViewSelectOutstanding", "mnuFaultsViewSelect", "&Outstanding logs", "", Plain, &MainForm::mnuFaultsViewSelectOutstanding_Click},
-    {"mnuFaultsViewBar1", "mnuFaultsView", "-", "", Separator, nullptr},
-    {"mnuFaultsViewOther", "mnuFaultsView", "&Reports", "", Submenu, nullptr},
-    {"mnuFaultsViewOtherContract", "mnuFaultsViewOther", "&Contract customers", "", Submenu, nullptr},
-    {"mnuFaultsViewOtherContractAll", "mnuFaultsViewOtherContract", "&All", "", Plain, &MainForm::mnuFaultsViewOtherContractAll_Click},
-    {"mnuFaultsViewOtherContractExpired", "mnuFaultsViewOtherContract", "&Expired only", "", Plain, &MainForm::mnuFaultsViewOtherContractExpired_Click},
-    {"mnuFaultsViewOtherContractValid", "mnuFaultsViewOtherContract", "&Valid only", "", Plain, &MainForm::mnuFaultsViewOtherContractValid_Click},
-    {"mnuFaultsViewOtherEmail", "mnuFaultsViewOther", "Contacts with &email", "", Plain, &MainForm::mnuFaultsViewOtherEmail_Click},
-    {"mnuFaultsViewOtherFrequent", "mnuFaultsViewOther", "&Frequent customers", "", Plain, &MainForm::mnuFaultsViewOtherFrequent_Click},
-    {"mnuFaultsViewOtherCustPeriod", "mnuFaultsViewOther", "Customers by &period", "", Hidden, &MainForm::mnuFaultsViewOtherCustPeriod_Click},
-    {"mnuFaultsViewSearch", "mnuFaultsView", "&Search by ...", "", Submenu, nullptr},
-    {"mnuFaultsViewSearchCustomer", "mnuFaultsViewSearch", "Cus&tomer name", "", Plain, &MainForm::mnuFaultsViewSearchCustomer_Click},
-    {"mnuFaultsViewSearchContact", "mnuFaultsViewSearch", "&Contact name", "", Plain, &MainForm::mnuFaultsViewSearchContact_Click},
-    {"mnuFaultsViewSearchHardware", "mnuFaultsViewSearch", "&Hardware name", "", Plain, &MainForm::mnuFaultsViewSearchHardware_Click},
-    {"mnuFaultsViewSearchOs", "mnuFaultsViewSearch", "&Operating system", "", Plain, &MainForm::mnuFaultsViewSearchOs_Click},
-    {"mnuFaultsViewSearchProblem", "mnuFaultsViewSearch", "&Problem detail", "", Plain, &MainForm::mnuFaultsViewSearchProblem_Click},
-    {"mnuFaultsViewSearchProduct", "mnuFaultsViewSearch", "Product &name", "", Plain, &MainForm::mnuFaultsViewSearchProduct_Click},
-    {"mnuFaultsViewSearchProdprob", "mnuFaultsViewSearch", "Product &and Problem", "", Plain, &MainForm::mnuFaultsViewSearchProdprob_Click},
 
     {"mnuHelp", "", "&Help", "", Submenu, nullptr},
-    {"mnuHelpContents", "mnuHelp", "&Contents", "", Plain, &MainForm::mnuHelpContents_Click},
-    {"mnuHelpSearch", "mnuHelp", "&Search for help on ...", "", Plain, &MainForm::mnuHelpSearch_Click},
+    {"mnuHelpContents", "mnuHelp", "&Contents", "", Plain, &member<&MainForm::mnuHelpContents_Click>},
+    {"mnuHelpSearch", "mnuHelp", "&Search for help on ...", "", Plain, &member<&MainForm::mnuHelpSearch_Click>},
     {"mnuHelpBar1", "mnuHelp", "-", "", Separator, nullptr},
-    {"mnuHelpAbout", "mnuHelp", "&About", "", Plain, &MainForm::mnuHelpAbout_Click},
+    {"mnuHelpAbout", "mnuHelp", "&About", "", Plain, &member<&MainForm::mnuHelpAbout_Click>},
 };
 
 struct ButtonEntry {
@@ -205,23 +209,23 @@ struct ButtonEntry {
 };
 
 const ButtonEntry kButtons[] = {
-    {"New", "New Fault", "document-new", QStyle::SP_FileIcon, &MainForm::mnuFaultsNew_Click},
-    {"Open", "Open Fault", "document-open", QStyle::SP_DialogOpenButton, &MainForm::mnuFaultsOpen_Click},
-    {"Save", "Save Fault", "document-save", QStyle::SP_DialogSaveButton, &MainForm::mnuFaultsSave_Click},
-    {"Print", "Print", "document-print", QStyle::SP_FileDialogDetailedView, &MainForm::mnuFilePrint_Click},
+    {"New", "New Fault", "document-new", QStyle::SP_FileIcon, &call<newFaultCommand>},
+    {"Open", "Open Fault", "document-open", QStyle::SP_DialogOpenButton, &call<openFaultCommand>},
+    {"Save", "Save Fault", "document-save", QStyle::SP_DialogSaveButton, &call<saveActiveFault>},
+    {"Print", "Print", "document-print", QStyle::SP_FileDialogDetailedView, &call<PrintFault>},
     {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
-    {"Cut", "Cut", "edit-cut", QStyle::SP_DialogDiscardButton, &MainForm::mnuEditCut_Click},
-    {"Copy", "Copy", "edit-copy", QStyle::SP_FileDialogNewFolder, &MainForm::mnuEditCopy_Click},
-    {"Paste", "Paste", "edit-paste", QStyle::SP_DialogApplyButton, &MainForm::mnuEditPaste_Click},
+    {"Cut", "Cut", "edit-cut", QStyle::SP_DialogDiscardButton, &member<&MainForm::mnuEditCut_Click>},
+    {"Copy", "Copy", "edit-copy", QStyle::SP_FileDialogNewFolder, &member<&MainForm::mnuEditCopy_Click>},
+    {"Paste", "Paste", "edit-paste", QStyle::SP_DialogApplyButton, &member<&MainForm::mnuEditPaste_Click>},
     {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
-    {"Connect", "Connect Database", "network-connect", QStyle::SP_DriveNetIcon, &MainForm::mnuDatabaseConnect_Click},
-    {"Disconnect", "Disconnect Database", "network-disconnect", QStyle::SP_BrowserStop, &MainForm::mnuDatabaseDisconnect_Click},
+    {"Connect", "Connect Database", "network-connect", QStyle::SP_DriveNetIcon, &member<&MainForm::mnuDatabaseConnect_Click>},
+    {"Disconnect", "Disconnect Database", "network-disconnect", QStyle::SP_BrowserStop, &member<&MainForm::mnuDatabaseDisconnect_Click>},
     {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
-    {"Responder", "Check for Mail Requests", "mail-receive", QStyle::SP_ArrowDown, &MainForm::mnuResponderDownload_Click},
-    {"Messages", "Check for Messages", "mail-message-new", QStyle::SP_MessageBoxInformation, &MainForm::mnuDatabaseMessages_Click},
-    {"Transfers", "Check for Fault Transfer Requests", "go-jump", QStyle::SP_ArrowRight, &MainForm::mnuDatabaseTransfers_Click},
+    {"Responder", "Check for Mail Requests", "mail-receive", QStyle::SP_ArrowDown, &call<RunResponder>},
+    {"Messages", "Check for Messages", "mail-message-new", QStyle::SP_MessageBoxInformation, &call<CheckMessages>},
+    {"Transfers", "Check for Fault Transfer Requests", "go-jump", QStyle::SP_ArrowRight, &call<CheckTransferRequests>},
     {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
-    {"Help", "Help", "help-contents", QStyle::SP_DialogHelpButton, &MainForm::mnuHelpContents_Click},
+    {"Help", "Help", "help-contents", QStyle::SP_DialogHelpButton, &member<&MainForm::mnuHelpContents_Click>},
 };
 
 // The buttons whose commands need a fault window or a focused field start
@@ -331,19 +335,60 @@ void MainForm::buildMenus()
                 parent->addMenu(menu);
             else
                 menuBar()->addMenu(menu);
+            if (name == QLatin1String(catalogue::kStatisticsMenu)) buildStatisticsMenu(menus);
         } else if (entry.flags & Separator) {
             action = parent->addSeparator();
         } else {
             action = parent->addAction(QString::fromUtf8(entry.caption));
             if (*entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
             const Handler handler = entry.handler;
-            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+            connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
         }
         action->setObjectName(name);
         setItemEnabled(action, !(entry.flags & Disabled));
         action->setVisible(!(entry.flags & Hidden));
         m_menuItems.insert(name, action);
     }
+}
+
+void MainForm::buildStatisticsMenu(QHash<QString, QMenu*>& menus)
+{
+    const auto place = [this, &menus](const catalogue::MenuPlace& at) {
+        const QString name = QString::fromLatin1(at.name);
+        QMenu* parent = menus.value(QString::fromLatin1(at.parent));
+        QAction* action = nullptr;
+        if (QLatin1String(at.caption) == QLatin1String("-")) {
+            action = parent->addSeparator();
+        } else {
+            action = parent->addAction(QString::fromUtf8(at.caption));
+        }
+        action->setObjectName(name);
+        setItemEnabled(action, true);
+        m_menuItems.insert(name, action);
+        return action;
+    };
+    for (const catalogue::MenuPlace& at : catalogue::submenus()) {
+        if (QLatin1String(at.caption) == QLatin1String("-")) {
+            place(at);
+            continue;
+        }
+        auto* menu = new QMenu(QString::fromUtf8(at.caption), this);
+        const QString name = QString::fromLatin1(at.name);
+        menu->setObjectName(name);
+        menus.value(QString::fromLatin1(at.parent))->addMenu(menu);
+        menus.insert(name, menu);
+        QAction* action = menu->menuAction();
+        action->setObjectName(name);
+        setItemEnabled(action, true);
+        m_menuItems.insert(name, action);
+    }
+    for (const catalogue::Entry& entry : catalogue::entries()) {
+        QAction* action = place({entry.menuItem, entry.parentMenu, entry.menuCaption});
+        connect(action, &QAction::triggered, this, [&entry] { runStatisticsEntry(entry); });
+    }
+    QAction* hidden = place(catalogue::kCustomersByPeriod);
+    hidden->setVisible(false);
+    connect(hidden, &QAction::triggered, this, [] { catalogue::runCustomersByPeriod(); });
 }
 
 void MainForm::buildToolBar()
@@ -527,6 +572,9 @@ void MainForm::setBusyPointer(bool busy)
 
 db::DataSource& MainForm::Data1() { return *m_data1; }
 
+void MainForm::setToolbarVisible(bool visible) { m_toolBar->setVisible(visible); }
+void MainForm::setStatusbarVisible(bool visible) { m_statusBar->setVisible(visible); }
+
 // --- Shell handlers ---------------------------------------------------------
 
 void MainForm::tbToolBar_ButtonClick(const QString& key)
@@ -534,7 +582,7 @@ void MainForm::tbToolBar_ButtonClick(const QString& key)
     m_toolBar->update();
     for (const ButtonEntry& entry : kButtons) {
         if (entry.key && key == QLatin1String(entry.key)) {
-            (this->*entry.handler)();
+            entry.handler(*this);
             return;
         }
     }

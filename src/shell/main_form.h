@@ -8,7 +8,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "core/log/main_window_port.h"
+#include "core/main_window_port.h"
 
 class QAction;
 class QLabel;
@@ -46,7 +46,7 @@ public:
     bool queryUnload();
 
     // The window's parts, as other windows address them.
-    QMdiArea* mdiArea() const { return m_mdiArea; }
+    QMdiArea* mdiArea() const override { return m_mdiArea; }
     QToolBar* toolBar() const { return m_toolBar; }
     QStatusBar* statusBarWidget() const { return m_statusBar; }
     QProgressBar* progressBar() const { return m_progressBar; }
@@ -83,6 +83,9 @@ public:
     void setBusyPointer(bool busy) override;
     db::DataSource& Data1() override;
     QWidget* window() override { return this; }
+    void setToolbarVisible(bool visible) override;
+    void setStatusbarVisible(bool visible) override;
+    void setTitle(const QString& title) override { setWindowTitle(title); }
 
     // Shell handlers.
     void tbToolBar_ButtonClick(const QString& key);
@@ -91,96 +94,22 @@ public:
     void mnuFileExit_Click();
     void mnuHelpAbout_Click();
 
-    // Commands of the menus. Those not carried out here are filled in by
-    // the subsystems that own them.
+    // The window's own commands; the menus run the subsystems' commands
+    // directly.
     void mnuFileOpenConfig_Click();
     void mnuFileSaveConfig_Click();
     void mnuFileSaveConfigas_Click();
     void mnuFileSessionReset_Click();
     void mnuFileSessionWizard_Click();
-    void mnuFilePageSetup_Click();
     void mnuEditCut_Click();
     void mnuEditCopy_Click();
     void mnuEditPaste_Click();
     void mnuEditOptions_Click();
     void mnuDatabaseConnect_Click();
     void mnuDatabaseDisconnect_Click();
-    void mnuDatabaseMessages_Click();
-    void mnuDatabaseTransfers_Click();
-    void mnuDatabaseAddContact_Click();
-    void mnuDatabaseAddContract_Click();
-    void mnuDatabaseAddCustomer_Click();
-    void mnuDatabaseAddHardware_Click();
-    void mnuDatabaseAddOs_Click();
-    void mnuDatabaseAddSoftware_Click();
-    void mnuDatabaseAddUser_Click();
-    void mnuDatabaseEditContact_Click();
-    void mnuDatabaseEditContract_Click();
-    void mnuDatabaseEditCustomer_Click();
-    void mnuDatabaseDeleteContact_Click();
-    void mnuDatabaseDeleteContract_Click();
-    void mnuDatabaseDeleteCustomer_Click();
-    void mnuDatabaseDeleteFault_Click();
-    void mnuDatabaseDeleteHardware_Click();
-    void mnuDatabaseDeleteOs_Click();
-    void mnuDatabaseDeleteSoftware_Click();
-    void mnuDatabaseDeleteUser_Click();
-    void mnuDatabaseAdminContacts_Click();
-    void mnuDatabaseAdminContracts_Click();
-    void mnuDatabaseAdminCustomers_Click();
-    void mnuDatabaseAdminFaults_Click();
-    void mnuDatabaseAdminHardware_Click();
-    void mnuDatabaseAdminOS_Click();
-    void mnuDatabaseAdminSoftware_Click();
-    void mnuDatabaseAdminUsers_Click();
     void mnuDatabaseViewInformation_Click();
-    void mnuDatabaseViewLastfault_Click();
     void mnuDatabaseNextfault_Click();
-    void mnuDatabaseToolsCompact_Click();
     void mnuDatabaseCreateNew_Click();
-    void mnuDatabaseToolsRepair_Click();
-    void mnuDatabaseToolsSync_Click();
-    void mnuFaultsNew_Click();
-    void mnuFaultsOpen_Click();
-    void mnuFilePrintPreview_Click();
-    void mnuFilePrint_Click();
-    void mnuFaultsSave_Click();
-    void mnuFaultsEmail_Click();
-    void mnuFaultsTransfer_Click();
-    void mnuResponderDownload_Click();
-    void mnuResponderClear_Click();
-    void mnuResponderLog_Click();
-    void mnuFaultsViewAllBetween_Click();
-    void mnuFaultsViewAllAllBegin_Click();
-    void mnuFaultsViewAllDate_Click();
-    void mnuFaultsViewAllAwaiting_Click();
-    void mnuFaultsViewAllCompleted_Click();
-    void mnuFaultsViewAllOutstanding_Click();
-    void mnuFaultsViewEngineerAllDates_Click();
-    void mnuFaultsViewEngineerAllBegin_Click();
-    void mnuFaultsViewEngineerAllDate_Click();
-    void mnuFaultsViewEngineerAwaiting_Click();
-    void mnuFaultsViewEngineerCompleted_Click();
-    void mnuFaultsViewEngineerOutstanding_Click();
-    void mnuFaultsViewSelectAllBetween_Click();
-    void mnuFaultsViewSelectAllBegin_Click();
-    void mnuFaultsViewSelectAllDate_Click();
-    void mnuFaultsViewSelectAwaiting_Click();
-    void mnuFaultsViewSelectCompleted_Click();
-    void mnuFaultsViewSelectOutstanding_Click();
-    void mnuFaultsViewOtherContractAll_Click();
-    void mnuFaultsViewOtherContractExpired_Click();
-    void mnuFaultsViewOtherContractValid_Click();
-    void mnuFaultsViewOtherEmail_Click();
-    void mnuFaultsViewOtherFrequent_Click();
-    void mnuFaultsViewOtherCustPeriod_Click();
-    void mnuFaultsViewSearchCustomer_Click();
-    void mnuFaultsViewSearchContact_Click();
-    void mnuFaultsViewSearchHardware_Click();
-    void mnuFaultsViewSearchOs_Click();
-    void mnuFaultsViewSearchProblem_Click();
-    void mnuFaultsViewSearchProduct_Click();
-    void mnuFaultsViewSearchProdprob_Click();
     void mnuHelpContents_Click();
     void mnuHelpSearch_Click();
 
@@ -197,6 +126,7 @@ protected:
 
 private:
     void buildMenus();
+    void buildStatisticsMenu(QHash<QString, QMenu*>& menus);
     void buildToolBar();
     void buildStatusBar();
     void storeWindowSize();

@@ -1,20 +1,19 @@
-#include "core/mainwindow/child_windows.h"
+#include "core/windows/child_windows.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
 
-#include "core/log/main_window_port.h"
-#include "core/mainwindow/main_form.h"
+#include "core/main_window_port.h"
 #include "core/session/session_settings.h"
 #include "platform/twips.h"
 
 namespace qf {
 
-MainForm* mainForm()
+QMdiArea* mainMdiArea()
 {
     MainWindowPort* port = mainWindow();
-    return port ? dynamic_cast<MainForm*>(port) : nullptr;
+    return port ? port->mdiArea() : nullptr;
 }
 
 void placeChildWindow(QWidget& window)
@@ -30,8 +29,7 @@ void placeChildWindow(QWidget& window)
 QMdiSubWindow* openChildWindow(QWidget& window, QSize size, std::function<void()> onActivate)
 {
     QMdiSubWindow* sub = nullptr;
-    if (MainForm* main = mainForm()) {
-        QMdiArea* area = main->mdiArea();
+    if (QMdiArea* area = mainMdiArea()) {
         sub = area->addSubWindow(&window);
         QObject::connect(area, &QMdiArea::subWindowActivated, &window,
                          [sub, onActivate = std::move(onActivate)](QMdiSubWindow* active) {

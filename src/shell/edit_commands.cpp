@@ -1,4 +1,4 @@
-#include "core/mainwindow/edit_commands.h"
+#include "shell/edit_commands.h"
 
 #include <QApplication>
 #include <QClipboard>

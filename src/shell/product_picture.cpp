@@ -1,4 +1,4 @@
-#include "core/mainwindow/product_picture.h"
+#include "shell/product_picture.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -6,15 +6,15 @@
 #include <QSize>
 #include <functional>
 
+class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
 
 namespace qf {
 
-class MainForm;
-
-// The main window, or null before it exists (or when it is not a MainForm).
-MainForm* mainForm();
+// The main window's MDI area, or null while there is no main window or it
+// has none.
+QMdiArea* mainMdiArea();
 
 // Places a child window at Left = Top = 100 twips per open window plus 100,
 // and counts it in OpenWindowCount. Call once, when the window loads.

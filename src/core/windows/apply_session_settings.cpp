@@ -1,12 +1,9 @@
-#include "core/mainwindow/apply_session_settings.h"
+#include "core/windows/apply_session_settings.h"
 
-#include <QStatusBar>
-#include <QToolBar>
 #include <stdexcept>
 
 #include "core/database/connection.h"
-#include "core/log/main_window_port.h"
-#include "core/mainwindow/main_form.h"
+#include "core/main_window_port.h"
 #include "core/session/session_settings.h"
 
 namespace qf {
@@ -24,13 +21,13 @@ QString dateFormatFor(std::int16_t regionalSetting)
 
 } // namespace
 
-void ShowDisplaySettings(MainForm& form)
+void ShowDisplaySettings(MainWindowPort& form)
 {
     const SessionSettings& s = settings();
     const AppState& state = appState();
 
-    form.toolBar()->setVisible(anyNonZero(s.DisplayToolbar));
-    form.statusBarWidget()->setVisible(anyNonZero(s.DisplayStatusbar));
+    form.setToolbarVisible(anyNonZero(s.DisplayToolbar));
+    form.setStatusbarVisible(anyNonZero(s.DisplayStatusbar));
     form.setPanelVisible(QStringLiteral("Status"), anyNonZero(s.StatusbarDebug));
 
     const struct {
@@ -62,12 +59,12 @@ void ShowDisplaySettings(MainForm& form)
 
 void ApplySessionSettings()
 {
-    auto* form = dynamic_cast<MainForm*>(mainWindow());
+    MainWindowPort* form = mainWindow();
     if (!form) throw std::runtime_error("no main window to apply the session to");
     ApplySessionSettings(*form);
 }
 
-void ApplySessionSettings(MainForm& form)
+void ApplySessionSettings(MainWindowPort& form)
 {
     const SessionSettings& s = settings();
     AppState& state = appState();
@@ -75,7 +72,7 @@ void ApplySessionSettings(MainForm& form)
     ShowDisplaySettings(form);
 
     if (!s.TitleDescription.isEmpty())
-        form.setWindowTitle(QStringLiteral("Quillfern - ") + s.TitleDescription);
+        form.setTitle(QStringLiteral("Quillfern - ") + s.TitleDescription);
 
     // The date format is in place before connecting, so that whatever the
     // connection's checks write is stamped in this session's format.
