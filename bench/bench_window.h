@@ -34,6 +34,10 @@ public:
     void setBusyPointer(bool) override {}
     db::DataSource& Data1() override { return m_data1; }
     QWidget* window() override { return nullptr; }
+    QMdiArea* mdiArea() const override { return nullptr; }
+    void setToolbarVisible(bool) override {}
+    void setStatusbarVisible(bool) override {}
+    void setTitle(const QString&) override {}
 
 private:
     QHash<QString, bool> m_flags;

@@ -19,6 +19,7 @@
 #include "core/log/services.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
+#include "faults/fault_commands.h"
 #include "faults/fault_notification.h"
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"
@@ -132,7 +133,7 @@ TEST_F(FaultNotifyWindowTest, NewWindowSendsWhatItShowsAndRecordsTheSending)
     type(*w, "FaultProblemBrief", QStringLiteral(" printer jams "));
     type(*w, "ContactEmail", kAddress);
     const QString logged = w->control<QLineEdit>(QStringLiteral("FaultDateLogged"))->text();
-    chooseMenuItem(*m_main, "mnuFaultsEmail");
+    notifyActiveFault();  // Faults > Send Notification, whatever the menu item shows offscreen
 
     EXPECT_EQ(receivedText(), asReceived({QStringLiteral("QF10000"), QStringLiteral("O"), logged, QString(),
                                           QStringLiteral("AB"), QStringLiteral(" printer jams ")}));

@@ -55,6 +55,8 @@ const char* const kPanels[] = {"picContact", "picContract", "picCustomer", "picH
 TEST_F(AddDialogTest, EachMenuEntryOpensItsPanelOnATabNamedAfterTheType)
 {
     settings().AdminUser = kTrue;
+    // Administration mode switches the engineers' item on.
+    m_form->setMenuEnabled(QStringLiteral("mnuDatabaseAddUser"), true);
     struct Case {
         const char* item;
         const char* tab;

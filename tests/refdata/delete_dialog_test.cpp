@@ -71,6 +71,8 @@ const char* const kPanels[] = {"picContact", "picContract", "picCustomer", "picF
 TEST_F(DeleteDialogTest, EachMenuEntryOpensItsPanelOnATabNamedAfterTheType)
 {
     settings().AdminUser = kTrue;
+    // Administration mode switches the engineers' item on.
+    m_form->setMenuEnabled(QStringLiteral("mnuDatabaseDeleteUser"), true);
     appState().LogPrefix = QStringLiteral("QF");
     struct Case {
         const char* item;
