@@ -1,8 +1,7 @@
 #pragma once
 // The history rules of the fault windows beyond the stored text itself
-// (core/database/problem_detail.h): the rows the status radios add, what
-// each radio does to the closing date, and the line breaks of the row
-// editor.
+// (core/database/problem_detail.h): the rows the status radios add and what
+// each radio does to the closing date.
 
 #include <QString>
 
@@ -36,10 +35,5 @@ const StatusRadioRule& statusRadioRule(StatusRadio radio);
 
 // The history text a change of status adds: "Closed by AB".
 QString statusChangeText(StatusRadio radio, const QString& initials);
-
-// The entry's text as the row editor shows it (line breaks as LF), and the
-// editor's text as the entry keeps it (line breaks as CR LF).
-QString editorTextOfDescription(const QString& description);
-QString descriptionOfEditorText(const QString& editorText);
 
 } // namespace qf

@@ -1,6 +1,5 @@
 #include "faults/fault_save.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <functional>
 
@@ -65,31 +64,6 @@ QString storedDateTime(const QString& text)
     return *iso;
 }
 
-// The history rows of a FAULT DESCRIPTION text.
-QStringList historyRows(const QString& text)
-{
-    if (text.isEmpty()) return {};
-    return text.split(QLatin1String(kProblemDetailSeparator));
-}
-
-// The window's history with the rows that others appended to the stored log
-// since the window read it (a transfer answer, the responder, another
-// workstation) kept after the window's own rows.
-QString mergedHistory(const QString& windowHistory, const QString& loaded, const QString& stored)
-{
-    QStringList known = historyRows(loaded);
-    QString merged = windowHistory;
-    for (const QString& row : historyRows(stored)) {
-        const qsizetype at = known.indexOf(row);
-        if (at >= 0) {
-            known.removeAt(at);
-            continue;
-        }
-        merged = AppendProblemDetailRow(merged, row);
-    }
-    return merged;
-}
-
 void writeStatus(db::Recordset& log, const FaultFormValues& v)
 {
     using namespace field;
@@ -112,9 +86,10 @@ void writeStatus(db::Recordset& log, const FaultFormValues& v)
 void writeHistory(db::Recordset& log, const FaultFormValues& v, FaultSaveState& state)
 {
     const QString stored = log.text(QString::fromLatin1(field::FaultDescription));
-    const QString history = mergedHistory(v.history, state.loadedHistory, stored);
-    log.setField(QString::fromLatin1(field::FaultDescription), history);
-    state.loadedHistory = history;
+    MergedProblemDetail merged = mergeProblemDetail(v.history, state.loadedHistory, stored);
+    log.setField(QString::fromLatin1(field::FaultDescription), merged.text);
+    state.loadedHistory = merged.text;
+    state.appendedHistory = std::move(merged.appended);
 }
 
 // An identifier and its version box; the version only goes with its identifier.

@@ -10,7 +10,9 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
+#include "core/database/problem_detail.h"
 #include "faults/fault_window_kind.h"
 
 namespace qf {
@@ -48,6 +50,9 @@ struct FaultSaveState {
     QString logNumber;           // the log the window shows; fixed for the window's life
     bool loaded = true;          // Open window: a log was found and read completely
     QString loadedHistory;       // FAULT DESCRIPTION as the window last read or wrote it
+    // The history rows that others had appended to the stored log, which the
+    // last save kept after the window's own; the window shows them.
+    std::vector<ProblemDetailEntry> appendedHistory;
     QString selectedCustomerId;  // Open: the CUSTOMER ID of the loaded log
     QString selectedContactId;   // set by the save
     QString selectedOsId;        // Open: the loaded O/S ID, replaced by a name found

@@ -142,6 +142,8 @@ public:
     // save writes it back. The grid holds the window's copy until then.
     void fillProblemGrid(const QString& storedText);
     QString problemHistoryText() const;
+    // Adds the entries as the grid's last rows; the current row stays.
+    void appendHistoryRows(const std::vector<ProblemDetailEntry>& entries);
 
     // Handlers of the history grid, its row editor and the status radios.
     void ProblemAddButton_Click();

@@ -17,6 +17,7 @@
 #include "faults/fault_history.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
+#include "platform/text_box.h"
 #include "platform/twips.h"
 
 namespace qf {
@@ -134,12 +135,20 @@ QString FaultWindow::problemHistoryText() const
     return problemDetailText(entries);
 }
 
+void FaultWindow::appendHistoryRows(const std::vector<ProblemDetailEntry>& entries)
+{
+    QTableWidget* grid = problemGrid();
+    for (const ProblemDetailEntry& entry : entries) {
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        setRow(*grid, row, entry);
+    }
+}
+
 void FaultWindow::AddProblemRow(const QString& description)
 {
     QTableWidget* grid = problemGrid();
-    const int row = grid->rowCount();
-    grid->insertRow(row);
-    setRow(*grid, row, {ProblemDetailStamp(now()), description});
+    appendHistoryRows({{ProblemDetailStamp(now()), description}});
 }
 
 void FaultWindow::ProblemAddButton_Click()
@@ -160,7 +169,7 @@ void FaultWindow::ProblemEditButton_Click()
     QWidget* panel = control(QStringLiteral("EditPic"));
     panel->show();
     panel->raise();
-    editor->setPlainText(editorTextOfDescription(cellText(*grid, row, kDescriptionColumn)));
+    showStoredText(*editor, cellText(*grid, row, kDescriptionColumn));
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
 }
@@ -170,7 +179,8 @@ void FaultWindow::EditOkButton_Click()
     QTableWidget* grid = problemGrid();
     const int row = grid->currentRow();
     if (row >= 0) {
-        const QString text = descriptionOfEditorText(control<QTextEdit>(QStringLiteral("Editbox"))->toPlainText());
+        // A text left as it was keeps its line breaks as stored.
+        const QString text = storedText(*control<QTextEdit>(QStringLiteral("Editbox")));
         grid->setItem(row, kDescriptionColumn, historyCell(text));
     }
     control(QStringLiteral("EditPic"))->hide();

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
+#include "platform/text_box.h"
 #include "refdata/frm_add.h"
 
 namespace qf {
@@ -61,21 +62,12 @@ void reportPanelFailure(const QString& operation)
 
 } // namespace
 
-// The text a box, a rich-text box or a drop-down shows.
-static QString shownText(const QWidget* w)
-{
-    if (auto* box = qobject_cast<const QLineEdit*>(w)) return box->text();
-    if (auto* rich = qobject_cast<const QTextEdit*>(w)) return rich->toPlainText();
-    if (auto* list = qobject_cast<const QComboBox*>(w)) return list->currentText();
-    return {};
-}
-
 static void showText(QWidget* w, const QString& text)
 {
     if (auto* box = qobject_cast<QLineEdit*>(w)) {
         box->setText(text);
     } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
-        rich->setPlainText(text);
+        showStoredText(*rich, text);
     } else if (auto* list = qobject_cast<QComboBox*>(w)) {
         // An entry of that text is chosen; a typed-text list shows any text.
         const int at = text.isEmpty() ? -1 : list->findText(text, Qt::MatchFixedString);
@@ -145,7 +137,7 @@ void FaultWindow::ContractOnCheck_Click()
 
 void FaultWindow::ContractLevel_Click()
 {
-    const QString level = shownText(control(QStringLiteral("ContractLevel")));
+    const QString level = boxText(control(QStringLiteral("ContractLevel")));
     if (level.isEmpty()) return;
     try {
         db::DataSource& data = Data1();
@@ -173,7 +165,7 @@ QString FaultWindow::chosenContactId() const
 
 void FaultWindow::ContactName_Click()
 {
-    const QString name = shownText(control(QStringLiteral("ContactName")));
+    const QString name = boxText(control(QStringLiteral("ContactName")));
     const auto switchBoxes = [this](bool enabled) {
         for (const char* box : kContactBoxes) control(latin(box))->setEnabled(enabled);
         for (const char* label : kContactBoxLabels) control(latin(label))->setEnabled(enabled);
@@ -232,7 +224,7 @@ void FaultWindow::FillContactBox()
                              "ContactNameLabel", "ContactTelnoLabel", "ContactFaxnoLabel", "ContactExtnoLabel",
                              "ContactEmailLabel", "ContactAddButton", "ContactRefreshButton"})
         control(latin(name))->setEnabled(false);
-    if (shownText(control(QStringLiteral("CustomerName"))).isEmpty()) return;
+    if (boxText(control(QStringLiteral("CustomerName"))).isEmpty()) return;
     control(QStringLiteral("ContactAddButton"))->setEnabled(true);
     control(QStringLiteral("ContactRefreshButton"))->setEnabled(true);
     if (addCustomerContacts()) {
@@ -243,7 +235,7 @@ void FaultWindow::FillContactBox()
 
 void FaultWindow::CustomerName_Click()
 {
-    const QString name = shownText(control(QStringLiteral("CustomerName")));
+    const QString name = boxText(control(QStringLiteral("CustomerName")));
     auto* tick = control<QCheckBox>(QStringLiteral("ContractOnCheck"));
     const auto noCustomer = [this, tick] {
         for (const char* box : kCustomerBoxes) {
@@ -325,13 +317,13 @@ void FaultWindow::CustomerName_Click()
             showText(control(QStringLiteral("ContractLevel")), level);
             if (!level.isEmpty()) ContractLevel_Click();
             if (settings().ContractChecking == kTrue)
-                CheckContractStatus(shownText(control(QStringLiteral("ContractRenewal"))),
-                                    contractCount(shownText(control(QStringLiteral("ContractNocallsAvailable")))),
-                                    contractCount(shownText(control(QStringLiteral("ContractNocallsMade")))));
+                CheckContractStatus(boxText(control(QStringLiteral("ContractRenewal"))),
+                                    contractCount(boxText(control(QStringLiteral("ContractNocallsAvailable")))),
+                                    contractCount(boxText(control(QStringLiteral("ContractNocallsMade")))));
         } else {
             untick();
             if (RefreshingContacts != kTrue && settings().CallChecking == kTrue)
-                CheckCallCount(shownText(control(QStringLiteral("ContractNocallsMade"))));
+                CheckCallCount(boxText(control(QStringLiteral("ContractNocallsMade"))));
         }
     } catch (const std::exception&) {
         HandlersArmed = kTrue;
@@ -438,7 +430,7 @@ void FaultWindow::refillContactsKeepingThePick()
 
 void FaultWindow::ContactAddButton_Click()
 {
-    const QString company = shownText(control(QStringLiteral("CustomerName")));
+    const QString company = boxText(control(QStringLiteral("CustomerName")));
     frmAdd* add = OpenAddDialog(QStringLiteral("Contact"));
     connect(add, &DataDialog::closed, this, [this] { refillContactsKeepingThePick(); });
     QComboBox* companies = add->ContactCompanyName();

@@ -7,32 +7,18 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTextEdit>
 
 #include "core/log/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/mainwindow/child_windows.h"
 #include "faults/fault_history.h"
+#include "platform/text_box.h"
 
 namespace qf {
 
-namespace {
-
-// The text a control shows: a box's text, a list's shown entry, a rich
-// text box's plain text.
-QString shownText(const QWidget* control)
-{
-    if (auto* box = qobject_cast<const QLineEdit*>(control)) return box->text();
-    if (auto* list = qobject_cast<const QComboBox*>(control)) return list->currentText();
-    if (auto* rich = qobject_cast<const QTextEdit*>(control)) return rich->toPlainText();
-    return {};
-}
-
-} // namespace
-
 FaultFormValues FaultWindow::formValues() const
 {
-    const auto text = [this](const char* name) { return shownText(control(QString::fromLatin1(name))); };
+    const auto text = [this](const char* name) { return boxText(control(QString::fromLatin1(name))); };
     FaultFormValues v;
     for (const StatusRadioRule& rule : kStatusRadioRules) {
         if (control<QRadioButton>(QString::fromLatin1(rule.objectName))->isChecked())
@@ -89,6 +75,10 @@ bool FaultWindow::saveRecords()
     m_saveState.selectedContactId = SelectedContactId;
     m_saveState.selectedOsId = SelectedOsId;
     if (!SaveFaultRecords(m_kind, formValues(), m_saveState)) return false;
+    // The grid shows the history as stored, the rows others appended
+    // included, and the stored text is the base of the next save.
+    appendHistoryRows(m_saveState.appendedHistory);
+    m_saveState.appendedHistory.clear();
     if (m_kind == FaultWindowKind::Open) {
         SelectedContactId = m_saveState.selectedContactId;
         SelectedOsId = m_saveState.selectedOsId;

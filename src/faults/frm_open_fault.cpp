@@ -18,6 +18,7 @@
 #include "faults/fault_loading.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
+#include "platform/text_box.h"
 
 namespace qf {
 
@@ -237,7 +238,7 @@ void frmOpenFault::readLogFields(const QString& logNumber)
             control(latin(name))->setEnabled(true);
         box("CustomerTelno")->setText(customer->tel);
         box("CustomerFaxno")->setText(customer->fax);
-        control<QTextEdit>(QStringLiteral("CustomerNotes"))->setPlainText(customer->notes);
+        showStoredText(*control<QTextEdit>(QStringLiteral("CustomerNotes")), customer->notes);
         box("ContractNocallsMade")->setText(customer->calls);
         auto* tick = control<QCheckBox>(QStringLiteral("ContractOnCheck"));
         tick->setChecked(customer->onContract);

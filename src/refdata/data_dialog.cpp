@@ -1,13 +1,10 @@
 #include "refdata/data_dialog.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTextEdit>
 
 #include "core/log/main_window_port.h"
 #include "core/log/status_log.h"
@@ -71,14 +68,6 @@ void PanelRows::finish()
     m_frame->setGeometry(twipsRect(120, m_frameTop, dialog_layout::kPanelWidth - 240, m_top + 120));
     m_top = m_frameTop + m_top + 120 + 120;
     m_frame = nullptr;
-}
-
-QString controlText(const QWidget* control)
-{
-    if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
-    if (auto* box = qobject_cast<const QTextEdit*>(control)) return box->toPlainText();
-    if (auto* list = qobject_cast<const QComboBox*>(control)) return list->currentText();
-    return {};
 }
 
 DataDialog::DataDialog(const QString& caption, int widthTwips, int heightTwips)

@@ -41,10 +41,6 @@ inline constexpr int kPanelParkedLeft = -20000;
 QRect twipsRect(int left, int top, int width, int height);
 QRect twipsRect(const QRect& twips);
 
-// The text a control holds: a line box's text, a rich-text box's plain text,
-// a list's current entry; empty for anything else.
-QString controlText(const QWidget* control);
-
 // Lays out the rows of one panel, top to bottom: each row a label on the
 // left and its control on the right; consecutive rows of one frame stand in
 // that frame. Frames and labels are named and recorded in controls (labels

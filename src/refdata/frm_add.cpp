@@ -16,6 +16,7 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
+#include "platform/text_box.h"
 #include "platform/twips.h"
 #include "refdata/reference_records.h"
 
@@ -247,7 +248,7 @@ void frmAdd::CloseType()
     TypedRecord record;
     record.itemType = m_itemType;
     for (const AddField& f : kFields)
-        record.fields.insert(latin(f.control), controlText(m_controls.value(latin(f.control))));
+        record.fields.insert(latin(f.control), boxText(m_controls.value(latin(f.control))));
     if (ContactCompanyName()->currentIndex() >= 0) record.company = ContactCompanyName()->currentText();
     CreateReferenceRecord(record);
 }

@@ -19,6 +19,7 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
+#include "platform/text_box.h"
 #include "platform/twips.h"
 #include "refdata/leading_number.h"
 #include "refdata/reference_edits.h"
@@ -309,13 +310,13 @@ void frmEdit::setContractBoxesEnabled(bool enabled)
         if (c.role == Role::ContractBox) setEnabledWithLabel(c.name, enabled);
 }
 
-QString frmEdit::text(const char* name) const { return controlText(control<QWidget>(name)); }
+QString frmEdit::text(const char* name) const { return boxText(control<QWidget>(name)); }
 
 void frmEdit::setText(const char* name, const QString& value)
 {
     QWidget* w = control<QWidget>(name);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(value);
-    if (auto* box = qobject_cast<QTextEdit*>(w)) box->setPlainText(value);
+    if (auto* box = qobject_cast<QTextEdit*>(w)) showStoredText(*box, value);
 }
 
 QString frmEdit::caption() const { return editCaption(m_itemType); }

@@ -123,7 +123,7 @@ TEST_F(FaultHistoryWindowTest, EmptyAndOddTexts)
     // An entry without its stamp gap and a separator at the end lose nothing.
     w.fillProblemGrid(QStringLiteral("typed by hand") + kSep + kS1 + kGap + "Opened by AB" + kSep);
     EXPECT_EQ(gridRows(w), (std::vector<std::pair<QString, QString>>{{"", "typed by hand"}, {kS1, "Opened by AB"}}));
-    EXPECT_EQ(w.problemHistoryText(), kGap + "typed by hand" + kSep + kS1 + kGap + "Opened by AB");
+    EXPECT_EQ(w.problemHistoryText(), "typed by hand" + kSep + kS1 + kGap + "Opened by AB");
 }
 
 TEST_F(FaultHistoryWindowTest, GridKeysAndFocus)

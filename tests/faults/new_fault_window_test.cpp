@@ -138,6 +138,8 @@ TEST_F(NewFaultWindowTest, WithoutAnEngineerTheOptionsOpenOnTheDatabaseTabAndNoL
 
 TEST_F(NewFaultWindowTest, FilledInAndClosedWithYesStoresWhatWasTyped)
 {
+    const QString notes = QStringLiteral("ring first\r\nthen mail");
+    exec(R"(UPDATE "Customer" SET "Notes" = ? WHERE "Customer id" = 'CU0001')", {notes});
     frmNewFault* w = openNew();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(appState().OpenWindowCount, 1);
@@ -183,6 +185,8 @@ TEST_F(NewFaultWindowTest, FilledInAndClosedWithYesStoresWhatWasTyped)
     EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"),
               "15/12/26   14:03    Opened by AB\n\r15/12/26   14:03    Paper path cleaned");
     EXPECT_EQ(rows(R"(SELECT "Email" FROM "Contact" WHERE "Contact id"='CT00001')")[0][0].toString(), "JO@ACME");
+    // The notes shown on the customer's pick and left alone keep their CR LF.
+    EXPECT_EQ(rows(R"(SELECT "Notes" FROM "Customer" WHERE "Customer id"='CU0001')")[0][0].toString(), notes);
     EXPECT_EQ(calls(), "5");
     EXPECT_EQ(appState().LastFaultCreated, "QF10000");
     EXPECT_TRUE(inOrder(statusLines(), {"Log modifications saved successfully", "Log created successfully"}));
@@ -252,8 +256,15 @@ TEST_F(NewFaultWindowTest, ASaveKeepsHistoryRowsAppendedByOthersSinceTheLoad)
     w->control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(QStringLiteral("Rebooted"));
     w->EditOkButton_Click();
     m_main->mnuFaultsSave_Click();
-    EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"),
-              AppendProblemDetailRow(AppendProblemDetailRow(opened, "15/12/26   14:03    Rebooted"), responder));
+    const QString merged =
+        AppendProblemDetailRow(AppendProblemDetailRow(opened, "15/12/26   14:03    Rebooted"), responder);
+    EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"), merged);
+    // The grid shows the row it kept, and saving again keeps it.
+    auto* grid = w->control<QTableWidget>(QStringLiteral("ProblemGrid"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(2, 1)->text(), "Mail request answered");
+    m_main->mnuFaultsSave_Click();
+    EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"), merged);
 }
 
 TEST_F(NewFaultWindowTest, AFailedSaveOnClosingKeepsTheWindowAndChangesNoRecord)

@@ -7,13 +7,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QtTest/QTest>
 
 #include "connection_fixture.h"
 #include "core/database/problem_detail.h"
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
+#include "faults/fault_tab_strip.h"
 #include "faults/frm_open_fault.h"
 #include "faults/install.h"
 
@@ -347,6 +350,108 @@ TEST_F(OpenFaultTest, EditsSavedAreThereInAFreshWindowWithRowsOthersAppended)
     EXPECT_EQ(grid->item(2, 1)->text(), "Transfer accepted by CD");
     EXPECT_EQ(list(*again, "ContactName").currentText(), "JO BLOGGS");
     EXPECT_EQ(again->chosenContactId(), "CT00001");
+}
+
+// Two workstations on one log: A adds a row, B adds one and saves, A saves
+// twice, the responder appends a row, B saves again. Each window shows the
+// history as stored after its save, and every row is stored once.
+TEST_F(OpenFaultTest, SavesOfTwoWindowsKeepEveryRowAppendedElsewhere)
+{
+    settings().ContractChecking = kFalse;
+    const auto addRow = [](FaultWindow& w, const QString& text) {
+        w.ProblemAddButton_Click();
+        w.control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(text);
+        w.EditOkButton_Click();
+    };
+    const auto gridTexts = [](FaultWindow& w) {
+        auto* grid = w.control<QTableWidget>(QStringLiteral("ProblemGrid"));
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r) texts << grid->item(r, 1)->text();
+        return texts;
+    };
+    const auto storedTexts = [this] {
+        QStringList texts;
+        const QString stored =
+            rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString();
+        for (const ProblemDetailEntry& e : parseProblemDetailText(stored)) texts << e.description;
+        return texts;
+    };
+    auto a = window();
+    auto b = window();
+    find(*a, QStringLiteral("QF10000"));
+    find(*b, QStringLiteral("QF10000"));
+    ASSERT_TRUE(a->loaded() && b->loaded());
+    addRow(*a, QStringLiteral("A: toner replaced"));
+    addRow(*b, QStringLiteral("B: rang the customer"));
+    ASSERT_TRUE(b->SaveFault());
+    ASSERT_TRUE(a->SaveFault());
+    const QStringList afterA = {"Opened by AB", "Rebooted", "A: toner replaced", "B: rang the customer"};
+    EXPECT_EQ(storedTexts(), afterA);
+    EXPECT_EQ(gridTexts(*a), afterA);
+    ASSERT_TRUE(a->SaveFault());
+    EXPECT_EQ(storedTexts(), afterA);
+
+    exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = "FAULT DESCRIPTION" || ? WHERE "FAULT REFERENCE NO"='QF10000')",
+         {QStringLiteral("\n\r15/12/26   14:10    Closed by customer (jo@acme) via email")});
+    ASSERT_TRUE(b->SaveFault());
+    const QStringList afterB = {"Opened by AB", "Rebooted", "B: rang the customer", "A: toner replaced",
+                                "Closed by customer (jo@acme) via email"};
+    EXPECT_EQ(storedTexts(), afterB);
+    EXPECT_EQ(gridTexts(*b), afterB);
+    ASSERT_TRUE(a->SaveFault());
+    ASSERT_TRUE(b->SaveFault());
+    EXPECT_EQ(storedTexts().size(), afterB.size());
+    for (const QString& text : afterB) EXPECT_EQ(storedTexts().count(text), 1) << text.toStdString();
+}
+
+// Texts the engineer leaves alone are written back byte for byte; a line
+// break typed into a multi-line box is stored as CR LF.
+TEST_F(OpenFaultTest, MultiLineTextsKeepTheirLineBreaks)
+{
+    settings().ContractChecking = kFalse;
+    const QString notes = QStringLiteral("first line\r\nsecond line");
+    // A row holding LF CR, and a separator at the end: written by another program.
+    const QString history = kOpened + QStringLiteral("\n\r14/12/26   10:05    note\n\r with LF CR\n\r");
+    exec(R"(UPDATE "Customer" SET "Notes" = ? WHERE "Customer id" = 'CU0001')", {notes});
+    exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {history});
+    const auto stored = [this](const char* query) { return rows(QString::fromLatin1(query))[0][0].toString(); };
+    const char* storedNotes = R"(SELECT "Notes" FROM "Customer" WHERE "Customer id" = 'CU0001')";
+    const char* storedHistory = R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO" = 'QF10000')";
+
+    auto w = window();
+    find(*w, QStringLiteral("QF10000"));
+    ASSERT_TRUE(w->loaded());
+    auto* box = w->control<QTextEdit>(QStringLiteral("CustomerNotes"));
+    EXPECT_EQ(box->toPlainText(), "first line\nsecond line");
+    // The row opened in the editor and left as it was.
+    w->control<QTableWidget>(QStringLiteral("ProblemGrid"))->setCurrentCell(1, 0);
+    w->ProblemEditButton_Click();
+    w->EditOkButton_Click();
+    ASSERT_TRUE(w->SaveFault());
+    EXPECT_EQ(stored(storedNotes), notes);
+    EXPECT_EQ(stored(storedHistory), history);
+
+    // Typed as the engineer types: on the page in view.
+    const auto bringToView = [&w](QWidget* control) {
+        for (int tab = 1; tab <= w->TabStrip()->tabBar()->count() && !control->isEnabled(); ++tab)
+            w->TabStrip()->select(tab);
+        ASSERT_TRUE(control->isEnabled());
+    };
+    bringToView(box);
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("third"));
+    w->ProblemEditButton_Click();
+    auto* editor = w->control<QTextEdit>(QStringLiteral("Editbox"));
+    bringToView(editor);
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    w->EditOkButton_Click();
+    ASSERT_TRUE(w->SaveFault());
+    EXPECT_EQ(stored(storedNotes), "first line\r\nsecond line\r\nthird");
+    // Shown as two line breaks, the LF CR is stored as two once the text changes.
+    EXPECT_EQ(stored(storedHistory), kOpened + "\n\r14/12/26   10:05    note\r\n\r\n with LF CR\r\ntyped");
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(CreateRecordsTest, EachKindIsStoredTrimmedInCapitalsWithItsNextIdentifier
          {{"CustomerName", " o'brien & sons "}, {"CustomerTelno", " 01234 5678 "}, {"CustomerNotes", "  call first\nthen mail"}},
          QString(),
          R"(SELECT "Customer id", "Customer Name", "Tel No", "Fax No", "Notes", "NO CALLS", "CONTRACT", "CONTRACT LEVEL" FROM Customer WHERE "Customer id" = 'CU0008')",
-         {t("CU0008"), t("O'BRIEN & SONS"), t("01234 5678"), t(""), t("  CALL FIRST\nTHEN MAIL"), t("0"), t("N"), t("")}},
+         {t("CU0008"), t("O'BRIEN & SONS"), t("01234 5678"), t(""), t("  CALL FIRST\r\nTHEN MAIL"), t("0"), t("N"), t("")}},
         {"Contact",
          {{"ContactName", " jane \"jj\" doe "}, {"ContactTelno", " 555 "}, {"ContactEmail", " jane@acme.example "}},
          QStringLiteral("ACME LTD"),

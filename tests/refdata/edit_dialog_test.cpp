@@ -293,7 +293,7 @@ TEST_F(EditDialogTest, OpeningACustomerByNameLoadsItInANewDialog)
     addLevel(QStringLiteral("SIL"), 5, 1);
     addLevel(QStringLiteral("GLD"), 20, 4);
     addCustomer(QStringLiteral("CU0001"), QStringLiteral("ACME"),
-                {{QStringLiteral("Tel No"), QStringLiteral("0123")}, {QStringLiteral("Notes"), QStringLiteral("ring first")},
+                {{QStringLiteral("Tel No"), QStringLiteral("0123")}, {QStringLiteral("Notes"), QStringLiteral("ring first\r\nthen mail")},
                  {QStringLiteral("NO CALLS"), 7}, {QStringLiteral("CONTRACT"), QStringLiteral("C")},
                  {QStringLiteral("CONTRACT LEVEL"), QStringLiteral("GLD")}, {QStringLiteral("CONTRACT NUM"), QStringLiteral("K-9")},
                  {QStringLiteral("RENEWAL DATE"), QStringLiteral("1998-12-31")}, {QStringLiteral("NUM SITE VISITS"), 2}});
@@ -304,7 +304,7 @@ TEST_F(EditDialogTest, OpeningACustomerByNameLoadsItInANewDialog)
     EXPECT_EQ(dialog->SelectedCustomerId(), QStringLiteral("CU0001"));
     EXPECT_EQ(control(dialog, "CustomerTelno")->text(), QStringLiteral("0123"));
     EXPECT_EQ(control(dialog, "CustomerFaxno")->text(), QString());
-    EXPECT_EQ(control<QTextEdit>(dialog, "CustomerNotes")->toPlainText(), QStringLiteral("ring first"));
+    EXPECT_EQ(control<QTextEdit>(dialog, "CustomerNotes")->toPlainText(), QStringLiteral("ring first\nthen mail"));
     EXPECT_TRUE(control<QCheckBox>(dialog, "ContractOnCheck")->isChecked());
     EXPECT_EQ(control<QComboBox>(dialog, "ContractLevel")->currentText(), QStringLiteral("GLD"));
     EXPECT_EQ(control(dialog, "ContractNocallsAvailable")->text(), QStringLiteral("20"));
@@ -325,10 +325,11 @@ TEST_F(EditDialogTest, OpeningACustomerByNameLoadsItInANewDialog)
     tabs->setCurrentIndex(0);
     EXPECT_EQ(contract->x(), twipsToPixels(-20000));
 
-    // Saved unchanged, a contract customer keeps its values; Null texts become empty.
+    // Saved unchanged, a contract customer keeps its values, the notes their
+    // CR LF; Null texts become empty.
     closeAnswering(dialog, BoxAnswer::Yes);
     EXPECT_EQ(customerRow(QStringLiteral("CU0001")),
-              (std::vector<QVariant>{QStringLiteral("0123"), QString(), QStringLiteral("ring first"), QStringLiteral("7"),
+              (std::vector<QVariant>{QStringLiteral("0123"), QString(), QStringLiteral("ring first\r\nthen mail"), QStringLiteral("7"),
                                      QStringLiteral("C"), QStringLiteral("GLD"), QStringLiteral("K-9"),
                                      QStringLiteral("1998-12-31"), QStringLiteral("2")}));
 }
