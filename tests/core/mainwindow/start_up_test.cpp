@@ -374,7 +374,11 @@ TEST(ProgramRun, StartsFromASessionWithDebuggingOnAndWritesTheLog)
     const QString program = dir.filePath(QStringLiteral("quillfern"));
     ASSERT_TRUE(QFile::copy(built, program));
 
-    writeFileBytes(dir.filePath(QStringLiteral("front desk.qfs")),
+    // Started from another folder that holds the session file; the debug log
+    // goes to the program folder.
+    QTemporaryDir startFolder;
+    ASSERT_TRUE(startFolder.isValid());
+    writeFileBytes(startFolder.filePath(QStringLiteral("front desk.qfs")),
                    "DEBUG_ON=-1\r\nDEBUG_FILENAME=QFERN.DBG\r\nDISPLAY_INTRO_SCREEN=0\r\n"
                    "DATABASE_AUTOCONNECT=0\r\nAUTO_SAVE_CONFIG=0\r\nAUTO_CAPSLOCK=0\r\n"
                    "WIZARD_ON_STARTUP=-1\r\nDISPLAY_TOOLBAR=-1\r\nDISPLAY_STATUSBAR=-1\r\n");
@@ -384,7 +388,7 @@ TEST(ProgramRun, StartsFromASessionWithDebuggingOnAndWritesTheLog)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral(".config")));
     process.setProcessEnvironment(env);
-    process.setWorkingDirectory(QDir::tempPath());
+    process.setWorkingDirectory(startFolder.path());
     // Two arguments that together name the session file: "front desk.qfs".
     process.start(program, {QStringLiteral("front"), QStringLiteral("desk.qfs")});
     ASSERT_TRUE(process.waitForStarted(10000));
