@@ -4,6 +4,7 @@
 
 #include "faults/fault_history.h"
 #include "mail/mail_footer.h"
+#include "mail/smtp_rules.h"
 
 namespace qf {
 
@@ -47,7 +48,9 @@ QString FaultNotificationBody(const FaultFormValues& shown)
 NotificationAddress checkNotificationAddress(const QString& address)
 {
     if (address.isEmpty()) return NotificationAddress::Missing;
-    if (!address.contains(QLatin1Char('@'))) return NotificationAddress::Invalid;
+    // An address the SMTP sender would refuse is invalid here already, so the
+    // engineer is told what is wrong with it instead of a server failure.
+    if (!mail::isSendableAddress(address)) return NotificationAddress::Invalid;
     return NotificationAddress::Usable;
 }
 

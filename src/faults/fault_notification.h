@@ -20,8 +20,9 @@ QString FaultNotificationBody(const FaultFormValues& shown);
 
 enum class NotificationAddress { Missing, Invalid, Usable };
 
-// Empty: Missing; no "@" anywhere: Invalid. Nothing else is checked here
-// (the SMTP sender has rules of its own).
+// Empty: Missing; no "@", or anything else the SMTP sender refuses to send
+// to (a control character or line break, a blank, "<" or ">", an empty local
+// or domain part): Invalid.
 NotificationAddress checkNotificationAddress(const QString& address);
 
 } // namespace qf

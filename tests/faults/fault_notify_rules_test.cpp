@@ -131,7 +131,9 @@ TEST(FaultNotification, StatusWordsAndAddressTest)
         {"", NotificationAddress::Missing},
         {" ", NotificationAddress::Invalid},
         {"jo.example.com", NotificationAddress::Invalid},
-        {"@", NotificationAddress::Usable},
+        {"@", NotificationAddress::Invalid},
+        {"jo@", NotificationAddress::Invalid},
+        {"jo@example.com\r\n", NotificationAddress::Invalid},
         {"jo@example.com", NotificationAddress::Usable},
     };
     for (const auto& c : cases)
