@@ -347,6 +347,18 @@ TEST_F(FaultPrintTest, PreviewOfALogThatCannotBeReportedFails)
     EXPECT_THAT(statusLines(), ElementsAre("Failed to print preview"));
 }
 
+TEST_F(FaultPrintTest, PreviewOfAReportFileThatIsNoTemplateFailsNamingTheFile)
+{
+    writeFileBytes(path(QStringLiteral("FAULT.RPT")), QByteArray("\xff\xfe<html>\x01\x02", 10));
+    openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
+    m_prompts->answerBox(BoxAnswer::Ok);
+    PrintPreviewFault();
+    expectOneBox(QStringLiteral("Unable to generate print preview for fault"), QStringLiteral("Print Preview Error"),
+                 BoxIcon::Exclamation);
+    EXPECT_EQ(statusLines(), (QStringList{"Report file " + path("FAULT.RPT") + " is not a report template",
+                                          "Failed to print preview"}));
+}
+
 TEST_F(FaultPrintTest, MainWindowCommandsRunPrintingOnceInstalled)
 {
     installStatisticsSubsystem();
