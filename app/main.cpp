@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include "core/mainwindow/start_up.h"
+#include "platform/ui/capslock.h"
+#include "platform/ui/qt_prompts.h"
 #include "subsystems.h"
 
 int main(int argc, char* argv[])
@@ -10,6 +12,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillfern"));
     QApplication::setApplicationName(QStringLiteral("Quillfern"));
+
+    // The rules ask the user and switch Caps Lock through these.
+    qf::installQtPrompts();
+    qf::installKeyboardCapsLock();
 
     // The subsystems put their commands and services in the core's hooks
     // before anything can call them.

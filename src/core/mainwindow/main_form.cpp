@@ -33,6 +33,7 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/qt_prompts.h"
 #include "platform/ui/twips.h"
 
 namespace qf {

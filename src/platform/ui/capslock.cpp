@@ -1,7 +1,10 @@
-#include "platform/capslock.h"
+#include "platform/ui/capslock.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+#include <optional>
+
+#include "platform/capslock.h"
 
 #ifdef QF_HAVE_X11
 #include <X11/XKBlib.h>
@@ -10,42 +13,6 @@
 #endif
 
 namespace qf {
-
-namespace {
-std::function<std::optional<bool>()>& readOverride()
-{
-    static std::function<std::optional<bool>()> f;
-    return f;
-}
-std::function<void(bool)>& writeOverride()
-{
-    static std::function<void(bool)> f;
-    return f;
-}
-
-std::optional<bool> keyboardCapsLockState();
-void setKeyboardCapsLockState(bool on);
-} // namespace
-
-std::optional<bool> capsLockState()
-{
-    return readOverride() ? readOverride()() : keyboardCapsLockState();
-}
-
-void setCapsLockState(bool on)
-{
-    if (writeOverride())
-        writeOverride()(on);
-    else
-        setKeyboardCapsLockState(on);
-}
-
-void setCapsLockBackend(std::function<std::optional<bool>()> read,
-                        std::function<void(bool)> write)
-{
-    readOverride() = std::move(read);
-    writeOverride() = std::move(write);
-}
 
 namespace {
 #ifdef QF_HAVE_X11
@@ -86,5 +53,7 @@ std::optional<bool> keyboardCapsLockState() { return std::nullopt; }
 void setKeyboardCapsLockState(bool) {}
 #endif
 } // namespace
+
+void installKeyboardCapsLock() { setCapsLockBackend(keyboardCapsLockState, setKeyboardCapsLockState); }
 
 } // namespace qf

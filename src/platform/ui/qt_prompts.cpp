@@ -1,4 +1,4 @@
-#include "platform/prompts.h"
+#include "platform/ui/qt_prompts.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -99,30 +99,17 @@ public:
     }
 };
 
-QtPrompts& qtPrompts()
-{
-    static QtPrompts instance;
-    return instance;
-}
-
-Prompts* g_installed = nullptr;
 QPointer<QWidget> g_owner;
 
 } // namespace
 
-Prompts& prompts() { return g_installed ? *g_installed : qtPrompts(); }
-void setPrompts(Prompts* p) { g_installed = p; }
+void installQtPrompts()
+{
+    static QtPrompts instance;
+    setPrompts(&instance);
+}
+
 void setPromptOwner(QWidget* owner) { g_owner = owner; }
 QWidget* promptOwner() { return g_owner.data(); }
-
-QString programTitle() { return QStringLiteral("Quillfern"); }
-
-QString boxTextForDisplay(const QString& text)
-{
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QChar('\r'), QChar('\n'));
-    return out;
-}
 
 } // namespace qf

@@ -4,11 +4,17 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/prompts.h"
+#include "platform/ui/qt_prompts.h"
 
 using namespace qf;
 
 namespace {
+
+class PromptsTest : public ::testing::Test {
+protected:
+    void SetUp() override { installQtPrompts(); }
+    void TearDown() override { setPrompts(nullptr); }
+};
 
 // Answers the input box that is about to open, after noting how it looks.
 struct InputBoxLook {
@@ -36,7 +42,7 @@ std::optional<QString> answerInputBox(const QString& prompt, const QString& titl
     return prompts().inputBox(prompt, title, QStringLiteral("default"));
 }
 
-TEST(PromptsTest, InputBoxShowsItsPromptAsPlainText)
+TEST_F(PromptsTest, InputBoxShowsItsPromptAsPlainText)
 {
     InputBoxLook look;
     const auto answer = answerInputBox(QStringLiteral("<b>Log</b> number\rof the fault"),
