@@ -1,8 +1,9 @@
 // Every Statistics menu entry over the full-size database: the list as the
-// program makes it (opening the database, counting the rows, reading every
-// row as the grid shows it) against the sqlite3 tool running the same query
-// with the same values through the qfsqlite extension (its start, loading
-// the extension and printing every row included). Printed at the end as one
+// program makes it (opening the database, taking the keys of its rows,
+// reading every row by those keys as the grid shows it) against the sqlite3
+// tool running the same query with the same values through the qfsqlite
+// extension (its start, loading the extension and printing every row
+// included). Printed at the end as one
 // table of ratios, each to stay within 2, with the slowest entry named.
 //   statistics_bench [benchmark options]   (QF_BENCH_DATABASE overrides the cached file)
 #include <benchmark/benchmark.h>
@@ -63,7 +64,7 @@ void List_Program(benchmark::State& state, const catalogue::Entry* entry)
         StatisticsRows list(bench::benchDatabasePath());
         list.run(query);
         rows = 0;
-        list.forEachRow(list.count(), [&rows](const QStringList& cells) {
+        list.forEachRow([&rows](const QStringList& cells) {
             benchmark::DoNotOptimize(cells.size());
             ++rows;
             return true;

@@ -4,6 +4,7 @@
 
 #include "faults/fault_history.h"
 #include "mail/mail_footer.h"
+#include "mail/smtp_rules.h"
 
 namespace qf {
 
@@ -24,7 +25,7 @@ QString notificationStatusWord(const QString& statusCode)
     return {};
 }
 
-QString FaultNotificationBody(const FaultNotice& notice)
+QString FaultNotificationBody(const FaultFormValues& shown)
 {
     QStringList lines{
         QStringLiteral("Dear Customer,"),
@@ -33,12 +34,12 @@ QString FaultNotificationBody(const FaultNotice& notice)
         QStringLiteral("This message is a notification confirming your fault detail and status."),
         QString(37, QLatin1Char('_')),
         QString(),
-        QStringLiteral("Log Number : ") + notice.logNumber,
-        QStringLiteral("Status : ") + notificationStatusWord(notice.status),
-        QStringLiteral("Date Logged : ") + notice.dateLogged,
-        QStringLiteral("Date Closed : ") + notice.dateClosed,
-        QStringLiteral("Engineer : ") + notice.engineer,
-        QStringLiteral("Problem : ") + notice.problemBrief,
+        QStringLiteral("Log Number : ") + shown.log.faultReferenceNo,
+        QStringLiteral("Status : ") + notificationStatusWord(shown.log.status),
+        QStringLiteral("Date Logged : ") + shown.dateLogged,
+        QStringLiteral("Date Closed : ") + shown.dateClosed,
+        QStringLiteral("Engineer : ") + shown.log.engineer,
+        QStringLiteral("Problem : ") + shown.log.faultProblem,
     };
     lines += MailFooterLines();
     return lines.join(QStringLiteral("\r\n"));
@@ -47,7 +48,9 @@ QString FaultNotificationBody(const FaultNotice& notice)
 NotificationAddress checkNotificationAddress(const QString& address)
 {
     if (address.isEmpty()) return NotificationAddress::Missing;
-    if (!address.contains(QLatin1Char('@'))) return NotificationAddress::Invalid;
+    // An address the SMTP sender would refuse is invalid here already, so the
+    // engineer is told what is wrong with it instead of a server failure.
+    if (!mail::isSendableAddress(address)) return NotificationAddress::Invalid;
     return NotificationAddress::Usable;
 }
 

@@ -51,15 +51,20 @@ std::optional<std::int16_t> statMessageCount(const QByteArray& reply);
 
 // What the responder takes from a retrieved message (the RETR reply as
 // received: status line, dot-doubled content, "." line). Only the header
-// block is read, through GMime: names without regard to case, folded lines
-// joined, encoded words decoded.
+// block is read: names without regard to case, folded lines joined, and of a
+// repeated Subject, Return-Path or From the first counts. GMime decodes the
+// encoded words and reads the addresses. A NUL or other control character
+// never cuts a value short.
 struct RetrievedHeaders {
     // The Return-Path address, else the From address; empty for the empty
     // return path "<>".
     std::optional<QString> address;
-    bool addressUnreadable = false; // a header was there but held no address
+    // A header was there but held no address (a control character in it
+    // counts as none).
+    bool addressUnreadable = false;
     std::optional<QString> subject; // decoded, blanks around it removed
-    // Auto-Submitted other than "no", or the empty return path.
+    // Auto-Submitted other than "no", Precedence bulk, list or junk, a
+    // List-Id, or the empty return path.
     bool automated = false;
     QString from; // the From address, for the log of an ignored message
 };

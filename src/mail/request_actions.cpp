@@ -101,9 +101,12 @@ QStringList carryOut(RequestCommand command, db::Recordset& log, const QString& 
                       : QStringLiteral("This fault log has now been re-opened.")};
     }
     case RequestCommand::Info: {
+        // The dates read as the fault windows and the notification show them.
+        const QString format = appState().DateFormat;
         QStringList lines{QStringLiteral("Status : ") + statusName(status),
-                          QStringLiteral("Date Logged : ") + log.text(f(field::DateLogged)),
-                          QStringLiteral("Date Closed : ") + log.text(f(field::DateClosed)), QString(),
+                          QStringLiteral("Date Logged : ") + showStoredDate(log.field(f(field::DateLogged)), format, true),
+                          QStringLiteral("Date Closed : ") + showStoredDate(log.field(f(field::DateClosed)), format, true),
+                          QString(),
                           QStringLiteral("Owned by Engineer : ") + log.text(f(field::Engineer)),
                           QStringLiteral("Problem Description : ") + log.text(f(field::FaultProblem))};
         const QString version = log.text(f(field::SoftwareVersion));

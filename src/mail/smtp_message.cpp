@@ -3,6 +3,7 @@
 #include <gmime/gmime.h>
 
 #include "mail/smtp_message.h"
+#include "mail/control_octets.h"
 #include "mail/gmime_init.h"
 
 #include <memory>
@@ -24,6 +25,27 @@ bool isAscii(const QString& text)
 {
     for (const QChar c : text)
         if (c.unicode() > 0x7f) return false;
+    return true;
+}
+
+// The longest line SMTP carries, without its CR LF.
+constexpr qsizetype kMaxLineOctets = 998;
+
+// True when the body (lines ended LF) can travel as it stands: no line
+// longer than SMTP carries, and no control character but the tab. Any other
+// body is sent quoted-printable, which keeps every line short and every
+// octet printable while the reader gets the text back unchanged.
+bool travelsAsItStands(const QByteArray& unixBody)
+{
+    qsizetype lineLength = 0;
+    for (const char c : unixBody) {
+        if (c == '\n') {
+            lineLength = 0;
+            continue;
+        }
+        if (isControlOctet(c)) return false;
+        if (++lineLength > kMaxLineOctets) return false;
+    }
     return true;
 }
 
@@ -57,6 +79,7 @@ QByteArray buildSmtpMessage(const OutgoingMail& mail)
     const QByteArray returnAddress = mail.returnAddress.toUtf8();
     const QByteArray subject = mail.subject.toUtf8();
     const QByteArray body = unixLines(mail.body);
+    const bool quotedPrintable = utf8 || !travelsAsItStands(body);
 
     // The part only holds the body and works out its own Content-* headers;
     // they are written at the head of the message in the order wanted.
@@ -65,8 +88,8 @@ QByteArray buildSmtpMessage(const OutgoingMail& mail)
     GPtr<GMimeStream> content(g_mime_stream_mem_new_with_buffer(body.constData(), static_cast<size_t>(body.size())));
     GPtr<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(content.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part.get(), wrapper.get());
-    g_mime_part_set_content_encoding(part.get(), utf8 ? GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE
-                                                      : GMIME_CONTENT_ENCODING_7BIT);
+    g_mime_part_set_content_encoding(part.get(), quotedPrintable ? GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE
+                                                                 : GMIME_CONTENT_ENCODING_7BIT);
 
     GPtr<GMimeMessage> message(g_mime_message_new(FALSE));
     GMimeObject* head = GMIME_OBJECT(message.get());
@@ -89,7 +112,7 @@ QByteArray buildSmtpMessage(const OutgoingMail& mail)
     g_mime_object_append_header(head, "Message-ID", messageId.constData(), nullptr);
     g_mime_object_append_header(head, "Auto-Submitted",
                                 mail.kind == MailKind::Reply ? "auto-replied" : "auto-generated", nullptr);
-    if (utf8) {
+    if (quotedPrintable) {
         const char* encoding = g_mime_object_get_header(GMIME_OBJECT(part.get()), "Content-Transfer-Encoding");
         if (!encoding) return {};
         g_mime_object_append_header(head, "Content-Transfer-Encoding", encoding, nullptr);

@@ -28,7 +28,10 @@ struct OutgoingMail {
 // and the return address) and Subject in that order, then Date, Message-ID
 // and Auto-Submitted. Pure ASCII mail is text/plain in us-ascii as it
 // stands; a subject or body beyond ASCII is sent as UTF-8 (an encoded-word
-// subject, a quoted-printable body). Empty when the message cannot be made.
+// subject, a quoted-printable body). An ASCII body with a line over 998
+// octets or a control character other than the tab is quoted-printable too,
+// so every line on the wire stays within SMTP's limit; long headers are
+// folded. Empty when the message cannot be made.
 QByteArray buildSmtpMessage(const OutgoingMail& mail);
 
 } // namespace qf::mail

@@ -45,23 +45,20 @@ void AdminRows::open(const QString& databasePath, const QString& tableName)
         }
     }
     if (m_key.isEmpty()) m_key = QStringLiteral("rowid");
-    m_pages.setQuery(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
-                         .arg(m_key, m_quoted.join(QStringLiteral(", ")), m_table, orderBy()),
-                     {});
-    recount();
+    setQuery();
+    m_pages.load(m_db->getHandle());
+}
+
+void AdminRows::setQuery()
+{
+    m_pages.setQuery(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(m_key, m_table, orderBy()), {},
+                     QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN").arg(m_key, m_quoted.join(QStringLiteral(", ")), m_table));
 }
 
 QString AdminRows::orderBy() const
 {
     if (m_sortField.isEmpty()) return m_key;
     return m_sortField + (m_descending ? QStringLiteral(" DESC, ") : QStringLiteral(", ")) + m_key;
-}
-
-void AdminRows::recount()
-{
-    db::Statement counting(m_db->getHandle(), QStringLiteral("SELECT count(*) FROM %1").arg(m_table));
-    db::StatementRun run(counting);
-    m_count = run->step() ? int(run->value(0).toLongLong()) : 0;
 }
 
 AdminRows::Row AdminRows::readRow(db::Statement& statement) const
@@ -83,15 +80,11 @@ AdminRows::Row AdminRows::readRow(db::Statement& statement) const
 
 const AdminRows::Row* AdminRows::row(int index)
 {
-    if (!m_db || index < 0 || index >= m_count) return nullptr;
+    if (!m_db) return nullptr;
     return m_pages.row(m_db->getHandle(), index, [this](db::Statement& s) { return readRow(s); });
 }
 
-void AdminRows::refresh()
-{
-    m_pages.clear();
-    recount();
-}
+void AdminRows::refresh() { m_pages.load(m_db->getHandle()); }
 
 void AdminRows::sortBy(int fieldIndex, bool descending)
 {
@@ -101,17 +94,16 @@ void AdminRows::sortBy(int fieldIndex, bool descending)
     const bool oldDescending = m_descending;
     m_sortField = m_quoted.at(fieldIndex);
     m_descending = descending;
-    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
-                            .arg(m_key, m_quoted.join(QStringLiteral(", ")), m_table, orderBy());
+    setQuery();
     try {
-        // Prepared first, so that a sort the engine refuses keeps the old order.
-        db::Statement check(m_db->getHandle(), sql);
+        // A sort the engine refuses keeps the old order and rows.
+        m_pages.load(m_db->getHandle());
     } catch (...) {
         m_sortField = oldField;
         m_descending = oldDescending;
+        setQuery();
         throw;
     }
-    m_pages.setQuery(sql, {});
 }
 
 QVariant AdminRows::storedValue(int fieldIndex, const QString& text) const
@@ -138,15 +130,18 @@ std::optional<int> AdminRows::find(int fieldIndex, const QString& text)
 {
     if (fieldIndex < 0 || fieldIndex >= m_fields.size())
         throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("No such column"));
-    const QString column = m_quoted.at(fieldIndex);
-    const QString sql = QStringLiteral("SELECT n FROM (SELECT row_number() OVER (ORDER BY %1) - 1 AS n, %2 AS v FROM %3) "
-                                       "WHERE v = ?1 COLLATE %4 ORDER BY n LIMIT 1")
-                            .arg(orderBy(), column, m_table, QLatin1String(db::kNoCaseCollation));
-    db::Statement search(m_db->getHandle(), sql);
+    // The rows that hold the value now; the first of them in the grid's order.
+    db::Statement search(m_db->getHandle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 COLLATE %4")
+                                                .arg(m_key, m_table, m_quoted.at(fieldIndex),
+                                                     QLatin1String(db::kNoCaseCollation)));
     search.bind(1, storedValue(fieldIndex, text));
+    std::optional<int> first;
     db::StatementRun run(search);
-    if (!run->step()) return std::nullopt;
-    return int(run->value(0).toLongLong());
+    while (run->step()) {
+        const std::optional<int> at = m_pages.indexOf(run->value(0).toLongLong());
+        if (at && (!first || *at < *first)) first = at;
+    }
+    return first;
 }
 
 void AdminRows::setCell(int index, int fieldIndex, const QString& text)
@@ -172,7 +167,7 @@ void AdminRows::removeRow(int index)
     db::StatementRun run(remove);
     run->step();
     if (run->changes() == 0) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("The row was removed meanwhile"));
-    refresh();
+    m_pages.removeAt(index);
 }
 
 AdminGridModel::AdminGridModel(QObject* parent) : QAbstractTableModel(parent) {}

@@ -1,10 +1,14 @@
 #pragma once
 // The rows of one table as the administration grid shows and changes them:
 // every field in the table's order (the hidden row-order key never shown),
-// in table order or sorted by one field, read a page at a time as they
-// scroll into view. Find and Sort run in the database. Cells are texts:
-// dates in DateFormat, Null as "". Edits are written as typed (dates read
-// by DateFormat) and checked by the database's own rules.
+// in table order or sorted by one field. The rows are held as a dynaset:
+// their keys are taken in order at open, at Refresh and at each Sort, and
+// rows are read a page at a time by those keys as they scroll into view, so
+// a row deleted elsewhere shows in its place as deleted (no cells) and one
+// added elsewhere appears at the next Refresh. Find and Sort run in the
+// database. Cells are texts: dates in DateFormat, Null as "". Edits are
+// written as typed (dates read by DateFormat) and checked by the database's
+// own rules.
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -14,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/db/paged_rows.h"
+#include "platform/db/keyed_rows.h"
 
 namespace SQLite {
 class Database;
@@ -35,23 +39,25 @@ public:
     AdminRows& operator=(const AdminRows&) = delete;
 
     // Opens the database file (never creating one) and the table, and
-    // counts its rows. Throws db::DbError (NoSuchTable for a name that
-    // names no table).
+    // takes the keys of its rows. Throws db::DbError (NoSuchTable for a name
+    // that names no table).
     void open(const QString& databasePath, const QString& tableName);
 
     const QStringList& fields() const { return m_fields; }
-    int count() const { return m_count; }
-    // The row at index (0-based); null when it is no longer there. Throws db::DbError.
+    // The number of rows the grid holds, deleted ones included.
+    int count() const { return m_pages.count(); }
+    // The row at index (0-based) as stored now; null when it was deleted
+    // since the keys were taken. Throws db::DbError.
     const Row* row(int index);
 
-    // Re-reads the rows (and their number), keeping the order.
+    // Takes the keys afresh, keeping the order.
     void refresh();
     // Orders the rows by one field (table order among equal values).
     // Throws db::DbError; the previous order stays then.
     void sortBy(int fieldIndex, bool descending);
-    // The position of the first row in the current order whose field
-    // equals text (letter case ignored; a date compared as typed in
-    // DateFormat); none when no row has it. Throws db::DbError.
+    // The position of the first row of the grid whose field equals text
+    // (letter case ignored; a date compared as typed in DateFormat); none
+    // when no row has it. Throws db::DbError.
     std::optional<int> find(int fieldIndex, const QString& text);
 
     // Writes one cell of a row; "" stores Null in a field that is no text.
@@ -63,7 +69,7 @@ public:
 
 private:
     QString orderBy() const;
-    void recount();
+    void setQuery();
     QVariant storedValue(int fieldIndex, const QString& text) const;
     Row readRow(db::Statement& statement) const;
 
@@ -75,8 +81,7 @@ private:
     QVector<int> m_kinds;      // per field: a FieldKind, or -1 when the design does not know it
     QString m_sortField;       // quoted; empty for table order
     bool m_descending = false;
-    int m_count = 0;
-    db::PagedRows<Row> m_pages;
+    db::KeyedRows<Row> m_pages;
 };
 
 // The grid's view of an AdminRows: one column per field headed by its name.

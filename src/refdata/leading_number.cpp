@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "core/database/numbers.h"
+
 namespace qf {
 
 namespace {
@@ -104,9 +106,7 @@ std::optional<std::int16_t> leadingInteger16(QStringView text) { return toIntege
 
 QVariant leadingNumberValue(QStringView text)
 {
-    const double value = leadingNumber(text);
-    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 9.0e15) return qlonglong(value);
-    return value;
+    return storedNumber(leadingNumber(text));
 }
 
 } // namespace qf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/database/numbers.h"
 #include "core/database/connection.h"
 #include "core/database/schema.h"
 #include "core/log/status_log.h"
@@ -77,11 +78,10 @@ void deleteFault(db::DataSource& source, const DeleteChoice& choice)
         customers.FindFirst({{latin(CustomerId), customerId}});
         if (!customers.NoMatch() && !customers.isNull(latin(NoCalls))) {
             const double calls = customers.field(latin(NoCalls)).toDouble();
-            if (calls > 0) {
-                const double lowered = std::max(0.0, calls - 1);
+            // A stored count beyond any count (not finite, 1e300) is left as it is.
+            if (isNumberFieldValue(calls) && calls > 0) {
                 customers.Edit();
-                customers.setField(latin(NoCalls), lowered == qlonglong(lowered) ? QVariant(qlonglong(lowered))
-                                                                                  : QVariant(lowered));
+                customers.setField(latin(NoCalls), storedNumber(std::max(0.0, calls - 1)));
                 customers.Update();
             }
         }

@@ -8,9 +8,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStringDecoder>
 #include <QTextDocument>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/log/services.h"
 #include "core/log/status_log.h"
@@ -74,13 +76,44 @@ QString activeLogNumber()
     return *number;
 }
 
+// The report file cannot be used; the status line names it.
+class ReportFileError : public ReportError {
+public:
+    explicit ReportFileError(const QString& line) : ReportError(line.toStdString()), statusLine(line) {}
+    QString statusLine;
+};
+
+bool isTextCharacter(QChar c)
+{
+    return !c.isNull() && (c.category() != QChar::Other_Control || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f');
+}
+
+// The report file's text, when it is a report template: valid UTF-8, no
+// control characters but tabs and line and page breaks, and the markup of
+// a page. Any other file (a report of another program, random bytes) would
+// print as a page of garbage.
+QString reportTemplateAt(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportFileError(QStringLiteral("Report file ") + path + QStringLiteral(" not found"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(file.readAll());
+    if (utf8.hasError() || !std::all_of(text.cbegin(), text.cend(), isTextCharacter) || !Qt::mightBeRichText(text))
+        throw ReportFileError(QStringLiteral("Report file ") + path + QStringLiteral(" is not a report template"));
+    return text;
+}
+
 // The filled report page of a fault log.
 QString reportPageFor(const QString& logNumber)
 {
-    QFile file(faultReportPath());
-    if (!file.open(QIODevice::ReadOnly)) throw ReportError("report file not found: " + file.fileName().toStdString());
-    const QString reportTemplate = QString::fromUtf8(file.readAll());
-    return FaultReportPage(reportTemplate, settings().DatabaseLocation, logNumber, appState().DateFormat);
+    return FaultReportPage(reportTemplateAt(faultReportPath()), settings().DatabaseLocation, logNumber,
+                           appState().DateFormat);
+}
+
+void logReportFileFailure(const std::exception& error)
+{
+    if (const auto* file = dynamic_cast<const ReportFileError*>(&error)) LogStatus(file->statusLine);
 }
 
 } // namespace
@@ -147,10 +180,13 @@ void PrintFault()
         page.setHtml(reportPageFor(number));
         QPrinter& printer = reportPrinter();
         if (!printerReady(printer)) throw NoPrinterError();
+        // The document's title (a PDF's) is the log number.
+        printer.setDocName(number);
         page.print(&printer);
         if (printer.printerState() == QPrinter::Error) throw ReportError("the printer refused the report");
     } catch (const std::exception& error) {
         const bool noPrinter = dynamic_cast<const NoPrinterError*>(&error) != nullptr;
+        logReportFileFailure(error);
         messageBox(noPrinter ? QStringLiteral("No printer selected") : QStringLiteral("Unable to print fault"),
                    BoxIcon::Exclamation, QStringLiteral("Print Error"));
         LogStatus(QStringLiteral("Failed to print fault ") + number);
@@ -167,21 +203,24 @@ void PrintPreviewFault()
         return;
     }
     try {
+        const QString number = activeLogNumber();
         QTextDocument page;
-        page.setHtml(reportPageFor(activeLogNumber()));
+        page.setHtml(reportPageFor(number));
         // The title is the one set on the fault window's report control.
         QString title = QString::fromLatin1(kPreviewTitle);
         if (const QObject* report = activeWindowOrThrow().findChild<QObject*>(QStringLiteral("CrystalReport"))) {
             const QString set = report->property("WindowTitle").toString();
             if (!set.isEmpty()) title = set;
         }
+        reportPrinter().setDocName(number);
         QPrintPreviewDialog preview(&reportPrinter(), promptOwner());
         preview.setObjectName(QStringLiteral("FaultPrintPreview"));
         preview.setWindowTitle(title);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                          [&page](QPrinter* printer) { page.print(printer); });
         preview.exec();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logReportFileFailure(error);
         messageBox(QStringLiteral("Unable to generate print preview for fault"), BoxIcon::Exclamation,
                    QStringLiteral("Print Preview Error"));
         LogStatus(QStringLiteral("Failed to print preview"));

@@ -5,8 +5,10 @@
 #include <QVariant>
 #include <optional>
 
+#include "core/database/codes.h"
 #include "core/database/dates.h"
 #include "core/database/schema.h"
+#include "faults/fault_notification.h"
 #include "platform/db/data_source.h"
 
 namespace qf {
@@ -59,11 +61,26 @@ std::optional<RowValues> findRow(const QString& databasePath, const QString& tab
     return values;
 }
 
-QString shownValue(const QVariant& value, FieldKind kind, const QString& dateFormat)
+// The codes print as words: the status as the fault notification names it,
+// the contract flag as on contract or not. A status of no known kind prints
+// as stored.
+QString codeWord(const TableDef& def, const FieldDef& f, const QString& code)
+{
+    if (code.isEmpty()) return code;
+    if (qstrcmp(def.name, table::Faults) == 0 && qstrcmp(f.name, field::Status) == 0) {
+        const QString word = notificationStatusWord(code);
+        return word.isEmpty() ? code : word;
+    }
+    if (qstrcmp(def.name, table::Customer) == 0 && qstrcmp(f.name, field::Contract) == 0)
+        return isOnContract(code) ? QStringLiteral("On contract") : QStringLiteral("Not on contract");
+    return code;
+}
+
+QString shownValue(const QVariant& value, const TableDef& def, const FieldDef& f, const QString& dateFormat)
 {
     if (!value.isValid()) return {};
-    if (kind == FieldKind::Date || kind == FieldKind::DateTime) return showStoredDate(value, dateFormat, false);
-    return value.toString();
+    if (f.kind == FieldKind::Date || f.kind == FieldKind::DateTime) return showStoredDate(value, dateFormat, false);
+    return codeWord(def, f, value.toString());
 }
 
 // Text as it reads in the page: markup escaped, every line break kept
@@ -114,7 +131,8 @@ QString FaultReportPage(const QString& reportTemplate, const QString& databasePa
 
         const std::optional<RowValues>& row = rowOf(*def);
         const QString value =
-            row ? shownValue(row->value(QString::fromLatin1(fieldDef->name).toLower()), fieldDef->kind, dateFormat) : QString();
+            row ? shownValue(row->value(QString::fromLatin1(fieldDef->name).toLower()), *def, *fieldDef, dateFormat)
+                : QString();
         page += reportTemplate.mid(done, match.capturedStart() - done);
         page += pageText(value);
         done = match.capturedEnd();

@@ -59,9 +59,9 @@ class WindowList final : public ExportList {
 public:
     explicit WindowList(frmStatistics& window) : m_window(window) {}
     QStringList captions() override { return m_window.columnCaptions(); }
-    void forEachRow(int rowCount, const std::function<void(const QStringList&)>& visit) override
+    int forEachRow(const std::function<void(const QStringList&)>& visit) override
     {
-        m_window.forEachRow(rowCount, visit);
+        return m_window.forEachRow(visit);
     }
     void showFirstRow() override { m_window.moveTo(0); }
 
@@ -202,18 +202,13 @@ QStringList frmStatistics::columnCaptions() const
 
 QStringList frmStatistics::rowTexts(int row) const { return m_model->rowTexts(row); }
 
-void frmStatistics::forEachRow(int count, const std::function<void(const QStringList&)>& visit) const
+int frmStatistics::forEachRow(const std::function<void(const QStringList&)>& visit) const
 {
-    int read = 0;
-    if (m_model->rows()) {
-        m_model->rows()->forEachRow(count, [&](const QStringList& cells) {
-            ++read;
-            visit(cells);
-            return true;
-        });
-    }
-    if (read < count)
-        throw db::DbError(db::ErrorCode::NoCurrentRow, QStringLiteral("The list holds fewer rows than it counted"));
+    if (!m_model->rows()) return 0;
+    return m_model->rows()->forEachRow([&](const QStringList& cells) {
+        visit(cells);
+        return true;
+    });
 }
 
 void frmStatistics::mnuActionOpen_Click()
@@ -223,9 +218,10 @@ void frmStatistics::mnuActionOpen_Click()
         const int row = currentRow();
         if (row < 0) throw std::runtime_error("no current row");
         m_grid->setCurrentIndex(m_model->index(row, 0));
-        const QStringList cells = m_model->rowTexts(row);
-        if (cells.isEmpty()) throw std::runtime_error("the row cannot be read");
-        const QString key = cells.first();
+        // A row deleted elsewhere since the list was read still has the key
+        // it was listed with; the window it opens reports that it is gone.
+        if (!m_model->rows()) throw std::runtime_error("no rows");
+        const QString key = m_model->rows()->keyText(row);
 
         if (m_recordKind == kFaultRows) {
             LogStatus(QStringLiteral("Attempting to open fault ") + key + QStringLiteral(" from statistics screen"));
@@ -259,13 +255,13 @@ void frmStatistics::mnuActionOpen_Click()
 void frmStatistics::mnuDataExportExcel_Click()
 {
     WindowList list(*this);
-    ExportToSpreadsheet(list, m_matchCount);
+    ExportToSpreadsheet(list);
 }
 
 void frmStatistics::mnuDataExportFile_Click()
 {
     WindowList list(*this);
-    ExportToFile(list, m_matchCount);
+    ExportToFile(list);
 }
 
 void frmStatistics::mnuDataRefresh_Click()

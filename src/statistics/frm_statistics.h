@@ -43,17 +43,17 @@ public:
     // Runs whenever the window becomes the active child.
     void Form_Activate();
 
-    // What the exports read: what a row is, the number of rows shown, the
+    // What the exports read: what a row is, the number of rows listed, the
     // column captions in order, and the rows' cells as the grid shows them.
     int RecordKind() const { return m_recordKind; }
     int MatchCount() const { return m_matchCount; }
     QStringList columnCaptions() const;
     // The cells of one row (0-based); empty when it cannot be read.
     QStringList rowTexts(int row) const;
-    // Reads count rows from the first in one pass and hands each to visit.
-    // Throws (db::DbError) when a row cannot be read, also when fewer rows
-    // than that are there any more.
-    void forEachRow(int count, const std::function<void(const QStringList&)>& visit) const;
+    // Hands every row the list holds to visit, in its order, as the grid
+    // shows them, leaving out rows deleted since the list was read; returns
+    // how many were left out. Throws (db::DbError) when a row cannot be read.
+    int forEachRow(const std::function<void(const QStringList&)>& visit) const;
     // The list's title as given to SetFilter ("" before).
     QString listCaption() const { return m_caption; }
 

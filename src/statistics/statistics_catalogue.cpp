@@ -5,6 +5,7 @@
 
 #include "core/database/codes.h"
 #include "core/database/dates.h"
+#include "core/database/numbers.h"
 #include "core/database/schema.h"
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
@@ -229,9 +230,9 @@ QVariant callsNumber(const QString& typed)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(typed.trimmed(), &ok);
-    if (!ok) return {};
-    if (value == double(qlonglong(value))) return qlonglong(value);
-    return value;
+    // 1e300, nan or inf is no number of calls: it selects nothing.
+    if (!ok || !isNumberFieldValue(value)) return {};
+    return storedNumber(value);
 }
 
 QString engineerOf(const Entry& entry, const std::vector<QString>& answers)
@@ -339,8 +340,15 @@ StatisticsQuery buildQuery(const Entry& entry, const std::vector<QString>& answe
         }
     }
 
-    query.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
-    if (!where.isEmpty()) query.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // A joined row is the row of the second table with its partner: every
+    // join finds at most one row of the first table by its unique identifier.
+    const QString rowKey = quoted(source.right ? source.right : source.left) + QStringLiteral(".rowid");
+    const QString columns = select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
+    const QString selection = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    query.sql = QStringLiteral("SELECT ") + columns + selection;
+    query.keyedSql = QStringLiteral("SELECT ") + rowKey + QStringLiteral(" AS qf_key, ") + columns + selection;
+    query.pageSql = QStringLiteral("SELECT ") + rowKey + QStringLiteral(", ") + columns + QStringLiteral(" WHERE ") +
+                    rowKey + QStringLiteral(" IN");
     return query;
 }
 

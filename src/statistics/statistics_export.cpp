@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
@@ -27,8 +28,13 @@ bool needsQuotes(const QString& field)
 // rather than failing the whole export.
 constexpr qsizetype kCellTextLimit = 32767;
 
-QByteArray cellText(const QString& text)
+// A cell's text: every line break one line feed, which spreadsheet programs
+// show as a break inside the cell (a carriage return would be kept as an
+// escape that several of them show as it stands).
+QByteArray cellText(QString text)
 {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n\r|\r"));
+    text.replace(lineBreak, QStringLiteral("\n"));
     if (text.size() <= kCellTextLimit) return text.toUtf8();
     qsizetype end = kCellTextLimit;
     if (text.at(end - 1).isHighSurrogate()) --end;
@@ -46,14 +52,26 @@ struct Workbook {
     }
 };
 
-void writeRow(lxw_worksheet* sheet, lxw_row_t row, const QStringList& cells)
+// Every cell of the row is written. The workbook cannot hold an empty text
+// as a value, so an empty cell is written as a cell formatted as text that
+// holds nothing, which every reader reads as the empty text.
+void writeRow(lxw_worksheet* sheet, lxw_format* textFormat, lxw_row_t row, const QStringList& cells)
 {
     for (qsizetype c = 0; c < cells.size(); ++c) {
-        const lxw_error error =
-            worksheet_write_string(sheet, row, lxw_col_t(c), cellText(cells.at(c)).constData(), nullptr);
+        const QByteArray text = cellText(cells.at(c));
+        const lxw_error error = text.isEmpty()
+                                    ? worksheet_write_blank(sheet, row, lxw_col_t(c), textFormat)
+                                    : worksheet_write_string(sheet, row, lxw_col_t(c), text.constData(), textFormat);
         if (error != LXW_NO_ERROR)
             throw ExportError(std::string("cell not written: ") + lxw_strerror(error));
     }
+}
+
+// The status line of an export that left rows out: how many.
+QString leftOutText(int leftOut)
+{
+    return QStringLiteral(", leaving out ") + QString::number(leftOut) +
+           (leftOut == 1 ? QStringLiteral(" row") : QStringLiteral(" rows")) + QStringLiteral(" deleted meanwhile");
 }
 
 void returnToProgramFolder()
@@ -80,7 +98,7 @@ QString exportLine(const QStringList& fields)
     return line;
 }
 
-void writeExportFile(const QString& path, ExportList& list, int rowCount)
+int writeExportFile(const QString& path, ExportList& list)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -91,31 +109,36 @@ void writeExportFile(const QString& path, ExportList& list, int rowCount)
             throw ExportError("export file not written: " + file.errorString().toStdString());
     };
     writeLine(list.captions());
-    list.forEachRow(rowCount, writeLine);
+    const int leftOut = list.forEachRow(writeLine);
     list.showFirstRow();
     if (!file.flush()) throw ExportError("export file not written: " + file.errorString().toStdString());
+    return leftOut;
 }
 
-void writeExportWorkbook(const QString& path, ExportList& list, int rowCount)
+int writeExportWorkbook(const QString& path, ExportList& list)
 {
     Workbook workbook;
     workbook.book = workbook_new(QFile::encodeName(path).constData());
     if (!workbook.book) throw ExportError("workbook not created");
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.book, kExportSheetName);
     if (!sheet) throw ExportError("worksheet not added");
+    lxw_format* textFormat = workbook_add_format(workbook.book);
+    if (!textFormat) throw ExportError("cell format not added");
+    format_set_num_format(textFormat, "@");
 
-    writeRow(sheet, 0, list.captions());
+    writeRow(sheet, textFormat, 0, list.captions());
     lxw_row_t row = 0;
-    list.forEachRow(rowCount, [&](const QStringList& cells) { writeRow(sheet, ++row, cells); });
+    const int leftOut = list.forEachRow([&](const QStringList& cells) { writeRow(sheet, textFormat, ++row, cells); });
     list.showFirstRow();
 
     lxw_workbook* book = workbook.book;
     workbook.book = nullptr;
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR) throw ExportError(std::string("workbook not written: ") + lxw_strerror(error));
+    return leftOut;
 }
 
-void ExportToFile(ExportList& list, int rowCount)
+void ExportToFile(ExportList& list)
 {
     LogStatus(QStringLiteral("Attemping to export data to file"));
     FileDialogRequest request;
@@ -124,8 +147,9 @@ void ExportToFile(ExportList& list, int rowCount)
     const std::optional<QString> chosen = prompts().saveFileName(request);
     if (!chosen || chosen->isEmpty()) return;
 
+    int leftOut = 0;
     try {
-        writeExportFile(*chosen, list, rowCount);
+        leftOut = writeExportFile(*chosen, list);
     } catch (const std::exception&) {
         returnToProgramFolder();
         messageBox(QStringLiteral("Failed to export to file"), BoxIcon::Exclamation, QStringLiteral("Export error"));
@@ -133,10 +157,11 @@ void ExportToFile(ExportList& list, int rowCount)
         return;
     }
     returnToProgramFolder();
-    LogStatus(QStringLiteral("Exported data to ") + *chosen + QStringLiteral(" successfully"));
+    LogStatus(QStringLiteral("Exported data to ") + *chosen +
+              (leftOut == 0 ? QStringLiteral(" successfully") : leftOutText(leftOut)));
 }
 
-void ExportToSpreadsheet(ExportList& list, int rowCount)
+void ExportToSpreadsheet(ExportList& list)
 {
     const QString program = settings().ExcelPath;
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
@@ -147,6 +172,7 @@ void ExportToSpreadsheet(ExportList& list, int rowCount)
     LogStatus(QStringLiteral("Attemping to export data to Excel"));
 
     QString workbookPath;
+    int leftOut = 0;
     try {
         // A fresh workbook per export, left behind for the spreadsheet
         // program, which may still be reading it long after we return.
@@ -156,7 +182,7 @@ void ExportToSpreadsheet(ExportList& list, int rowCount)
         workbookPath = placeholder.fileName();
         placeholder.close();
 
-        writeExportWorkbook(workbookPath, list, rowCount);
+        leftOut = writeExportWorkbook(workbookPath, list);
         // Started on every export, also when a copy is running already; the
         // workbook is its one argument, never passed through a shell.
         if (!QProcess::startDetached(program, {workbookPath})) throw ExportError("spreadsheet program not started");
@@ -167,7 +193,8 @@ void ExportToSpreadsheet(ExportList& list, int rowCount)
         LogStatus(QStringLiteral("Excel communications error"));
         return;
     }
-    LogStatus(QStringLiteral("Exported data to Excel successfully"));
+    LogStatus(QStringLiteral("Exported data to Excel") +
+              (leftOut == 0 ? QStringLiteral(" successfully") : leftOutText(leftOut)));
 }
 
 } // namespace qf

@@ -19,10 +19,11 @@ public:
     virtual ~ExportList() = default;
     // The column captions, in the list's order.
     virtual QStringList captions() = 0;
-    // Hands the first rowCount rows to visit in the list's order, each as its
-    // cell texts in the column order, as the list shows them. Passes on what
-    // visit throws.
-    virtual void forEachRow(int rowCount, const std::function<void(const QStringList&)>& visit) = 0;
+    // Hands every row the list holds to visit in the list's order, each as
+    // its cell texts in the column order, as the list shows them; a row
+    // deleted since the list was read is left out. Returns the number left
+    // out. Passes on what visit throws.
+    virtual int forEachRow(const std::function<void(const QStringList&)>& visit) = 0;
     // Makes the first row the list's current row again.
     virtual void showFirstRow() = 0;
 };
@@ -39,23 +40,25 @@ public:
 QString exportLine(const QStringList& fields);
 
 // Writes the export file at path (created, or emptied when it exists; the
-// name is used as given): the captions, then rowCount rows from the first,
-// each line ending CR LF. Leaves the list on its first row. Throws
-// ExportError when the file cannot be written (lines already written stay),
-// and passes on what the list throws.
-void writeExportFile(const QString& path, ExportList& list, int rowCount);
+// name is used as given): the captions, then the list's rows, each line
+// ending CR LF. Leaves the list on its first row and returns the number of
+// deleted rows left out. Throws ExportError when the file cannot be written
+// (lines already written stay), and passes on what the list throws.
+int writeExportFile(const QString& path, ExportList& list);
 
 // The name of the workbook's one worksheet.
 inline constexpr const char* kExportSheetName = "Sheet1";
 
 // Writes the workbook at path: one worksheet "Sheet1", the captions in row 1
-// and the list's row r in row r + 1, every cell a text. Leaves the list on
-// its first row. Throws ExportError when the workbook cannot be written.
-void writeExportWorkbook(const QString& path, ExportList& list, int rowCount);
+// and the list's rows below, every cell a text cell, an empty one included;
+// a line break in a cell is one line feed. Leaves the list on its first row
+// and returns the number of deleted rows left out. Throws ExportError when
+// the workbook cannot be written.
+int writeExportWorkbook(const QString& path, ExportList& list);
 
 // The two export commands of the statistics window, each with its boxes
-// and status lines. rowCount is the number of rows the window counts.
-void ExportToFile(ExportList& list, int rowCount);
-void ExportToSpreadsheet(ExportList& list, int rowCount);
+// and status lines; "successfully" only when every row was written.
+void ExportToFile(ExportList& list);
+void ExportToSpreadsheet(ExportList& list);
 
 } // namespace qf

@@ -21,11 +21,6 @@ std::optional<FieldKind> dateKindOf(const QString& column)
     return std::nullopt;
 }
 
-void bindAll(db::Statement& statement, const QVector<QVariant>& values)
-{
-    for (int i = 0; i < values.size(); ++i) statement.bind(i + 1, values.at(i));
-}
-
 } // namespace
 
 StatisticsRows::StatisticsRows(QString databasePath) : m_path(std::move(databasePath)) {}
@@ -46,13 +41,11 @@ void StatisticsRows::close()
 void StatisticsRows::run(const StatisticsQuery& query, const QString& filter)
 {
     ensureOpen();
-    m_pages.clear();
-    m_query = query;
-    m_sql = query.sql;
-    if (!filter.trimmed().isEmpty())
-        m_sql = QStringLiteral("SELECT * FROM (") + query.sql + QStringLiteral(") WHERE ") + filter;
+    const bool filtered = !filter.trimmed().isEmpty();
+    const QString sql =
+        filtered ? QStringLiteral("SELECT * FROM (") + query.sql + QStringLiteral(") WHERE ") + filter : query.sql;
 
-    db::Statement shape(m_db->getHandle(), m_sql);
+    db::Statement shape(m_db->getHandle(), sql);
     QString rest = shape.trailingText();
     rest.remove(QLatin1Char(';'));
     if (!rest.trimmed().isEmpty())
@@ -67,25 +60,29 @@ void StatisticsRows::run(const StatisticsQuery& query, const QString& filter)
         isDate << kind.has_value();
         withTime << (kind == FieldKind::DateTime);
     }
+    if (columns.isEmpty()) throw db::DbError(db::ErrorCode::Other, QStringLiteral("A list has columns"));
 
-    db::Statement counting(m_db->getHandle(), QStringLiteral("SELECT count(*) FROM (") + m_sql + QLatin1Char(')'));
-    bindAll(counting, m_query.values);
-    db::StatementRun run(counting);
-    const int count = run->step() ? int(run->value(0).toLongLong()) : 0;
+    // The keys and, for Open Record on a row deleted later, each row's first cell.
+    QString keys = QStringLiteral("SELECT qf_key, ") + db::quoteIdentifier(columns.first()) + QStringLiteral(" FROM (") +
+                   query.keyedSql + QLatin1Char(')');
+    if (filtered) keys += QStringLiteral(" WHERE ") + filter;
+    db::KeyedRows<QStringList> pages;
+    pages.setQuery(keys, query.values, query.pageSql);
+    pages.load(m_db->getHandle());
 
-    m_pages.setQuery(m_sql, m_query.values);
+    m_pages = std::move(pages);
     m_columns = columns;
     m_isDate = isDate;
     m_withTime = withTime;
-    m_count = count;
 }
 
 QStringList StatisticsRows::cellsOf(db::Statement& statement) const
 {
+    // Column 0 is the row's key.
     QStringList cells;
     const QString format = appState().DateFormat;
     for (int c = 0; c < m_columns.size(); ++c) {
-        const QVariant value = statement.value(c);
+        const QVariant value = statement.value(c + 1);
         if (!value.isValid())
             cells << QString();
         else if (m_isDate.value(c))
@@ -98,22 +95,31 @@ QStringList StatisticsRows::cellsOf(db::Statement& statement) const
 
 QStringList StatisticsRows::row(int index)
 {
-    if (index < 0 || index >= m_count) return {};
+    if (index < 0 || index >= count()) return {};
     ensureOpen();
     const QStringList* cells =
         m_pages.row(m_db->getHandle(), index, [this](db::Statement& statement) { return cellsOf(statement); });
     return cells ? *cells : QStringList();
 }
 
-void StatisticsRows::forEachRow(int limit, const std::function<bool(const QStringList&)>& visit)
+QString StatisticsRows::keyText(int index)
 {
-    if (limit <= 0) return;
-    ensureOpen();
-    db::Statement statement(m_db->getHandle(), m_sql);
-    bindAll(statement, m_query.values);
-    db::StatementRun run(statement);
-    for (int n = 0; n < limit && run->step(); ++n)
-        if (!visit(cellsOf(statement))) break;
+    const QStringList cells = row(index);
+    return cells.isEmpty() ? m_pages.label(index) : cells.first();
+}
+
+int StatisticsRows::forEachRow(const std::function<bool(const QStringList&)>& visit)
+{
+    int leftOut = 0;
+    for (int i = 0; i < count(); ++i) {
+        const QStringList cells = row(i);
+        if (cells.isEmpty()) {
+            ++leftOut;
+            continue;
+        }
+        if (!visit(cells)) break;
+    }
+    return leftOut;
 }
 
 StatisticsModel::StatisticsModel(QObject* parent) : QAbstractTableModel(parent) {}

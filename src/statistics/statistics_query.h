@@ -1,11 +1,12 @@
 #pragma once
-// The rows of one statistics list, read from the database as they are
-// needed. Running the query counts its rows and learns its columns; rows are
-// then read a page at a time, each page by a statement of its own that is
-// finished before the read returns, so an open list never keeps the
-// database locked against other workstations. Rows come in the order the
-// database returns them; cells are the texts the list shows (dates in
-// DateFormat, Null as "").
+// The rows of one statistics list, held as a dynaset: running the query
+// takes the keys of its rows in the order the database returns them, and
+// learns its columns; rows are then read a page at a time by those keys,
+// each page by a statement of its own that is finished before the read
+// returns, so an open list never keeps the database locked against other
+// workstations. A row deleted elsewhere since the run stays in its place,
+// shown as deleted (no cells); a row added elsewhere appears at the next
+// run. Cells are the texts the list shows (dates in DateFormat, Null as "").
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -15,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/db/paged_rows.h"
+#include "platform/db/keyed_rows.h"
 #include "statistics/statistics_catalogue.h"
 
 namespace SQLite {
@@ -32,23 +33,28 @@ public:
     StatisticsRows& operator=(const StatisticsRows&) = delete;
 
     // Opens the database (read-only; never creates a file), checks that the
-    // query is one statement that only reads, counts its rows and reads its
-    // column names. A non-empty filter is a further condition on the
-    // query's rows. Throws db::DbError.
+    // query is one statement that only reads, reads its column names and
+    // takes the keys of its rows. A non-empty filter is a further condition
+    // on the query's rows. Throws db::DbError.
     void run(const StatisticsQuery& query, const QString& filter = {});
     // Closes the database; count() and the columns stay as they were.
     void close();
 
-    int count() const { return m_count; }
+    // The number of rows the list holds, deleted ones included.
+    int count() const { return m_pages.count(); }
     const QStringList& columns() const { return m_columns; }
 
-    // The cells of one row (0-based); empty when the row is no longer there
-    // (rows removed elsewhere since the count). Throws db::DbError.
+    // The cells of one row (0-based) as stored now; empty for a row deleted
+    // since the run, or past the end. Throws db::DbError.
     QStringList row(int index);
-    // Reads the rows from the first, at most limit of them, in one pass, and
-    // hands each to visit; stops early when visit returns false. Throws
-    // db::DbError.
-    void forEachRow(int limit, const std::function<bool(const QStringList&)>& visit);
+    // The row's key, its first cell; for a row deleted since the run, the
+    // first cell as it was then. Throws db::DbError.
+    QString keyText(int index);
+    // Hands every row the list holds that is still there to visit, in the
+    // list's order, stopping early when visit returns false; returns the
+    // number of rows left out because they were deleted since the run.
+    // Throws db::DbError.
+    int forEachRow(const std::function<bool(const QStringList&)>& visit);
 
 private:
     void ensureOpen();
@@ -56,13 +62,10 @@ private:
 
     QString m_path;
     std::unique_ptr<SQLite::Database> m_db;
-    StatisticsQuery m_query;
-    QString m_sql;  // the query with the filter applied
-    int m_count = 0;
     QStringList m_columns;
     QVector<bool> m_withTime;  // per column: a date column, with its time
     QVector<bool> m_isDate;
-    db::PagedRows<QStringList> m_pages;
+    db::KeyedRows<QStringList> m_pages;
 };
 
 // The grid's view of a StatisticsRows: one column per column of the query,

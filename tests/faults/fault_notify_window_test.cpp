@@ -119,9 +119,18 @@ protected:
 };
 std::unique_ptr<SmtpSink> FaultNotifyWindowTest::s_sink;
 
-QString asReceived(const FaultNotice& notice)
+// The mail text of a notification of what a window shows.
+QString asReceived(const QString& number, const QString& status, const QString& dateLogged,
+                   const QString& dateClosed, const QString& engineer, const QString& problemBrief)
 {
-    return FaultNotificationBody(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    FaultFormValues shown;
+    shown.log.faultReferenceNo = number;
+    shown.log.status = status;
+    shown.dateLogged = dateLogged;
+    shown.dateClosed = dateClosed;
+    shown.log.engineer = engineer;
+    shown.log.faultProblem = problemBrief;
+    return FaultNotificationBody(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 TEST_F(FaultNotifyWindowTest, NewWindowSendsWhatItShowsAndRecordsTheSending)
@@ -133,8 +142,8 @@ TEST_F(FaultNotifyWindowTest, NewWindowSendsWhatItShowsAndRecordsTheSending)
     const QString logged = w->control<QLineEdit>(QStringLiteral("FaultDateLogged"))->text();
     m_main->mnuFaultsEmail_Click();
 
-    EXPECT_EQ(receivedText(), asReceived({QStringLiteral("QF10000"), QStringLiteral("O"), logged, QString(),
-                                          QStringLiteral("AB"), QStringLiteral(" printer jams ")}));
+    EXPECT_EQ(receivedText(), asReceived(QStringLiteral("QF10000"), QStringLiteral("O"), logged, QString(),
+                                         QStringLiteral("AB"), QStringLiteral(" printer jams ")));
     EXPECT_EQ(s_sink->received()[0].rcptTo, QStringList{kAddress});
     EXPECT_EQ(lastHistoryRow(*w), "Email notification sent to " + kAddress);
     EXPECT_EQ(appState().MailInProgress, 0);
@@ -157,9 +166,9 @@ TEST_F(FaultNotifyWindowTest, OpenWindowSendsItsOpenedLogWhateverTheFindBoxHolds
     w->control<QRadioButton>(QStringLiteral("FaultAwaitingRadio"))->setChecked(true);
     w->SendNotification();
 
-    EXPECT_EQ(receivedText(), asReceived({QStringLiteral("QF10007"), QStringLiteral("A"),
-                                          QStringLiteral("14/12/26 09:30"), QStringLiteral("15/12/26 14:03"),
-                                          QStringLiteral("CD"), QStringLiteral("disk full")}));
+    EXPECT_EQ(receivedText(), asReceived(QStringLiteral("QF10007"), QStringLiteral("A"),
+                                         QStringLiteral("14/12/26 09:30"), QStringLiteral("15/12/26 14:03"),
+                                         QStringLiteral("CD"), QStringLiteral("disk full")));
     EXPECT_EQ(lastHistoryRow(*w), "Email notification sent to " + kAddress);
     EXPECT_EQ(appState().MailInProgress, 0);
 }
@@ -170,6 +179,9 @@ TEST_F(FaultNotifyWindowTest, UnusableAddressesAndFailedSendsAddNoRow)
     ScriptedServer refusing({Turn{"220 ready\r\n"}, Turn{"250 ok\r\n"}, Turn{"250 ok\r\n"}, Turn{"550 no such user\r\n"},
                              Turn{"221 bye\r\n"}},
                             "DATA");
+    const char* kInvalid = "This contact has an invalid email address";
+    const char* kFailureTitle = "Notification Failure";
+    const char* kInvalidLine = "Email Notification - invalid email address";
     const struct {
         const char* name;
         const char* address;
@@ -178,12 +190,15 @@ TEST_F(FaultNotifyWindowTest, UnusableAddressesAndFailedSendsAddNoRow)
         const char* title;
         const char* statusLine;
     } cases[] = {
-        {"missing", "", false, "This contact does not have an email address", "Notification Failure",
+        {"missing", "", false, "This contact does not have an email address", kFailureTitle,
          "Email Notification - missing email address"},
-        {"no at sign", "jo.acme.test", false, "This contact has an invalid email address", "Notification Failure",
-         "Email Notification - invalid email address"},
-        {"passes the at-sign test only", "@", false, "There was a problem communicating with the SMTP server",
-         "Email Notification", "Email Notification - SMTP recipient failure"},
+        {"no at sign", "jo.acme.test", false, kInvalid, kFailureTitle, kInvalidLine},
+        {"a line break", "jo@acme.test\r\nRCPT TO:<other@acme.test>", false, kInvalid, kFailureTitle, kInvalidLine},
+        {"a blank", "jo bloggs@acme.test", false, kInvalid, kFailureTitle, kInvalidLine},
+        {"angle brackets", "<jo@acme.test>", false, kInvalid, kFailureTitle, kInvalidLine},
+        {"no local part", "@acme.test", false, kInvalid, kFailureTitle, kInvalidLine},
+        {"no domain", "jo@", false, kInvalid, kFailureTitle, kInvalidLine},
+        {"an at sign alone", "@", false, kInvalid, kFailureTitle, kInvalidLine},
         {"server refuses the recipient", "jo@acme.test", true, "There was a problem communicating with the SMTP server",
          "Email Notification", "Email Notification - SMTP transfer failed"},
     };
@@ -195,12 +210,18 @@ TEST_F(FaultNotifyWindowTest, UnusableAddressesAndFailedSendsAddNoRow)
         m_prompts->clear();
         m_prompts->answerBox(BoxAnswer::Ok);
         const QString before = lastHistoryRow(*w);
+        const auto linesBefore = statusLines().size();
         type(*w, "ContactEmail", QString::fromLatin1(c.address));
+        ASSERT_EQ(w->control<QLineEdit>(QStringLiteral("ContactEmail"))->text(), QString::fromLatin1(c.address));
         w->SendNotification();
         ASSERT_EQ(m_prompts->boxes().size(), 1u);
         EXPECT_EQ(m_prompts->boxes()[0].text, c.box);
         EXPECT_EQ(m_prompts->boxes()[0].title, c.title);
-        EXPECT_TRUE(inOrder(statusLines(), {c.statusLine, "Email notification completed"}));
+        const QStringList lines = statusLines().mid(linesBefore);
+        EXPECT_TRUE(inOrder(lines, {c.statusLine, "Email notification completed"}));
+        if (c.title == kFailureTitle) {
+            EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains("SMTP")) << "nothing is sent";
+        }
         EXPECT_EQ(lastHistoryRow(*w), before);
         EXPECT_EQ(appState().MailInProgress, 0);
         if (c.title == QStringLiteral("Email Notification")) EXPECT_TRUE(mailCommandsOn());

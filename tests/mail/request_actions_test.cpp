@@ -108,12 +108,12 @@ TEST_F(RequestActionsTest, RepliesAndWritesOfEachRequest)
 {
     const QString contact = QStringLiteral("John.Smith@example.com");
     const QString history = QStringLiteral("01/12/26   09:14    Opened by JB");
-    const QStringList infoOpen{QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : 2026-12-01 09:14:00"),
+    const QStringList infoOpen{QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : 01/12/26 09:14"),
                                QStringLiteral("Date Closed : "), QString(), QStringLiteral("Owned by Engineer : JB"),
                                QStringLiteral("Problem Description : Printer jams"),
                                QStringLiteral("Product Name : PRINT SERVER"), QStringLiteral("Product Version : 4.2")};
     const QStringList infoNoProduct{QStringLiteral("Status : Awaiting Patch"),
-                                    QStringLiteral("Date Logged : 2026-12-01 09:14:00"),
+                                    QStringLiteral("Date Logged : 01/12/26 09:14"),
                                     QStringLiteral("Date Closed : "), QString(),
                                     QStringLiteral("Owned by Engineer : JB"),
                                     QStringLiteral("Problem Description : Printer jams"),
@@ -182,6 +182,30 @@ TEST_F(RequestActionsTest, RepliesAndWritesOfEachRequest)
               (std::vector<std::vector<QVariant>>{
                   {QStringLiteral("JB"), QStringLiteral("customer"),
                    QStringLiteral("Please take a look at the fault log QF10001 and provide me with an update")}}));
+}
+
+TEST_F(RequestActionsTest, InfoDatesReadAsTheSessionShowsThem)
+{
+    const QString contact = QStringLiteral("john.smith@example.com");
+    exec(QStringLiteral(R"(UPDATE "Faults" SET "DATE LOGGED" = NULL WHERE "FAULT REFERENCE NO" = 'QF10002')"));
+    const struct {
+        const char* dateFormat;
+        const char* number;
+        const char* logged;
+        const char* closed;
+    } cases[] = {
+        {"dd/mm/yy", "QF10001", "01/12/26 09:14", "10/12/26 16:20"},
+        {"mm/dd/yy", "QF10001", "12/01/26 09:14", "12/10/26 16:20"},
+        {"mm/dd/yy", "QF10002", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number + std::string(" ") + c.dateFormat);
+        appState().DateFormat = QString::fromLatin1(c.dateFormat);
+        const QStringList lines = actionMail(QStringLiteral("INFO ") + QString::fromLatin1(c.number), contact)
+                                      .split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Date Logged : ") + QString::fromLatin1(c.logged)));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Date Closed : ") + QString::fromLatin1(c.closed)));
+    }
 }
 
 TEST_F(RequestActionsTest, AFailureGivesTheErrorReplyAndStoresNothing)

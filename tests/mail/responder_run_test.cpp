@@ -8,6 +8,7 @@
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 #include "mail/install.h"
+#include "mail/pop_rules.h"
 #include "mail_peers.h"
 #include "mail_test_fixture.h"
 #include "scripted_server.h"
@@ -19,6 +20,54 @@ namespace {
 
 const QString kPopBox = QStringLiteral("There was a problem communicating with the POP server");
 const QString kContact = QStringLiteral("JOHN.SMITH@EXAMPLE.COM");
+
+TEST(PopRules, HeadersReadFromTheRetrievedMessage)
+{
+    using namespace std::string_literals;
+    const std::optional<QString> none;
+    const auto text = [](const std::string& bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); };
+    const struct {
+        const char* name;
+        std::string headers; // lines ended LF, before the empty line
+        std::optional<QString> address;
+        bool unreadable;
+        std::optional<QString> subject;
+        bool automated;
+    } cases[] = {
+        {"plain", "From: a@b.test\nSubject:  INFO QF1 \n", "a@b.test", false, "INFO QF1", false},
+        {"the first Subject counts", "From: a@b.test\nSubject: INFO QF1\nSubject: CLOSE QF1\n", "a@b.test", false,
+         "INFO QF1", false},
+        {"names in any case, the first Return-Path and From", "FROM: c@d.test\nfrom: e@f.test\nsubject: x\n",
+         "c@d.test", false, "x", false},
+        {"Return-Path before From", "Return-Path: <r@p.test>\nreturn-path: <s@p.test>\nFrom: a@b.test\n", "r@p.test",
+         false, none, false},
+        {"a folded Subject is joined", "From: a@b.test\nSubject: CLOSE\n QF1\n\tend\n", "a@b.test", false,
+         "CLOSE QF1\tend", false},
+        {"a NUL stays in the Subject", "From: a@b.test\nSubject: CLOSE QF10018\0 trailing\n"s, "a@b.test", false,
+         text("CLOSE QF10018\0 trailing"s), false},
+        {"other control characters too", "From: a@b.test\nSubject: CLOSE QF1\x01\x7f x\n", "a@b.test", false,
+         "CLOSE QF1\x01\x7f x", false},
+        {"a NUL in the sender's address", "From: a@b.test\0junk\nSubject: x\n"s, none, true, "x", false},
+        {"a line break inside Return-Path", "Return-Path: <a@b.test\r>\nFrom: a@b.test\n", none, true, none, false},
+        {"Precedence bulk", "From: a@b.test\nPrecedence: bulk\nSubject: x\n", "a@b.test", false, "x", true},
+        {"Precedence list", "From: a@b.test\nPRECEDENCE:  List \n", "a@b.test", false, none, true},
+        {"Precedence junk", "From: a@b.test\nPrecedence: junk (spam)\n", "a@b.test", false, none, true},
+        {"another Precedence", "From: a@b.test\nPrecedence: first-class\n", "a@b.test", false, none, false},
+        {"a List-Id", "From: a@b.test\nList-Id: Support <support.lists.test>\n", "a@b.test", false, none, true},
+        {"Auto-Submitted no", "From: a@b.test\nAuto-Submitted: no\n", "a@b.test", false, none, false},
+        {"a header in the body is not read", "From: a@b.test\n\nPrecedence: bulk\nSubject: x\n", "a@b.test", false,
+         none, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string retrieved = "+OK message follows\r\n" + c.headers + "\r\nbody\r\n.\r\n";
+        const mail::RetrievedHeaders h = mail::readRetrievedHeaders(QByteArray(retrieved.data(), qsizetype(retrieved.size())));
+        EXPECT_EQ(h.address, c.address);
+        EXPECT_EQ(h.addressUnreadable, c.unreadable);
+        EXPECT_EQ(h.subject, c.subject);
+        EXPECT_EQ(h.automated, c.automated);
+    }
+}
 
 class ResponderRunTest : public ConnectionTest {
 protected:
@@ -218,6 +267,55 @@ TEST_F(ResponderRunTest, OneRunAnswersTheMailboxAndEmptiesIt)
     EXPECT_TRUE(statusLines().contains(QStringLiteral("Email Responder - 0 messages available for download")));
     EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
     EXPECT_TRUE(s_sink->received().empty());
+}
+
+TEST_F(ResponderRunTest, RequestsOrdinaryMailersSendAreAnsweredOnceAndRight)
+{
+    // A long subject as a mailer writes it: encoded words on folded lines.
+    const QString longSubject = QString(1487, QLatin1Char('x')) + QStringLiteral("CLOSE QF10000");
+    QByteArray folded;
+    for (qsizetype at = 0; at < longSubject.size(); at += 45)
+        folded += (at ? "\n =?UTF-8?B?" : "=?UTF-8?B?") + longSubject.mid(at, 45).toUtf8().toBase64() + "?=";
+    s_pop->put(QStringLiteral("01.long"), "From: john.smith@example.com\nSubject: " + folded + "\n\nHello\n");
+    s_pop->put(QStringLiteral("02.twosubjects"),
+               "From: john.smith@example.com\nSubject: INFO QF10001\nSubject: CLOSE QF10001\n\n");
+    s_pop->put(QStringLiteral("03.nul"), QByteArrayLiteral("From: john.smith@example.com\nSubject: CLOSE QF10002\0 trailing\n\n"));
+    s_pop->put(QStringLiteral("04.bulk"),
+               "From: john.smith@example.com\nPrecedence: bulk\nSubject: CLOSE QF10003\n\nWeekly digest\n");
+    s_pop->put(QStringLiteral("05.list"),
+               "From: john.smith@example.com\nList-Id: <support.example.com>\nSubject: CLOSE QF10004\n\n");
+
+    RunResponder();
+
+    EXPECT_TRUE(m_prompts->boxes().empty()) << m_prompts->boxTexts().front().toStdString();
+    EXPECT_EQ(s_pop->count(), 0);
+    EXPECT_EQ(status("QF10000"), QStringLiteral("C"));
+    for (const char* unchanged : {"QF10001", "QF10002", "QF10003", "QF10004"})
+        EXPECT_EQ(status(unchanged), QStringLiteral("O")) << unchanged;
+
+    const QString nulSubject = QStringLiteral("CLOSE QF10002") + QChar(0) + QStringLiteral(" TRAILING");
+    const QStringList info{QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : "),
+                           QStringLiteral("Date Closed : "), QString(), QStringLiteral("Owned by Engineer : JB"),
+                           QStringLiteral("Problem Description : Slow"), QStringLiteral("Product Name : Unknown")};
+    std::vector<std::string> expected{
+        replyText(longSubject.toUpper(), foundBlock("QF10000", {QStringLiteral("This fault log has now been closed.")}))
+            .toStdString(),
+        replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", info)).toStdString(),
+        replyText(nulSubject, {QStringLiteral("Could not locate the log you specified to close - ")
+                               + nulSubject.mid(6) + QLatin1Char('.')})
+            .toStdString()};
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> got;
+    for (const auto& [to, text] : replies()) {
+        EXPECT_EQ(to, QStringLiteral("john.smith@example.com"));
+        got.push_back(text.toStdString());
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+
+    EXPECT_EQ(statusLines().count(QStringLiteral("Email Responder - automated message ignored")), 2);
+    EXPECT_EQ(logEntries().count(QStringLiteral("Automated message ignored from john.smith@example.com")), 2);
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
 }
 
 TEST_F(ResponderRunTest, ScriptedPopFailures)

@@ -114,6 +114,55 @@ TEST(SmtpMessage, HeadersInOrderAndBodyMadeSafeForData)
     EXPECT_TRUE(text.endsWith("end\r\n.\r\n"));
 }
 
+TEST(SmtpMessage, BodiesSMTPCannotCarryGoQuotedPrintableAndDecodeUnchanged)
+{
+    const struct {
+        const char* name;
+        QString body;
+        bool quoted;
+    } cases[] = {
+        {"a line of 998 octets", QString(998, QLatin1Char('a')) + QStringLiteral("\r\nend"), false},
+        {"tabs", QStringLiteral("a\tb\r\n\tc"), false},
+        {"a line of 999 octets", QString(998, QLatin1Char('a')) + QStringLiteral("b\r\nend"), true},
+        {"a quoted subject of 1,500 characters",
+         QStringLiteral("Your request was - '") + QString(1500, QLatin1Char('X')) + QStringLiteral("'\r\n\r\nend"), true},
+        {"a NUL", QStringLiteral("CLOSE QF10018") + QChar(0) + QStringLiteral(" TRAILING"), true},
+        {"another control character", QStringLiteral("bell\x07 and delete\x7f"), true},
+        {"a long line beyond ASCII", QString(700, QChar(0xe9)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = mail::buildSmtpMessage({QStringLiteral("support@quillfern.test"),
+                                                        QStringLiteral("Fault Request"), c.body,
+                                                        mail::MailKind::Reply, QDateTime::currentDateTime()});
+        ASSERT_FALSE(text.isEmpty());
+        for (const QByteArray& line : text.split('\n')) {
+            EXPECT_LE(line.size(), 999) << "998 octets and the CR";
+            for (const char octet : line) {
+                if (octet != '\r' && octet != '\t') {
+                    EXPECT_TRUE(octet >= 0x20 && octet < 0x7f) << int(octet);
+                }
+            }
+        }
+        EXPECT_EQ(text.contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n"), c.quoted);
+        const QString expected = QString(c.body).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // The reader sees the line end before the end of the data as the text's last.
+        EXPECT_EQ(decodeMail(text.chopped(3)).text, expected + QLatin1Char('\n'));
+    }
+}
+
+TEST(SmtpMessage, LongHeadersAreFolded)
+{
+    const QString words = QStringList(300, QStringLiteral("word")).join(QLatin1Char(' '));
+    for (const QString& subject : {words, QString(1500, QLatin1Char('X'))}) {
+        const QByteArray text = mail::buildSmtpMessage({QStringLiteral("support@quillfern.test"), subject,
+                                                        QStringLiteral("abc"), mail::MailKind::Notification,
+                                                        QDateTime::currentDateTime()});
+        for (const QByteArray& line : text.split('\n')) EXPECT_LE(line.size(), 999);
+        EXPECT_EQ(decodeMail(text).subject, subject);
+    }
+}
+
 // --- Sending ----------------------------------------------------------------
 
 class SmtpSendTest : public MailTest {

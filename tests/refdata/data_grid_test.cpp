@@ -243,3 +243,29 @@ TEST_F(DataGridTest, ARowIsDeletedOnlyWhenConfirmed)
               (QStringList{QStringLiteral("ZETA"), QStringLiteral("ACME")}));
     EXPECT_EQ(names(grid), (QStringList{QStringLiteral("ZETA"), QStringLiteral("ACME")}));
 }
+
+TEST_F(DataGridTest, TheGridKeepsItsRowsInPlaceWhileOthersDeleteAndAdd)
+{
+    for (int i = 0; i < 300; ++i)
+        addCustomer(QStringLiteral("CU%1").arg(++m_ids, 4, 10, QLatin1Char('0')), QStringLiteral("CUSTOMER %1").arg(i));
+    frmDataGrid* grid = customers();
+    const QString byTableOrder = QStringLiteral(R"(SELECT "Customer Name" FROM Customer ORDER BY qf_row)");
+    const QStringList before = column(byTableOrder);
+    ASSERT_EQ(grid->model()->rowCount(), 303);
+
+    // Another workstation deletes rows on the second and third pages and adds one.
+    exec(QStringLiteral("DELETE FROM Customer WHERE qf_row BETWEEN 120 AND 229"));
+    addCustomer(QStringLiteral("CU9000"), QStringLiteral("LATE ARRIVAL"));
+    const QStringList remaining = column(byTableOrder);
+
+    // Page by page every row stays in its place; the deleted ones show empty.
+    EXPECT_EQ(grid->model()->rowCount(), 303);
+    for (int r = 0; r < 303; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(cell(grid, r, 1), r + 1 >= 120 && r + 1 <= 229 ? QString() : before.at(r));
+    }
+    // Refresh takes the rows afresh: the deleted ones go, the new one comes.
+    grid->mnuDataRefresh_Click();
+    EXPECT_EQ(names(grid), remaining);
+    EXPECT_EQ(remaining.last(), QStringLiteral("LATE ARRIVAL"));
+}

@@ -270,6 +270,30 @@ TEST_F(DeleteDialogTest, AFaultLogTakesItsCallAndItsTransferRequestAlong)
     EXPECT_EQ(column(QStringLiteral(R"(SELECT "FAULT REFERENCE NO" FROM Faults)")), QStringList{QStringLiteral("QF10004")});
 }
 
+TEST_F(DeleteDialogTest, AStoredCountBeyondAnyCountIsLeftAsItIs)
+{
+    const struct {
+        const char* stored;  // as SQL
+        const char* after;   // "" when it stays as stored
+    } cases[] = {{"1e300", ""}, {"9e999", ""}, {"-9e999", ""}, {"1e20", ""}, {"2.5", "1.5"}, {"1", "0"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString id = QStringLiteral("CU%1").arg(++n, 4, 10, QLatin1Char('0'));
+        const QString number = QStringLiteral("QF1%1").arg(n, 4, 10, QLatin1Char('0'));
+        customer(id, QStringLiteral("CUSTOMER %1").arg(n));
+        exec(QStringLiteral(R"(UPDATE Customer SET "NO CALLS" = %1 WHERE "Customer id" = '%2')").arg(QLatin1String(c.stored), id));
+        fault(number, id);
+        const QString countOf = QStringLiteral(R"(SELECT "NO CALLS" FROM Customer WHERE "Customer id" = '%1')").arg(id);
+        const QStringList before = column(countOf);
+        frmDel* dialog = OpenDeleteDialog(QStringLiteral("Fault"));
+        control<QLineEdit>(dialog, "FaultNumber")->setText(number);
+        closeAnswering(dialog, BoxAnswer::Yes);
+        EXPECT_TRUE(column(QStringLiteral(R"(SELECT 1 FROM Faults WHERE "FAULT REFERENCE NO" = '%1')").arg(number)).isEmpty());
+        EXPECT_EQ(column(countOf), *c.after ? QStringList{QString::fromLatin1(c.after)} : before);
+    }
+}
+
 TEST_F(DeleteDialogTest, AFailedCallCountUpdateKeepsTheFaultLog)
 {
     customer(QStringLiteral("CU0001"), QStringLiteral("ACME"), 3);

@@ -118,6 +118,16 @@ protected:
         return QString::fromUtf8(pdftotext.readAllStandardOutput());
     }
 
+    static QString pdfTitle(const QString& pdf)
+    {
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_TRUE(pdfinfo.waitForFinished(30000));
+        for (const QString& line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("Title:"))) return line.mid(6).trimmed();
+        return {};
+    }
+
     QStringList statusLines() const { return debugLogStatusTexts(path(QStringLiteral("QFERN.DBG"))); }
 
     void expectOneBox(const QString& text, const QString& title, BoxIcon icon)
@@ -146,6 +156,10 @@ TEST_F(FaultPrintTest, PrintsTheActiveFaultLogOnThePrinterChosenInSetup)
     for (const char* shown : {"QF10023", "ACME <LABS>", "0161 555 0100", "JOHN SMITH", "LEDGER", "4.2", "UNIX",
                               "TOWER PC", "15/12/26 14:03", "Screen shows <blank>", "Opened by JB", "Called back"})
         EXPECT_THAT(text.toStdString(), HasSubstr(shown));
+    // Codes print as words: the status as the notification names it.
+    EXPECT_THAT(text.toStdString(), testing::ContainsRegex("Status +Outstanding"));
+    EXPECT_THAT(text.toStdString(), testing::ContainsRegex("Contract +Not on contract"));
+    EXPECT_EQ(pdfTitle(pdf), QStringLiteral("QF10023"));
     // The two history rows print on lines of their own.
     EXPECT_LT(text.indexOf(QStringLiteral("Opened by JB")), text.indexOf(QStringLiteral("14:10")));
     EXPECT_EQ(text.count(QStringLiteral("Opened by JB")), 1);
@@ -246,7 +260,24 @@ TEST_F(FaultPrintTest, PrintFailuresNameTheNumberAsFarAsItWasRead)
              QFile::remove(path(QStringLiteral("FAULT.RPT")));
              openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
          },
-         {"Attempting to print fault log QF10023", "Failed to print fault QF10023"}},
+         {"Attempting to print fault log QF10023", "Report file " + path("FAULT.RPT") + " not found",
+          "Failed to print fault QF10023"}},
+        {"report file of random bytes",
+         [this] {
+             QByteArray noise;
+             for (int i = 0; i < 4096; ++i) noise.append(char((i * 7919 + 13) % 256));
+             writeFileBytes(path(QStringLiteral("FAULT.RPT")), noise);
+             openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
+         },
+         {"Attempting to print fault log QF10023", "Report file " + path("FAULT.RPT") + " is not a report template",
+          "Failed to print fault QF10023"}},
+        {"report file of plain text",
+         [this] {
+             writeFileBytes(path(QStringLiteral("FAULT.RPT")), "Fault {{Faults.FAULT REFERENCE NO}}\n");
+             openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
+         },
+         {"Attempting to print fault log QF10023", "Report file " + path("FAULT.RPT") + " is not a report template",
+          "Failed to print fault QF10023"}},
         {"report naming an unknown field",
          [this] {
              writeFileBytes(path(QStringLiteral("FAULT.RPT")), "<p>{{Faults.NO SUCH FIELD}}</p>");
@@ -314,6 +345,18 @@ TEST_F(FaultPrintTest, PreviewOfALogThatCannotBeReportedFails)
     expectOneBox(QStringLiteral("Unable to generate print preview for fault"), QStringLiteral("Print Preview Error"),
                  BoxIcon::Exclamation);
     EXPECT_THAT(statusLines(), ElementsAre("Failed to print preview"));
+}
+
+TEST_F(FaultPrintTest, PreviewOfAReportFileThatIsNoTemplateFailsNamingTheFile)
+{
+    writeFileBytes(path(QStringLiteral("FAULT.RPT")), QByteArray("\xff\xfe<html>\x01\x02", 10));
+    openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
+    m_prompts->answerBox(BoxAnswer::Ok);
+    PrintPreviewFault();
+    expectOneBox(QStringLiteral("Unable to generate print preview for fault"), QStringLiteral("Print Preview Error"),
+                 BoxIcon::Exclamation);
+    EXPECT_EQ(statusLines(), (QStringList{"Report file " + path("FAULT.RPT") + " is not a report template",
+                                          "Failed to print preview"}));
 }
 
 TEST_F(FaultPrintTest, MainWindowCommandsRunPrintingOnceInstalled)

@@ -15,6 +15,8 @@
 #include "core/session/session_settings.h"
 #include "platform/ui/twips.h"
 #include "statistics/frm_statistics.h"
+#include "statistics/statistics_catalogue.h"
+#include "statistics/statistics_query.h"
 #include "statistics_fixture.h"
 
 namespace qf::test {
@@ -90,7 +92,7 @@ TEST_F(StatisticsWindowTest, NoMatchesReportsAndClosesWithItsDesignCaption)
 TEST_F(StatisticsWindowTest, AQueryTheDatabaseCannotRunEndsAsNoMatches)
 {
     m_prompts->answerBox(BoxAnswer::Ok);
-    openStatisticsWindow({QString(), {QStringLiteral("SELECT nothing FROM nowhere"), {}}, "x", -1, "All"});
+    openStatisticsWindow({QString(), {QStringLiteral("SELECT nothing FROM nowhere"), {}, {}, {}}, "x", -1, "All"});
     EXPECT_THAT(m_prompts->boxTexts(), ElementsAre("There were no matches found"));
     EXPECT_TRUE(windows().empty());
 }
@@ -215,6 +217,63 @@ TEST_F(StatisticsWindowTest, FileExportWritesTheRowsShownAfterARefresh)
     EXPECT_TRUE(m_prompts->boxes().empty());
 }
 
+TEST_F(StatisticsWindowTest, AListKeepsItsRowsInPlaceWhileOthersDeleteAndAdd)
+{
+    addManyFaults(400);
+    frmStatistics& window = openAllFaults();
+    // The rows as the list took them, read apart from the window.
+    StatisticsRows taken(m_database);
+    taken.run(catalogue::buildQuery(*catalogue::findEntry("mnuFaultsViewAllAllBegin"), {}));
+    QStringList keys;
+    for (int r = 0; r < taken.count(); ++r) keys << taken.keyText(r);
+    ASSERT_EQ(window.MatchCount(), keys.size());
+
+    // Another workstation deletes 60 logs from the second page on and adds one.
+    QStringList deleted;
+    for (int r = 150; r < 210; ++r) deleted << keys.at(r);
+    for (const QString& number : deleted) exec("DELETE FROM Faults WHERE \"FAULT REFERENCE NO\" = ?", {number});
+    addFault("QF20000", "CU0001", "JB", "2026-12-14 09:00:00");
+
+    // Page by page every row stays in its place; the deleted ones show empty.
+    EXPECT_EQ(window.panelText(1), "Status : " + QString::number(keys.size()) + " matches found");
+    QStringList shown;
+    for (int r = 0; r < keys.size(); ++r) {
+        const QStringList cells = window.rowTexts(r);
+        if (deleted.contains(keys.at(r)))
+            EXPECT_TRUE(cells.isEmpty()) << r;
+        else if (!cells.isEmpty())
+            shown << cells.first();
+    }
+    QStringList remaining = keys;
+    for (const QString& number : deleted) remaining.removeOne(number);
+    EXPECT_EQ(shown, remaining);
+    window.mnuPositionLast_Click();
+    EXPECT_FALSE(window.rowTexts(window.currentRow()).isEmpty());
+
+    // Open Record on a deleted row hands its number on; the fault window reports it gone.
+    window.moveTo(150);
+    window.mnuActionOpen_Click();
+    EXPECT_THAT(m_openedFaults, ElementsAre(keys.at(150)));
+    EXPECT_TRUE(m_prompts->boxes().empty());
+
+    // The export holds what the list holds, and says what it left out.
+    const QString file = path("kept.qfx");
+    m_prompts->answerSaveFile(file);
+    window.mnuDataExportFile_Click();
+    QStringList lines = QString::fromUtf8(readFileBytes(file)).split("\r\n");
+    ASSERT_EQ(lines.takeLast(), "");
+    lines.takeFirst();
+    QStringList exported;
+    for (const QString& line : lines) exported << line.section(QLatin1Char(','), 0, 0);
+    EXPECT_EQ(exported, remaining);
+    EXPECT_EQ(statusLines().last(), "Exported data to " + file + ", leaving out 60 rows deleted meanwhile");
+
+    // Refresh takes the rows afresh: the deleted ones go, the new one comes.
+    window.mnuDataRefresh_Click();
+    EXPECT_EQ(window.MatchCount(), keys.size() - 60 + 1);
+    EXPECT_THAT(sortedRows(window), Contains("QF20000|ACME LTD|JB|"));
+}
+
 TEST_F(StatisticsWindowTest, OnlyPageUpAndPageDownReachTheGrid)
 {
     addManyFaults(200);
@@ -253,7 +312,7 @@ TEST_F(StatisticsWindowTest, ListsPastSixteenBitsAreCountedAndReadWhole)
     EXPECT_EQ(window.currentRow(), 40004);
     EXPECT_EQ(window.rowTexts(40004).size(), 4);
     int read = 0;
-    window.forEachRow(window.MatchCount(), [&read](const QStringList&) { ++read; });
+    EXPECT_EQ(window.forEachRow([&read](const QStringList&) { ++read; }), 0);
     EXPECT_EQ(read, 40005);
 }
 

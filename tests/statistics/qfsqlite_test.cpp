@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "core/database/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -17,34 +19,98 @@ namespace {
 
 using ::testing::HasSubstr;
 
-TEST(TextRulesTest, PatternsMatchWholeTextsIgnoringCaseInEveryAlphabet)
+struct PatternCase {
+    const char* text;
+    const char* pattern;
+    bool matches;
+};
+
+// The engine's pattern characters, letter case ignored by full folding.
+const PatternCase kPatternCases[] = {
+    {"MÜLLER GMBH", "*müller*", true},
+    {"ΣΊΣΥΦΟΣ", "*σίσυφος*", true},       // final sigma folds like sigma
+    {"\u212A ELVIN", "k*", true},          // the Kelvin sign is a K
+    {"ÄRGER STRASSE", "*ärger straße*", true},
+    {"straße", "STRASSE", true},
+    {"abc", "ABC", true},
+    {"abc", "ab", false},                  // no wildcard: the whole text
+    {"abc", "*", true},
+    {"", "*", true},
+    {"", "", true},
+    {"aXbXc", "a*b*c", true},
+    {"ab", "a*b*b", false},                // pieces may not overlap
+    {"abab", "*ab*ab*", true},
+    {"PRINTER X JAMS", "*printer ? jams*", true},
+    {"PRINTER JAMS", "*printer ? jams*", false},
+    {"3 JAMS", "*# jams*", true},
+    {"X JAMS", "*# jams*", false},
+    {"ÄRGER", "*[!x]rger*", true},
+    {"XRGER", "[!x]rger", false},
+    {"T A C", "*t [a] c*", true},
+    {"T [A] C", "*t [a] c*", false},       // a list, not the brackets
+    {"BAY 7", "bay [0-9]", true},
+    {"BAY Q", "bay [0-9]", false},
+    {"bay q", "BAY [A-Z]", true},          // ranges ignore case too
+    {"BAY -", "bay [-a]", true},           // a leading hyphen is itself
+    {"5*2", "5[*]2", true},
+    {"512", "5[*]2", false},
+    {"WHY?", "why[?]", true},
+    {"WHYS", "why[?]", false},
+    {"NO #1", "no [#]1", true},
+    {"NO 11", "no [#]1", false},
+    {"[DRAFT]", "[[]draft]", true},       // "]" outside a list is itself
+    {"ab", "a[]b", true},                  // an empty list takes nothing
+    {"50% off", "*0%*", true},             // the SQL wildcards mean themselves
+    {"5 off", "*_*", false},
+    {"a_c", "a_c", true},
+    {"abc", "[abc", false},                // an open list matches nothing
+    {"m", "[z-a]", false},                 // and so does a backward range
+};
+
+// Pairs that are equal, or not, ignoring letter case.
+struct FoldCase {
+    const char* a;
+    const char* b;
+    bool equal;
+};
+const FoldCase kFoldCases[] = {
+    {"straße", "STRASSE", true},
+    {"STRAẞE", "strasse", true},       // the capital sharp s
+    {"ss", "ß", true},
+    {"\u01C4", "\u01C6", true},        // Ǆ and ǆ
+    {"\u01C5", "\u01C6", true},        // and the title-case ǅ
+    {"\u212A", "k", true},              // the Kelvin sign
+    {"ÉLAN", "élan", true},
+    {"ﬁle", "FILE", true},             // a ligature
+    {"ı", "i", false},                  // the dotless i is a letter of its own
+    {"a", "b", false},
+    {"straße", "strase", false},
+};
+
+TEST(TextRulesTest, PatternsMatchAsTheEnginesPatternsDo)
 {
-    const struct {
-        const char* text;
-        const char* pattern;
-        bool matches;
-    } cases[] = {
-        {"MÜLLER GMBH", "*müller*", true},
-        {"ΣΊΣΥΦΟΣ", "*σίσυφος*", true},     // final sigma folds like sigma
-        {"\u212A ELVIN", "k*", true},        // the Kelvin sign is a K
-        {"abc", "ABC", true},
-        {"abc", "ab", false},                // no wildcard: the whole text
-        {"abc", "*", true},
-        {"", "*", true},
-        {"", "", true},
-        {"aXbXc", "a*b*c", true},
-        {"ab", "a*b*b", false},              // pieces may not overlap
-        {"abab", "*ab*ab*", true},
-        {"50% off", "*0%*", true},
-        {"5 off", "*_*", false},             // the engine's own wildcards mean themselves
-        {"a?c", "a?c", true},
-        {"abc", "a?c", false},
-        {"[x]", "*[x]*", true},
-    };
-    for (const auto& c : cases) {
+    for (const PatternCase& c : kPatternCases) {
         SCOPED_TRACE(std::string(c.text) + " ~ " + c.pattern);
         EXPECT_EQ(db::matchesPattern(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.matches);
     }
+}
+
+TEST(TextRulesTest, LetterCaseIsFoldedInFullAndGivesOneOrder)
+{
+    for (const FoldCase& c : kFoldCases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(db::compareNoCase(a, b) == 0, c.equal);
+        EXPECT_EQ(db::matchesPattern(a, b), c.equal);
+        // The order is one order: each way round gives the opposite sign.
+        EXPECT_EQ(db::compareNoCase(a, b) < 0, db::compareNoCase(b, a) > 0);
+    }
+    // Sorting mixed texts by the collation keeps equal texts together and
+    // agrees with every pair's own comparison.
+    QStringList texts = {"Strasse", "STRAẞE", "straße", "Stras", "\u212Aelvin", "kelvin", "ärger", "ÄRGER", "zebra", "a"};
+    std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return db::compareNoCase(a, b) < 0; });
+    for (qsizetype i = 0; i + 1 < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j) EXPECT_LE(db::compareNoCase(texts[i], texts[j]), 0);
 }
 
 class QfsqliteTest : public StatisticsTest {
@@ -125,6 +191,24 @@ TEST_F(QfsqliteTest, WithTheExtensionSqliteWritesEveryTable)
         count.reset();
     }
     EXPECT_EQ(sqlite3(QStringLiteral("PRAGMA integrity_check;\n")), QStringList{"ok"});
+}
+
+// A text as an SQL literal for the tool's script.
+QString literal(const char* text) { return QLatin1Char('\'') + QString::fromUtf8(text).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\''); }
+
+TEST_F(QfsqliteTest, SqliteMatchesAndFoldsAsTheProgramDoes)
+{
+    QString script;
+    QStringList expected;
+    for (const PatternCase& c : kPatternCases) {
+        script += QStringLiteral("SELECT %1(%2, %3);\n").arg(QLatin1String(db::kLikeFunction), literal(c.text), literal(c.pattern));
+        expected << (c.matches ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    for (const FoldCase& c : kFoldCases) {
+        script += QStringLiteral("SELECT %1 = %2 COLLATE %3;\n").arg(literal(c.a), literal(c.b), QLatin1String(db::kNoCaseCollation));
+        expected << (c.equal ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    EXPECT_EQ(sqlite3(script), expected);
 }
 
 TEST_F(QfsqliteTest, SqliteRunsTheCataloguesQueriesWithTheSameRows)

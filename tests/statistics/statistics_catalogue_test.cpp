@@ -314,19 +314,23 @@ TEST_F(CatalogueTest, CurrentEngineerEntriesNeedAnEngineerFirst)
     EXPECT_EQ(windows().size(), 1u);
 }
 
-TEST_F(CatalogueTest, SearchTextsAreMatchedLiterallyButForTheWildcard)
+TEST_F(CatalogueTest, SearchAnswersKeepThePatternCharacters)
 {
+    const QStringList all = {"QF10000", "QF10001", "QF10002", "QF10003", "QF10005"};
     const struct {
         const char* answer;
         QStringList numbers;
     } cases[] = {
-        {"50%", {"QF10001"}},          // the engine's own wildcards are plain characters
-        {"[login]", {"QF10003"}},
+        {"50%", {"QF10001"}},          // the SQL wildcards are plain characters
         {"_", {}},
-        {"?", {}},
+        {"#0%", {"QF10001"}},          // one digit
+        {"do[u-x]n", {"QF10001"}},     // one of a range
+        {"jam[!s]", {}},               // one character but s
+        {"[[]login]", {"QF10003"}},    // a bracketed bracket is itself
         {"'", {"QF10002"}},
-        {"net*TIME", {"QF10001"}},     // the catalogue's wildcard keeps its meaning
-        {"*", {"QF10000", "QF10001", "QF10002", "QF10003", "QF10005"}},
+        {"net*TIME", {"QF10001"}},
+        {"?", all},
+        {"*", all},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -346,10 +350,15 @@ TEST_F(CatalogueTest, SearchTextsAreMatchedLiterallyButForTheWildcard)
 
 TEST_F(CatalogueTest, CallsAnswerThatIsNoNumberSelectsNoCustomer)
 {
-    m_prompts->answerInput(QStringLiteral("many"));
-    m_prompts->answerBox(BoxAnswer::Ok);
-    runCommand("mnuFaultsViewOtherFrequent");
-    EXPECT_THAT(m_prompts->boxTexts(), ElementsAre("There were no matches found"));
+    // Beyond the range of any count, or no number at all, even below it.
+    for (const char* answer : {"many", "1e300", "-1e300", "nan", "inf", "-inf", "1e19"}) {
+        SCOPED_TRACE(answer);
+        m_prompts->clear();
+        m_prompts->answerInput(QString::fromLatin1(answer));
+        m_prompts->answerBox(BoxAnswer::Ok);
+        runCommand("mnuFaultsViewOtherFrequent");
+        EXPECT_THAT(m_prompts->boxTexts(), ElementsAre("There were no matches found"));
+    }
 }
 
 TEST_F(CatalogueTest, AnswersReachTheQueryAsBoundValues)

@@ -22,8 +22,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// A statistics list held in memory; a row index of failAtRow makes reading
-// that row fail, as a record set that lost its connection would.
+// A statistics list held in memory; an empty row stands for one deleted
+// since the list was read, and a row index of failAtRow makes reading that
+// row fail, as a record set that lost its connection would.
 class ListStandIn final : public ExportList {
 public:
     QStringList heads;
@@ -32,19 +33,24 @@ public:
     int failAtRow = -1;
 
     QStringList captions() override { return heads; }
-    void forEachRow(int rowCount, const std::function<void(const QStringList&)>& visit) override
+    int forEachRow(const std::function<void(const QStringList&)>& visit) override
     {
-        for (int r = 0; r < rowCount; ++r) {
-            if (r == failAtRow || r >= int(rows.size())) throw std::runtime_error("row not read");
-            visit(rows.at(r));
+        int leftOut = 0;
+        for (int r = 0; r < int(rows.size()); ++r) {
+            if (r == failAtRow) throw std::runtime_error("row not read");
+            if (rows.at(r).isEmpty())
+                ++leftOut;
+            else
+                visit(rows.at(r));
         }
+        return leftOut;
     }
     void showFirstRow() override { position = 0; }
 };
 
-// Four rows, of which the window counts three: a plain row, one whose
-// customer holds a comma and whose problem holds quotes and whose last cell
-// is empty, and one whose problem runs over two lines.
+// A plain row, one whose customer holds a comma and whose problem holds
+// quotes and whose last cell is empty, and one whose problem runs over two
+// lines.
 ListStandIn faultList()
 {
     ListStandIn list;
@@ -53,7 +59,6 @@ ListStandIn faultList()
         {"QF10000", "ACME LTD", "Printer jams", "JB"},
         {"QF10001", "SMITH, JONES & CO", "Says \"urgent\"", ""},
         {"QF10002", "BETA", "Line one\r\nline two", "AK"},
-        {"QF10003", "NOT COUNTED", "after the count", "JB"},
     };
     return list;
 }
@@ -135,7 +140,7 @@ TEST_F(StatisticsExportTest, FileHoldsCaptionsAndCountedRowsByteForByte)
     // Typed without an extension, and written under that very name.
     const QString target = path(QStringLiteral("march"));
     m_prompts->answerSaveFile(target);
-    ExportToFile(list, 3);
+    ExportToFile(list);
 
     const QString fixture = qEnvironmentVariable("QF_SOURCE_DIR") + QStringLiteral("/tests/statistics/fixtures/list.qfx");
     EXPECT_EQ(readFileBytes(target), readFileBytes(fixture));
@@ -151,18 +156,33 @@ TEST_F(StatisticsExportTest, FileHoldsCaptionsAndCountedRowsByteForByte)
 TEST_F(StatisticsExportTest, FileReplacesAnEarlierOneAndWritesAnEmptyListAsItsCaptions)
 {
     ListStandIn list = faultList();
+    list.rows.clear();
     const QString target = path(QStringLiteral("old.qfx"));
     writeFileBytes(target, QByteArray(500, 'x'));
     m_prompts->answerSaveFile(target);
-    ExportToFile(list, 0);
+    ExportToFile(list);
     EXPECT_EQ(readFileBytes(target), QByteArray("FAULT REFERENCE NO,CUSTOMER NAME,FAULT PROBLEM,ENGINEER\r\n"));
+}
+
+TEST_F(StatisticsExportTest, RowsDeletedSinceTheListWasReadAreLeftOutAndCounted)
+{
+    ListStandIn list = faultList();
+    list.rows.insert(list.rows.begin() + 1, QStringList());
+    list.rows.push_back(QStringList());
+    const QString target = path(QStringLiteral("list.qfx"));
+    m_prompts->answerSaveFile(target);
+    ExportToFile(list);
+    const QString fixture = qEnvironmentVariable("QF_SOURCE_DIR") + QStringLiteral("/tests/statistics/fixtures/list.qfx");
+    EXPECT_EQ(readFileBytes(target), readFileBytes(fixture));
+    EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to file",
+                                           "Exported data to " + target + ", leaving out 2 rows deleted meanwhile"));
 }
 
 TEST_F(StatisticsExportTest, CancelledSaveDialogWritesNothingMore)
 {
     ListStandIn list = faultList();
     m_prompts->answerSaveFile(std::nullopt);
-    ExportToFile(list, 3);
+    ExportToFile(list);
     EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to file"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"QFERN.DBG"});
 }
@@ -189,7 +209,7 @@ TEST_F(StatisticsExportTest, FileFailuresKeepWhatWasWrittenAndReturnToTheProgram
         list.failAtRow = c.failAtRow;
         m_prompts->answerSaveFile(path(QString::fromLatin1(c.file)));
         m_prompts->answerBox(BoxAnswer::Ok);
-        ExportToFile(list, 3);
+        ExportToFile(list);
 
         ASSERT_EQ(m_prompts->boxes().size(), 1u);
         EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Failed to export to file"));
@@ -228,7 +248,7 @@ TEST_F(SpreadsheetExportTest, WorkbookHoldsEveryCellAsTextAndStartsTheProgramWit
     list.rows[2][0] = QStringLiteral("10023");
     list.position = 1;
     settings().ExcelPath = m_program;
-    ExportToSpreadsheet(list, 3);
+    ExportToSpreadsheet(list);
 
     const QString workbook = startedWith();
     ASSERT_FALSE(workbook.isEmpty());
@@ -244,9 +264,9 @@ TEST_F(SpreadsheetExportTest, WorkbookHoldsEveryCellAsTextAndStartsTheProgramWit
     EXPECT_EQ(cell("C2"), (QJsonArray{"s", "=SUM(A1:A9)"})) << "a formula-like text stays text";
     EXPECT_EQ(cell("B3"), (QJsonArray{"s", "SMITH, JONES & CO"}));
     EXPECT_EQ(cell("A4"), (QJsonArray{"s", "10023"})) << "a number-like text stays text";
-    EXPECT_EQ(cell("C4"), (QJsonArray{"s", "Line one\r\nline two"}));
-    EXPECT_FALSE(cells.contains("D3")) << "an empty cell stays empty";
-    EXPECT_FALSE(cells.contains("A5")) << "only the counted rows are written";
+    EXPECT_EQ(cell("C4"), (QJsonArray{"s", "Line one\nline two"})) << "a line break is one line feed";
+    EXPECT_EQ(cell("D3"), (QJsonArray{"n", ""})) << "an empty cell is written, holding nothing";
+    EXPECT_FALSE(cells.contains("A5"));
     EXPECT_EQ(list.position, 0);
     EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to Excel", "Exported data to Excel successfully"));
     EXPECT_TRUE(m_prompts->boxes().empty());
@@ -260,7 +280,7 @@ TEST_F(SpreadsheetExportTest, ProgramThatCannotBeFoundStopsBeforeAnything)
         ListStandIn list = faultList();
         settings().ExcelPath = program;
         m_prompts->answerBox(BoxAnswer::Ok);
-        ExportToSpreadsheet(list, 3);
+        ExportToSpreadsheet(list);
         ASSERT_EQ(m_prompts->boxes().size(), 1u);
         EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Excel cannot be located, modify path within session file"));
         EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Excel Failure"));
@@ -286,7 +306,7 @@ TEST_F(SpreadsheetExportTest, ProgramThatWillNotStartOrListThatFailsIsACommunica
         list.failAtRow = c.failAtRow;
         settings().ExcelPath = m_program;
         m_prompts->answerBox(BoxAnswer::Ok);
-        ExportToSpreadsheet(list, 3);
+        ExportToSpreadsheet(list);
         ASSERT_EQ(m_prompts->boxes().size(), 1u);
         EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Failed to negotiate Excel communications"));
         EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Excel error"));

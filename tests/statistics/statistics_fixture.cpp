@@ -148,8 +148,7 @@ QStringList StatisticsTest::statusLines() const
 QStringList sortedRows(const frmStatistics& window)
 {
     QStringList rows;
-    window.forEachRow(window.MatchCount(),
-                      [&rows](const QStringList& cells) { rows << cells.join(QLatin1Char('|')); });
+    window.forEachRow([&rows](const QStringList& cells) { rows << cells.join(QLatin1Char('|')); });
     rows.sort();
     return rows;
 }

@@ -208,6 +208,27 @@ void requireSound(SQLite::Database& db)
     fail();
 }
 
+// Rebuilds every index ordered by the case-insensitive collation, so that
+// indexes written under an older rule of letter case agree with today's.
+// A unique index that now finds two of its values equal cannot be rebuilt
+// without changing rows: its table is named and the step fails. Any other
+// failure (a damaged file) is left to the rebuild that follows the check.
+void reindexNoCase(SQLite::Database& db)
+{
+    try {
+        db.exec(std::string("REINDEX ") + db::kNoCaseCollation);
+    } catch (const SQLite::Exception& e) {
+        if (isBusyCode(e.getErrorCode())) throw;
+        if ((e.getErrorCode() & 0xff) != SQLITE_CONSTRAINT) return;
+        // "UNIQUE constraint failed: Customer.Customer Name"
+        static const QRegularExpression failed(QStringLiteral("failed: ([^.]+)\\."));
+        const QRegularExpressionMatch match = failed.match(QString::fromUtf8(e.what()));
+        if (match.hasMatch())
+            LogStatus(QStringLiteral("Rows of table ") + match.captured(1) + QStringLiteral(" break its constraints"));
+        fail();
+    }
+}
+
 // Compaction and repair work on Quillfern databases only: a file without the
 // Faults table (an empty file, another program's database) is refused before
 // anything is written.
@@ -740,7 +761,23 @@ void RepairDatabaseFile()
             writeBackup(*live, databasePath);
         }
         requireNoOtherUser(*live);
-        if (integrityOk(*live)) return;
+        // Kept only when the database then passes the check; otherwise the
+        // rebuild below orders every index anew from the file as it was.
+        live->exec("BEGIN IMMEDIATE");
+        try {
+            reindexNoCase(*live);
+            if (integrityOk(*live)) {
+                live->exec("COMMIT");
+                return;
+            }
+        } catch (...) {
+            try {
+                live->exec("ROLLBACK");
+            } catch (const SQLite::Exception&) {
+            }
+            throw;
+        }
+        live->exec("ROLLBACK");
 
         // The engine cannot mend a file in place: rebuild its tables into a
         // fresh file beside it, check that, and write it into the live file.

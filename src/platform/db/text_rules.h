@@ -3,11 +3,19 @@
 // program opens and, through the qfsqlite extension, on the connections of
 // any other SQLite program (sqlite3 included), so both read and write the
 // file the same way:
-//   QF_NOCASE          collation: letter case ignored for every alphabet.
-//   QF_LIKE(text, p)   1 when text matches the pattern p, in which "*"
-//                      stands for any run of characters and every other
-//                      character for itself, letter case ignored; Null
-//                      when either is Null.
+//   QF_NOCASE          collation: letter case ignored by full case folding
+//                      ("straße", "STRASSE" and "strasse" are equal), in
+//                      the order of the folded texts.
+//   QF_LIKE(text, p)   1 when text matches the pattern p, letter case
+//                      ignored the same way; Null when either is Null.
+// The pattern characters are those of the engine the fault database was
+// made for: "*" any run of characters, "?" any one character, "#" one digit,
+// "[list]" one character of the list, "[!list]" one not in it, ranges such
+// as "[a-z]" inside the brackets. Inside brackets "*", "?", "#" and "["
+// stand for themselves ("[*]" matches a star); "[]" takes no character and
+// "[!]" takes any one. "%" and "_" are plain characters. A pattern with a "["
+// that is never closed, or a range that runs backwards ("[z-a]"), matches
+// no text.
 // Only the engine's C interface and Qt Core are used here, so the same
 // source builds into the program and into the extension.
 
@@ -22,8 +30,13 @@ inline constexpr const char* kLikeFunction = "QF_LIKE";
 // The pattern's any-characters wildcard.
 inline constexpr char16_t kAnyCharacters = u'*';
 
-// The order QF_NOCASE gives two texts: negative, 0 or positive. Letter case
-// is ignored for every alphabet ("ÉLAN" equals "élan").
+// The text with letter case folded away: full Unicode case folding (ß to
+// ss, the Kelvin sign to k, Ǆ and ǅ to ǆ). Two texts are equal ignoring
+// case when their folded forms are equal.
+QString foldCase(const QString& text);
+
+// The order QF_NOCASE gives two texts: negative, 0 or positive; the order
+// of their folded forms.
 int compareNoCase(const QString& a, const QString& b);
 
 // Whether text matches pattern as QF_LIKE matches them.

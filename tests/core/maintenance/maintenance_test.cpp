@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -450,6 +451,71 @@ TEST_F(MaintenanceTest, RepairRebuildsADamagedIndexAndKeepsTheRows)
     EXPECT_NE(integrity(path(QStringLiteral("DATABASE.BAK"))), QStringLiteral("ok"));
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("DATABASE.BAK"), QStringLiteral("QFERN.DBS"),
                                             QStringLiteral("faults.mdb")}));
+}
+
+// The order an earlier version gave the case-insensitive collation: simple
+// case folding, under which "ß" is a letter of its own.
+int simpleFoldingOrder(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const QString left = QString::fromUtf8(static_cast<const char*>(a), lengthA);
+    const QString right = QString::fromUtf8(static_cast<const char*>(b), lengthB);
+    return left.toCaseFolded().compare(right.toCaseFolded());
+}
+
+// Customers whose name index an earlier version wrote.
+void addCustomersUnderSimpleFolding(const QString& database, const QStringList& names)
+{
+    auto db = openRw(database);
+    sqlite3_create_collation(db->getHandle(), "QF_NOCASE", SQLITE_UTF8, nullptr, &simpleFoldingOrder);
+    SQLite::Statement insert(*db, "INSERT INTO Customer (\"Customer id\", \"Customer Name\") VALUES (?, ?)");
+    for (int i = 0; i < names.size(); ++i) {
+        insert.bind(1, QStringLiteral("CU%1").arg(i + 1, 4, 10, QLatin1Char('0')).toStdString());
+        insert.bind(2, names.at(i).toStdString());
+        insert.exec();
+        insert.reset();
+    }
+}
+
+int customersNamed(const QString& database, const QString& name)
+{
+    auto db = db::openDatabase(database, db::OpenMode::ReadOnly);
+    SQLite::Statement count(*db, "SELECT count(*) FROM Customer INDEXED BY \"Customer by Customer Name\" "
+                                 "WHERE \"Customer Name\" = ?");
+    count.bind(1, name.toStdString());
+    count.executeStep();
+    return count.getColumn(0).getInt();
+}
+
+TEST_F(MaintenanceTest, RepairOrdersIndexesWrittenUnderTheOlderRuleOfLetterCaseAnew)
+{
+    QStringList names;
+    for (int i = 0; i < 40; ++i) names << QStringLiteral("STRAẞE %1").arg(i) << QStringLiteral("STRASSF %1").arg(i);
+    addCustomersUnderSimpleFolding(m_database, names);
+    // Searched through the index, today's rule misses names the old order put elsewhere.
+    int found = 0;
+    for (int i = 0; i < 40; ++i) found += customersNamed(m_database, QStringLiteral("strasse %1").arg(i));
+    ASSERT_LT(found, 40);
+
+    m_prompts->answerBox(BoxAnswer::No);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    RepairDatabaseFile();
+    expectBoxes({question("Database Repair"), info("The database was repaired successfully", "Database Repair")});
+    EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(customersNamed(m_database, QStringLiteral("strasse %1").arg(i)), 1) << i;
+}
+
+TEST_F(MaintenanceTest, RepairFailsWhenAUniqueIndexNowFindsTwoNamesEqual)
+{
+    addCustomersUnderSimpleFolding(m_database, {QStringLiteral("STRASSE"), QStringLiteral("STRAẞE")});
+    const QStringList before = customers();
+    m_prompts->answerBox(BoxAnswer::No);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    RepairDatabaseFile();
+    expectBoxes({question("Database Repair"),
+                 info("There was an error attempting to repair the database", "Database Repair Failure")});
+    EXPECT_TRUE(statusLines().contains(QStringLiteral("Rows of table Customer break its constraints")));
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to repair the database, general error"));
+    EXPECT_EQ(customers(), before);
 }
 
 TEST_F(MaintenanceTest, RepairOfAFileThatIsNoDatabaseFailsAndLeavesIt)
