@@ -9,7 +9,7 @@
 #include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/windows/child_windows.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

@@ -8,7 +8,7 @@
 #include "core/log/status_log.h"
 #include "shell/product_picture.h"
 #include "core/session/session_settings.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

@@ -6,7 +6,7 @@
 #include "core/session/session_settings.h"
 #include "mail/responder_log.h"
 #include "mail_test_fixture.h"
-#include "platform/desktop.h"
+#include "platform/ui/desktop.h"
 
 using namespace qf;
 using namespace qf::test;

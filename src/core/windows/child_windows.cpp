@@ -6,7 +6,7 @@
 
 #include "core/main_window_port.h"
 #include "core/session/session_settings.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 
