@@ -21,6 +21,7 @@
 #include "platform/db/connection.h"
 #include "scripted_prompts.h"
 #include "statistics/fault_print.h"
+#include "statistics/fault_print_report.h"
 #include "statistics/install.h"
 #include "test_environment.h"
 
@@ -319,6 +320,22 @@ TEST_F(FaultPrintTest, PrintFailuresNameTheNumberAsFarAsItWasRead)
         QFile::copy(qEnvironmentVariable("QF_SOURCE_DIR") + QStringLiteral("/resources/FAULT.RPT"),
                     path(QStringLiteral("FAULT.RPT")));
     }
+}
+
+// Any field of the log may stand in a report, named in any letter case,
+// not only those the shipped report prints.
+TEST_F(FaultPrintTest, ReportPageFillsEveryFieldOfTheLogByItsName)
+{
+    const QString page = QStringLiteral("{{faults.fault id}}|{{FAULTS.O/S ID}}|{{Faults.Customer Id}}|"
+                                        "{{Faults.STATUS}}|{{Faults.date logged}}|{{Faults.DATE CLOSED}}|"
+                                        "{{Faults.TIME CLOSED}}|{{Faults.ONSITE NUMBER}}");
+    EXPECT_EQ(FaultReportPage(page, settings().DatabaseLocation, QStringLiteral("qf10023"), QStringLiteral("dd/mm/yy")),
+              "1|OS00001|CU0001|Outstanding|15/12/26|||");
+    // Fields left Null print empty.
+    EXPECT_EQ(FaultReportPage(page, settings().DatabaseLocation, QStringLiteral("QF10024"), QStringLiteral("mm/dd/yy")),
+              "2|||Outstanding||||");
+    EXPECT_THROW(FaultReportPage(page, settings().DatabaseLocation, QStringLiteral("QF10099"), QStringLiteral("dd/mm/yy")),
+                 ReportError);
 }
 
 TEST_F(FaultPrintTest, PreviewOpensTitledAndLogsNothing)
