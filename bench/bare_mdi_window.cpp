@@ -1,6 +1,7 @@
 // The start-up benchmark's yardstick: a bare Qt MDI window (a main window
-// around an MDI area) with the program's menu tree and toolbar, as the
-// program's own main window wrote them out (see exit_once_started.cpp).
+// around an MDI area) with the program's menu tree and toolbar, its icons
+// taken from the style as the program's are, as the program's own main
+// window wrote them out (see exit_once_started.cpp).
 //   bare_mdi_window <folder with menus.txt>
 // Shown and run like the program; the preloaded hook ends it once shown.
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTextStream>
 #include <QToolBar>
 #include <cstdio>
@@ -52,7 +54,10 @@ int main(int argc, char* argv[])
             continue;
         }
         if (kind == QLatin1String("T")) {
-            QAction* button = toolBar->addAction(QIcon(folder.filePath(f.value(3))), f.value(2));
+            const int standard = f.value(4).toInt();
+            const QIcon icon = standard >= 0 ? window.style()->standardIcon(QStyle::StandardPixmap(standard))
+                                             : QIcon(folder.filePath(f.value(3)));
+            QAction* button = toolBar->addAction(icon, f.value(2));
             button->setEnabled(f.value(1) == QLatin1String("1"));
             continue;
         }

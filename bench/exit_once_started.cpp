@@ -7,20 +7,24 @@
 //
 // With QF_STARTUP_DUMP set to a folder, the main window's menu tree and
 // toolbar are written there first (menus.txt: the window's size, then one
-// line an entry; the toolbar's icons as PNG files), for the bare window to
+// line an entry; the toolbar's icons as PNG files, and which of the style's
+// standard icons each is), for the bare window to
 // build the same.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <cstdlib>
 
 namespace {
 
@@ -69,15 +73,23 @@ void dumpWindow(const QMainWindow& window, const QString& folder)
     // The first toolbar is the main one; the others hold no buttons.
     const QToolBar* toolBar = window.findChild<QToolBar*>();
     if (!toolBar) return;
+    // A button whose icon is one of the style's standard icons names it, so
+    // that the bare window makes its icons the same way; others are saved.
+    const QSize size = toolBar->iconSize();
+    QList<QImage> standard;
+    for (int sp = 0; sp <= int(QStyle::SP_LineEditClearButton); ++sp)
+        standard << window.style()->standardIcon(QStyle::StandardPixmap(sp)).pixmap(size).toImage();
     int n = 0;
     for (QAction* button : toolBar->actions()) {
         if (button->isSeparator()) {
             out << "T-\n";
             continue;
         }
+        const QImage image = button->icon().pixmap(size).toImage();
         const QString icon = QStringLiteral("button%1.png").arg(n++);
-        button->icon().pixmap(toolBar->iconSize()).save(QDir(folder).filePath(icon));
-        out << "T\t" << flag(button->isEnabled()) << '\t' << button->text() << '\t' << icon << '\n';
+        image.save(QDir(folder).filePath(icon));
+        out << "T\t" << flag(button->isEnabled()) << '\t' << button->text() << '\t' << icon << '\t'
+            << standard.indexOf(image) << '\n';
     }
 }
 
@@ -99,6 +111,9 @@ void armExitOnceStarted()
     watch->setParent(qApp);
     qApp->installEventFilter(watch);
     QTimer::singleShot(0, qApp, [watch] { quitOnceStarted(watch); });
+    // A start-up that never gets there (a box waiting for an answer) fails
+    // the run rather than hang it.
+    QTimer::singleShot(60000, qApp, [] { std::_Exit(4); });
 }
 
 } // namespace
