@@ -1,13 +1,80 @@
 #include <algorithm>
 #include <QApplication>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/mainwindow/start_up.h"
 #include "subsystems.h"
 
+namespace {
+
+// The advice given whenever the program finds no display to show its windows on.
+void sayNoDisplay(const QString& what)
+{
+    const QByteArray line = "Quillfern: " + what.toLocal8Bit()
+                            + "; set DISPLAY to a running X display (for example DISPLAY=:0), or run it "
+                              "without one with QT_QPA_PLATFORM=offscreen\n";
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
+// The window-system platform the toolkit will be asked for: -platform on
+// the command line, else QT_QPA_PLATFORM, else "" for its default.
+QString requestedPlatform(int argc, char* argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return qEnvironmentVariable("QT_QPA_PLATFORM");
+}
+
+// Whether every platform asked for (a list tried in turn, separated by
+// ";", each with its options after ":") needs a display server; the
+// default does.
+bool needsDisplayServer(const QString& platform)
+{
+    const QStringList entries = platform.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return std::all_of(entries.begin(), entries.end(), [](const QString& entry) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        return name.isEmpty() || name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+    });
+}
+
+// While the toolkit starts, its messages are held back: a start that fails
+// (a display named but not there) ends with the one line of advice and
+// status 1 instead of the toolkit's abort; a start that succeeds passes
+// them on as they came.
+QStringList g_heldMessages;
+
+void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const QString display = qEnvironmentVariable("DISPLAY");
+        sayNoDisplay(display.isEmpty() ? QStringLiteral("no display to show its windows on")
+                                       : QStringLiteral("cannot open the display \"%1\"").arg(display));
+        std::_Exit(1);
+    }
+    g_heldMessages << qFormatLogMessage(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (needsDisplayServer(requestedPlatform(argc, argv)) && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        sayNoDisplay(QStringLiteral("no display to show its windows on"));
+        return 1;
+    }
+
+    const QtMessageHandler previous = qInstallMessageHandler(holdStartMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& message : std::as_const(g_heldMessages))
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    g_heldMessages.clear();
+
     QApplication::setOrganizationName(QStringLiteral("Quillfern"));
     QApplication::setApplicationName(QStringLiteral("Quillfern"));
 

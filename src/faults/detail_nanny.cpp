@@ -5,7 +5,7 @@ namespace qf {
 const NannyCheck* firstFailedNannyCheck(const SessionSettings& session, const FaultFormValues& values)
 {
     for (const NannyCheck& check : kNannyChecks) {
-        if (session.*check.setting == kTrue && (values.*check.value).isEmpty()) return &check;
+        if (session.*check.setting == kTrue && check.value(values).isEmpty()) return &check;
     }
     return nullptr;
 }

@@ -13,7 +13,7 @@ constexpr FaultWindows Open = FaultWindows::OpenOnly;
 
 // The window, its pages, and the pages "Fault", "Customer" and "Contact".
 const FaultControlRow kHead[] = {
-    {Both, "TabStrip", "", K::TabStrip, "", 0, 120, 120, 6015, 4815},
+    {Both, "TabStrip", "", K::TabStrip, "", 0, kFaultStripLeft, kFaultStripTop, kFaultStripWidth, kFaultStripHeight},
     {Both, "picFault(0)", "", K::PictureBox, "", 0, 240, 480, 5805, 4380},
     {Both, "picFault(1)", "", K::PictureBox, "", 0, -20000, 480, 5775, 4335},
     {Both, "picFault(2)", "", K::PictureBox, "", 0, -20000, 480, 5775, 4335},

@@ -72,14 +72,16 @@ inline constexpr int kFaultPageCount = 6;
 inline constexpr int kFaultPageShownLeft = 240;
 inline constexpr int kFaultPageHiddenLeft = -20000;
 
-// The window's outer size in twips, and the client area that leaves inside
-// a fixed frame of 45 twips a side under a title bar of 285; the controls
-// are placed in the client area, so it is the client that keeps its size
-// whatever frame the MDI area draws.
-inline constexpr int kFaultWindowWidth = 6285;
-inline constexpr int kFaultWindowHeight = 5055;
-inline constexpr int kFaultClientWidth = kFaultWindowWidth - 2 * 45;
-inline constexpr int kFaultClientHeight = kFaultWindowHeight - 2 * 45 - 285;
+// The window's client area in twips: the tab strip with the margin it
+// keeps from the window's left and top edges on its right and below it as
+// well, so that every control of every page shows whole. The frame the MDI
+// area draws, whatever the height of its title bar, is fitted around it.
+inline constexpr int kFaultStripLeft = 120;
+inline constexpr int kFaultStripTop = 120;
+inline constexpr int kFaultStripWidth = 6015;
+inline constexpr int kFaultStripHeight = 4815;
+inline constexpr int kFaultClientWidth = kFaultStripLeft + kFaultStripWidth + kFaultStripLeft;
+inline constexpr int kFaultClientHeight = kFaultStripTop + kFaultStripHeight + kFaultStripTop;
 
 // The controls DisableFaultTab and EnableFaultTab switch, in the order they switch them.
 inline constexpr const char* kFaultTabSwitched[] = {

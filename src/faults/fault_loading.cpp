@@ -72,29 +72,6 @@ bool mayOpen(const QVariant& engineer, IntBool accessUnlimited, const QString& c
     return accessUnlimited != kFalse || !engineer.isValid() || engineer.toString() == currentEngineer;
 }
 
-FaultLogFields faultLogFields(const db::Recordset& log)
-{
-    using namespace field;
-    const auto t = [&log](const char* name) { return log.text(latin(name)); };
-    FaultLogFields f;
-    f.status = t(Status);
-    f.onsiteNumber = t(OnsiteNumber);
-    f.engineer = t(Engineer);
-    f.problemBrief = t(FaultProblem);
-    f.history = t(FaultDescription);
-    f.dateLogged = log.field(latin(DateLogged));
-    f.dateClosed = log.field(latin(DateClosed));
-    f.softwareVersion = t(SoftwareVersion);
-    f.osVersion = t(OsVersion);
-    f.hardwareVersion = t(HardwareVersion);
-    f.customerId = t(FaultCustomerId);
-    f.contactId = t(FaultContactId);
-    f.hardwareId = t(HardwareId);
-    f.softwareId = t(SoftwareId);
-    f.osId = t(OsIdOfFault);
-    return f;
-}
-
 std::optional<CustomerFields> customerFields(db::DataSource& data1, const QString& customerId)
 {
     using namespace field;

@@ -1,9 +1,9 @@
 #pragma once
 // What the Open Fault window reads from the database: the numbers of the
 // logs an engineer may open, a log found by its number with the ownership
-// rule, the log's own fields, its customer, and the entries of a detail
-// list. Every read goes through the window's data source and throws
-// db::DbError on failure.
+// rule, its customer, and the entries of a detail list (the log itself is
+// a FaultRecord). Every read goes through the window's data source and
+// throws db::DbError on failure.
 
 #include <QString>
 #include <QStringList>
@@ -42,15 +42,6 @@ std::optional<FoundFaultLog> findFaultLog(db::DataSource& data1, const QString& 
 // The ownership rule: every log opens with unlimited access; otherwise the
 // engineer's own (letter case counting) and logs of no engineer.
 bool mayOpen(const QVariant& engineer, IntBool accessUnlimited, const QString& currentEngineer);
-
-// The log's own fields; texts are "" for Null.
-struct FaultLogFields {
-    QString status, onsiteNumber, engineer, problemBrief, history;
-    QVariant dateLogged, dateClosed;
-    QString softwareVersion, osVersion, hardwareVersion;
-    QString customerId, contactId, hardwareId, softwareId, osId;
-};
-FaultLogFields faultLogFields(const db::Recordset& log);
 
 // The customer of a log; empty when no customer has the id.
 struct CustomerFields {

@@ -25,7 +25,7 @@ QString notificationStatusWord(const QString& statusCode)
     return {};
 }
 
-QString FaultNotificationBody(const FaultNotice& notice)
+QString FaultNotificationBody(const FaultFormValues& shown)
 {
     QStringList lines{
         QStringLiteral("Dear Customer,"),
@@ -34,12 +34,12 @@ QString FaultNotificationBody(const FaultNotice& notice)
         QStringLiteral("This message is a notification confirming your fault detail and status."),
         QString(37, QLatin1Char('_')),
         QString(),
-        QStringLiteral("Log Number : ") + notice.logNumber,
-        QStringLiteral("Status : ") + notificationStatusWord(notice.status),
-        QStringLiteral("Date Logged : ") + notice.dateLogged,
-        QStringLiteral("Date Closed : ") + notice.dateClosed,
-        QStringLiteral("Engineer : ") + notice.engineer,
-        QStringLiteral("Problem : ") + notice.problemBrief,
+        QStringLiteral("Log Number : ") + shown.log.faultReferenceNo,
+        QStringLiteral("Status : ") + notificationStatusWord(shown.log.status),
+        QStringLiteral("Date Logged : ") + shown.dateLogged,
+        QStringLiteral("Date Closed : ") + shown.dateClosed,
+        QStringLiteral("Engineer : ") + shown.log.engineer,
+        QStringLiteral("Problem : ") + shown.log.faultProblem,
     };
     lines += MailFooterLines();
     return lines.join(QStringLiteral("\r\n"));

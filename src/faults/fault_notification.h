@@ -5,25 +5,18 @@
 
 #include <QString>
 
-namespace qf {
+#include "faults/fault_form_values.h"
 
-// What the notification says, as the window shows it at the moment of sending.
-struct FaultNotice {
-    QString logNumber;
-    QString status;       // FaultStatus code of the selected status radio ("O", "C", "A")
-    QString dateLogged;   // FaultDateLogged as shown
-    QString dateClosed;   // FaultDateClosed as shown, empty while not completed
-    QString engineer;     // FaultEngineer
-    QString problemBrief; // FaultProblemBrief
-};
+namespace qf {
 
 // "Outstanding", "Closed" or "Awaiting Patch"; empty for any other code.
 QString notificationStatusWord(const QString& statusCode);
 
-// The body: the greeting, the log's details and the mail footer, lines
-// joined by CR LF, nothing after the footer's last line. Values go in as
-// they stand.
-QString FaultNotificationBody(const FaultNotice& notice);
+// The body: the greeting, the log's details as the window shows them (its
+// number, status, dates, engineer and problem brief) and the mail footer,
+// lines joined by CR LF, nothing after the footer's last line. Values go in
+// as they stand.
+QString FaultNotificationBody(const FaultFormValues& shown);
 
 enum class NotificationAddress { Missing, Invalid, Usable };
 

@@ -67,7 +67,7 @@ QString storedDateTime(const QString& text)
 void writeStatus(db::Recordset& log, const FaultFormValues& v)
 {
     using namespace field;
-    const QString status = v.status.isEmpty() ? QString::fromLatin1(FaultStatus::Outstanding) : v.status;
+    const QString status = v.log.status.isEmpty() ? QString::fromLatin1(FaultStatus::Outstanding) : v.log.status;
     log.setField(QString::fromLatin1(Status), status);
     if (status == QLatin1String(FaultStatus::Completed)) {
         if (!v.dateClosed.isEmpty())
@@ -86,7 +86,7 @@ void writeStatus(db::Recordset& log, const FaultFormValues& v)
 void writeHistory(db::Recordset& log, const FaultFormValues& v, FaultSaveState& state)
 {
     const QString stored = log.text(QString::fromLatin1(field::FaultDescription));
-    MergedProblemDetail merged = mergeProblemDetail(v.history, state.loadedHistory, stored);
+    MergedProblemDetail merged = mergeProblemDetail(v.log.faultDescription, state.loadedHistory, stored);
     log.setField(QString::fromLatin1(field::FaultDescription), merged.text);
     state.loadedHistory = merged.text;
     state.appendedHistory = std::move(merged.appended);
@@ -167,9 +167,9 @@ QString contactOf(db::DataSource& source, const QString& customerId, const Fault
 {
     using namespace field;
     if (customerId.isEmpty()) return {};
-    if (!v.contactId.isEmpty()
+    if (!v.log.contactId.isEmpty()
         && findFirst(source, table::Contact,
-                     {{QString::fromLatin1(ContactId), v.contactId}, {QString::fromLatin1(CustomerId), customerId}}))
+                     {{QString::fromLatin1(ContactId), v.log.contactId}, {QString::fromLatin1(CustomerId), customerId}}))
         return source.recordset().text(QString::fromLatin1(ContactId));
     if (v.contactName.isEmpty()) return {};
     if (!findFirst(source, table::Contact,
@@ -221,8 +221,8 @@ void saveNew(db::DataSource& source, const FaultFormValues& v, FaultSaveState& s
     db::Recordset& log = editLog(source, state.logNumber);
     writeStatus(log, v);
     progress(10);
-    if (!v.problemBrief.isEmpty()) log.setField(QString::fromLatin1(FaultProblem), v.problemBrief.toUpper());
-    if (!v.onsiteNumber.isEmpty()) log.setField(QString::fromLatin1(OnsiteNumber), v.onsiteNumber);
+    if (!v.log.faultProblem.isEmpty()) log.setField(QString::fromLatin1(FaultProblem), v.log.faultProblem.toUpper());
+    if (!v.log.onsiteNumber.isEmpty()) log.setField(QString::fromLatin1(OnsiteNumber), v.log.onsiteNumber);
     progress(20);
     writeHistory(log, v, state);
     log.Update();
@@ -241,11 +241,11 @@ void saveNew(db::DataSource& source, const FaultFormValues& v, FaultSaveState& s
     progress(60);
 
     db::Recordset& again = editLog(source, state.logNumber);
-    writeDetail(again, SoftwareId, SoftwareVersion, softwareId, v.softwareVersion);
+    writeDetail(again, SoftwareId, SoftwareVersion, softwareId, v.log.softwareVersion);
     progress(65);
-    writeDetail(again, OsIdOfFault, OsVersion, osId, v.osVersion);
+    writeDetail(again, OsIdOfFault, OsVersion, osId, v.log.osVersion);
     progress(70);
-    writeDetail(again, HardwareId, HardwareVersion, hardwareId, v.hardwareVersion);
+    writeDetail(again, HardwareId, HardwareVersion, hardwareId, v.log.hardwareVersion);
     progress(75);
     if (!customerId.isEmpty()) again.setField(QString::fromLatin1(FaultCustomerId), customerId);
     if (!contactId.isEmpty()) again.setField(QString::fromLatin1(FaultContactId), contactId);
@@ -270,8 +270,8 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, FaultSaveState& 
     progress(10);
     db::Recordset& log = editLog(source, state.logNumber);
     writeStatus(log, v);
-    log.setField(QString::fromLatin1(FaultProblem), v.problemBrief.toUpper());
-    log.setField(QString::fromLatin1(OnsiteNumber), v.onsiteNumber);
+    log.setField(QString::fromLatin1(FaultProblem), v.log.faultProblem.toUpper());
+    log.setField(QString::fromLatin1(OnsiteNumber), v.log.onsiteNumber);
     if (!state.selectedContactId.isEmpty())
         log.setField(QString::fromLatin1(FaultContactId), state.selectedContactId);
     progress(20);
@@ -292,11 +292,11 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, FaultSaveState& 
     progress(85);
 
     db::Recordset& again = editLog(source, state.logNumber);
-    writeDetail(again, SoftwareId, SoftwareVersion, softwareId, v.softwareVersion);
+    writeDetail(again, SoftwareId, SoftwareVersion, softwareId, v.log.softwareVersion);
     progress(90);
-    writeDetail(again, OsIdOfFault, OsVersion, state.selectedOsId, v.osVersion);
+    writeDetail(again, OsIdOfFault, OsVersion, state.selectedOsId, v.log.osVersion);
     progress(95);
-    writeDetail(again, HardwareId, HardwareVersion, hardwareId, v.hardwareVersion);
+    writeDetail(again, HardwareId, HardwareVersion, hardwareId, v.log.hardwareVersion);
     again.Update();
 }
 

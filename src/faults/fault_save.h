@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/database/problem_detail.h"
+#include "faults/fault_form_values.h"
 #include "faults/fault_window_kind.h"
 
 namespace qf {
@@ -20,30 +21,6 @@ namespace qf {
 namespace db {
 class DataSource;
 }
-
-// The controls of a fault window as the engineer left them.
-struct FaultFormValues {
-    QString status;          // FaultStatus code of the selected status radio
-    QString dateLogged;      // FaultDateLogged, a DateTimeText
-    QString dateClosed;      // FaultDateClosed, a DateTimeText or empty
-    QString problemBrief;    // FaultProblemBrief
-    QString onsiteNumber;    // FaultOnsiteno
-    QString history;         // the history grid as a FAULT DESCRIPTION text
-
-    QString softwareName, softwareVersion;  // DetailSoftwareName, DetailSoftwareVersion
-    QString osName, osVersion;              // DetailOsName, DetailOsVersion
-    QString hardwareName, hardwareVersion;  // DetailHardwareName, DetailHardwareVersion
-
-    QString customerName;    // CustomerName (the New window looks the customer up by it)
-    QString customerTel, customerFax, customerNotes;
-
-    QString contactName;     // ContactName
-    QString contactId;       // the Contact id of the chosen list entry; "" when none was chosen
-    QString contactTel, contactFax, contactEmail, contactExt;
-
-    bool contractTicked = false;  // ContractOnCheck
-    QString contractLevel, contractNumber, visitsMade, renewal;
-};
 
 // What a window keeps between its saves.
 struct FaultSaveState {

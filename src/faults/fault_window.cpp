@@ -95,7 +95,12 @@ QWidget* makeWidget(const FaultControlRow& row, QWidget* parent)
         line->setFrameShadow(QFrame::Sunken);
         return line;
     }
-    case FaultControlKind::RichTextBox: return new QTextEdit(parent);
+    case FaultControlKind::RichTextBox: {
+        auto* box = new QTextEdit(parent);
+        // Tab moves on, as in every other box, rather than typing a tab.
+        box->setTabChangesFocus(true);
+        return box;
+    }
     case FaultControlKind::Grid: {
         // A fixed header row over one empty data row; the history loader
         // sets the headers and widths and fills the rows.
@@ -136,6 +141,9 @@ FaultWindow::FaultWindow(FaultWindowKind kind, const QString& name, const QStrin
     setFixedSize(twipsToPixels(kFaultClientWidth), twipsToPixels(kFaultClientHeight));
     setFont(twipLayoutFont(font()));
     buildControls();
+    // From the start only the page in view is enabled, so that no key can
+    // reach a control out of sight before a tab has been clicked.
+    TabStrip_Click();
     connectDetailAndFocusHandlers();
     connect(m_tabStrip, &FaultTabStrip::clicked, this, &FaultWindow::TabStrip_Click);
     connectHistoryHandlers();

@@ -14,7 +14,6 @@
 
 #include "core/session/session_settings.h"
 #include "faults/fault_history.h"
-#include "faults/fault_notification.h"
 #include "faults/fault_save.h"
 #include "faults/fault_window_kind.h"
 
@@ -131,7 +130,7 @@ public:
     // wait for it to end.
     bool isBusy() const { return m_busy > 0; }
 
-    // What the controls hold, as the save reads them.
+    // What the controls hold, as the save and the notification read them.
     FaultFormValues formValues() const;
     // What the window keeps between its saves: its log number, the history
     // as last read or written, the customer whose call it counted.
@@ -246,8 +245,7 @@ private:
     FaultSaveState m_saveState;
     int m_busy = 0;
     bool m_exitNotificationSent = false;
-    // The notification's values as the window shows them; true when sent.
-    FaultNotice notificationNotice() const;
+    // Sends the notification of what the window shows; true when sent.
     bool sendNotificationMail();
     bool m_countedIn = false;  // the window counts among the open windows
 };

@@ -42,23 +42,6 @@ bool FaultWindow::Nanny_Test()
     return false;
 }
 
-FaultNotice FaultWindow::notificationNotice() const
-{
-    const FaultFormValues values = formValues();
-    FaultNotice notice;
-    // The New window shows its own number; the Open window's number is the
-    // one its find loaded, whatever the find box holds now.
-    notice.logNumber = m_kind == FaultWindowKind::New
-                           ? control<QLineEdit>(QStringLiteral("FaultLogNumber"))->text()
-                           : m_saveState.logNumber;
-    notice.status = values.status;
-    notice.dateLogged = values.dateLogged;
-    notice.dateClosed = values.dateClosed;
-    notice.engineer = control<QLineEdit>(QStringLiteral("FaultEngineer"))->text();
-    notice.problemBrief = values.problemBrief;
-    return notice;
-}
-
 bool FaultWindow::sendNotificationMail()
 {
     if (settings().ResponderEnabled != kTrue) return false;
@@ -80,7 +63,7 @@ bool FaultWindow::sendNotificationMail()
             LogStatus(QStringLiteral("Email Notification - invalid email address"));
             break;
         case NotificationAddress::Usable: {
-            const QString body = FaultNotificationBody(notificationNotice());
+            const QString body = FaultNotificationBody(formValues());
             appState().MailInProgress = kTrue;
             setMailCommands(false);
             {

@@ -20,22 +20,26 @@ FaultFormValues FaultWindow::formValues() const
 {
     const auto text = [this](const char* name) { return boxText(control(QString::fromLatin1(name))); };
     FaultFormValues v;
+    // The New window shows its own number; the Open window's number is the
+    // one its find loaded, whatever the find box holds now.
+    v.log.faultReferenceNo = m_kind == FaultWindowKind::New ? text("FaultLogNumber") : m_saveState.logNumber;
+    v.log.engineer = text("FaultEngineer");
     for (const StatusRadioRule& rule : kStatusRadioRules) {
         if (control<QRadioButton>(QString::fromLatin1(rule.objectName))->isChecked())
-            v.status = QString::fromLatin1(rule.code);
+            v.log.status = QString::fromLatin1(rule.code);
     }
     v.dateLogged = text("FaultDateLogged");
     v.dateClosed = text("FaultDateClosed");
-    v.problemBrief = text("FaultProblemBrief");
-    v.onsiteNumber = text("FaultOnsiteno");
-    v.history = problemHistoryText();
+    v.log.faultProblem = text("FaultProblemBrief");
+    v.log.onsiteNumber = text("FaultOnsiteno");
+    v.log.faultDescription = problemHistoryText();
 
     v.softwareName = text("DetailSoftwareName");
-    v.softwareVersion = text("DetailSoftwareVersion");
+    v.log.softwareVersion = text("DetailSoftwareVersion");
     v.osName = text("DetailOsName");
-    v.osVersion = text("DetailOsVersion");
+    v.log.osVersion = text("DetailOsVersion");
     v.hardwareName = text("DetailHardwareName");
-    v.hardwareVersion = text("DetailHardwareVersion");
+    v.log.hardwareVersion = text("DetailHardwareVersion");
 
     v.customerName = text("CustomerName");
     v.customerTel = text("CustomerTelno");
@@ -48,7 +52,7 @@ FaultFormValues FaultWindow::formValues() const
     v.contactName = contacts->currentText();
     const int picked = contacts->currentIndex();
     if (picked >= 0 && contacts->itemText(picked) == v.contactName)
-        v.contactId = contacts->itemData(picked).toString();
+        v.log.contactId = contacts->itemData(picked).toString();
     v.contactTel = text("ContactTelno");
     v.contactFax = text("ContactFaxno");
     v.contactEmail = text("ContactEmail");

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "core/database/dates.h"
+#include "core/database/fault_record.h"
 #include "core/database/schema.h"
 #include "core/log/main_window_port.h"
 #include "core/log/status_log.h"
@@ -64,30 +65,27 @@ void frmNewFault::LoadNewFault()
 {
     HandlersArmed = kFalse;
     try {
-        db::Recordset& log = Data1().recordset();
-        const QString number = log.text(f(field::FaultReferenceNo));
+        const FaultRecord log = readFaultRecord(Data1().recordset());
+        const QString number = log.faultReferenceNo;
         control<QLineEdit>(QStringLiteral("FaultLogNumber"))->setText(number);
         saveState().logNumber = number;
 
-        const bool outstanding = log.text(f(field::Status)) == QLatin1String("O");
+        const bool outstanding = log.status == QLatin1String("O");
         control<QRadioButton>(f(outstanding ? "FaultOutstandingRadio" : "FaultCompletedRadio"))
             ->setChecked(true);
-        if (!outstanding && !log.text(f(field::DateClosed)).isEmpty())
+        if (!outstanding && !log.dateClosed.isEmpty())
             control<QLineEdit>(QStringLiteral("FaultDateClosed"))
-                ->setText(showStoredDate(log.field(f(field::DateClosed)), appState().DateFormat, true));
+                ->setText(showStoredDate(log.dateClosed, appState().DateFormat, true));
         UpdateProgress(30);
 
         auto* dateLogged = control<QLineEdit>(QStringLiteral("FaultDateLogged"));
-        if (!log.text(f(field::DateLogged)).isEmpty())
-            dateLogged->setText(showStoredDate(log.field(f(field::DateLogged)), appState().DateFormat, true));
+        if (!log.dateLogged.isEmpty()) dateLogged->setText(showStoredDate(log.dateLogged, appState().DateFormat, true));
         if (settings().DateManualEdit == kTrue) dateLogged->setReadOnly(false);
-        if (!log.text(f(field::Engineer)).isEmpty())
-            control<QLineEdit>(QStringLiteral("FaultEngineer"))->setText(log.text(f(field::Engineer)));
+        if (!log.engineer.isEmpty()) control<QLineEdit>(QStringLiteral("FaultEngineer"))->setText(log.engineer);
         UpdateProgress(35);
 
-        const QString history = log.text(f(field::FaultDescription));
-        fillProblemGrid(history);
-        saveState().loadedHistory = history;
+        fillProblemGrid(log.faultDescription);
+        saveState().loadedHistory = log.faultDescription;
         UpdateProgress(55);
 
         fillLists();

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/database/dates.h"
+#include "core/database/fault_record.h"
 #include "core/database/schema.h"
 #include "core/log/main_window_port.h"
 #include "core/log/status_log.h"
@@ -200,7 +201,7 @@ void frmOpenFault::readLogFields(const QString& logNumber)
     UpdateProgress(0);
 
     // 2. The log's own fields, from the record the find left current.
-    const FaultLogFields log = faultLogFields(Data1().recordset());
+    const FaultRecord log = readFaultRecord(Data1().recordset());
     // Any other status leaves Outstanding selected, as the window opened.
     for (const StatusRadioRule& rule : kStatusRadioRules)
         if (log.status == QLatin1String(rule.code)) control<QRadioButton>(latin(rule.objectName))->setChecked(true);
@@ -213,13 +214,13 @@ void frmOpenFault::readLogFields(const QString& logNumber)
         box("FaultDateClosed")->setReadOnly(false);
     }
     box("FaultEngineer")->setText(log.engineer);
-    box("FaultProblemBrief")->setText(log.problemBrief);
+    box("FaultProblemBrief")->setText(log.faultProblem);
     UpdateProgress(5);
     // 3. The versions wait for their lists.
     UpdateProgress(10);
     // 4. History.
-    fillProblemGrid(log.history);
-    saveState().loadedHistory = log.history;
+    fillProblemGrid(log.faultDescription);
+    saveState().loadedHistory = log.faultDescription;
     UpdateProgress(30);
     // 5. Identifiers.
     SelectedCustomerId = log.customerId;

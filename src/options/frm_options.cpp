@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "core/database/dates.h"
 #include "core/log/main_window_port.h"
@@ -105,6 +107,32 @@ const ClickHandler kClickHandlers[] = {
 
 const QString kRefusalTitle = QStringLiteral("Options");
 
+// The frames of one panel whose rows hold label and box pairs (the two
+// server frames) share their columns: each label column as wide as its
+// widest label in any of them, the box columns sharing the rest alike, so
+// that the boxes of one column stand one under the other.
+void alignPairedFrames(const std::vector<std::vector<QGridLayout*>>& framesByPanel)
+{
+    for (const std::vector<QGridLayout*>& frames : framesByPanel) {
+        std::map<int, int> labelWidths;
+        for (QGridLayout* cells : frames)
+            for (int i = 0; i < cells->count(); ++i) {
+                auto* label = qobject_cast<QLabel*>(cells->itemAt(i)->widget());
+                if (!label) continue;
+                int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                cells->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+                labelWidths[column] = std::max(labelWidths[column], label->sizeHint().width());
+            }
+        for (QGridLayout* cells : frames)
+            for (int column = 0; column < cells->columnCount(); ++column) {
+                if (labelWidths.count(column))
+                    cells->setColumnMinimumWidth(column, labelWidths.at(column));
+                else
+                    cells->setColumnStretch(column, 1);
+            }
+    }
+}
+
 QString textOf(const QWidget* w)
 {
     if (const auto* box = qobject_cast<const QLineEdit*>(w)) return box->text();
@@ -177,6 +205,7 @@ frmOptions::frmOptions(QWidget* owner)
 
 void frmOptions::buildPanels()
 {
+    std::vector<std::vector<QGridLayout*>> pairedFrames(options::kTabCount);
     for (int panel = 0; panel < options::kTabCount; ++panel) {
         auto* page = new QWidget(this);
         page->setObjectName(QStringLiteral("picOptions"));
@@ -206,8 +235,10 @@ void frmOptions::buildPanels()
             auto* cells = new QGridLayout(frame);
             cells->setContentsMargins(6, spot.frame ? 2 : 0, 6, 2);
             cells->setVerticalSpacing(0);
+            if (spot.pairsPerRow > 1) pairedFrames[panel].push_back(cells);
             int row = 0;
             int pair = 0;
+            QWidget* lastField = nullptr;
             for (const OptionControl& c : options::optionControls()) {
                 if (c.panel != panel || !sameFrame(c.frame, spot.frame)) continue;
                 const QString name = QString::fromLatin1(c.name);
@@ -239,15 +270,25 @@ void frmOptions::buildPanels()
                     } else {
                         cells->addWidget(field, row, column, 1, 2);
                     }
+                    lastField = field;
                     if (++pair % spot.pairsPerRow == 0) {
                         ++row;
                         pair = 0;
+                        lastField = nullptr;
                     }
                     widget = field;
                 }
                 widget->setObjectName(name);
                 if (*c.toolTip) widget->setToolTip(QString::fromLatin1(c.toolTip));
                 m_controls.insert(name, widget);
+            }
+            // A box alone on the last row of a paired frame reaches to the
+            // frame's right edge, as the rows above it do.
+            if (lastField) {
+                int fieldRow = 0, fieldColumn = 0, rowSpan = 0, columnSpan = 0;
+                cells->getItemPosition(cells->indexOf(lastField), &fieldRow, &fieldColumn, &rowSpan, &columnSpan);
+                cells->removeWidget(lastField);
+                cells->addWidget(lastField, fieldRow, fieldColumn, 1, 2 * spot.pairsPerRow - fieldColumn);
             }
             if (spot.frame && qstrcmp(spot.frame, "Location") == 0) {
                 auto* browse = new QPushButton(QStringLiteral("Browse"), frame);
@@ -260,6 +301,7 @@ void frmOptions::buildPanels()
         }
         grid->setRowStretch(rows, 1);
     }
+    alignPairedFrames(pairedFrames);
 
     // Every change marks the dialog changed; some clicks also switch others.
     for (const OptionControl& c : options::optionControls()) {
@@ -293,6 +335,8 @@ QWidget* frmOptions::control(const char* name) const { return m_controls.value(Q
 void frmOptions::setEnabled(const char* name, bool enabled)
 {
     if (QWidget* w = control(name)) w->setEnabled(enabled);
+    // A box's caption is greyed with it.
+    if (QWidget* label = m_controls.value(labelName(name))) label->setEnabled(enabled);
 }
 
 bool frmOptions::isChecked(const char* name) const { return control<QCheckBox>(name)->isChecked(); }
@@ -371,7 +415,7 @@ void frmOptions::fillUserList()
     const AppState& state = appState();
     const QString current = settings().CurrentUserInitial;
     if (state.DatabaseConnected == kFalse) {
-        list->setEnabled(false);
+        setEnabled("UserList", false);
         return;
     }
     QStringList items;
@@ -388,7 +432,7 @@ void frmOptions::fillUserList()
     });
     list->addItems(items);
     list->setCurrentIndex(current.isEmpty() ? -1 : int(items.indexOf(current)));
-    list->setEnabled(!noEngineers);
+    setEnabled("UserList", !noEngineers);
 }
 
 void frmOptions::PreferencesTabSetup()
@@ -535,10 +579,7 @@ void frmOptions::EmailEnabledCheck_Click()
 {
     markChanged();
     const bool on = isChecked("EmailEnabledCheck");
-    for (const char* name : kEmailControls) {
-        setEnabled(name, on);
-        if (QWidget* label = m_controls.value(labelName(name))) label->setEnabled(on);
-    }
+    for (const char* name : kEmailControls) setEnabled(name, on);
 }
 
 void frmOptions::AutoConnectCheck_Click() { markChanged(); }

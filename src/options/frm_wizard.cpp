@@ -147,6 +147,17 @@ std::pair<QString, bool> findOrAddEngineer(const QString& location, const QStrin
     return {initials, true};
 }
 
+// The focus to a control; a box gets the caret after its last character,
+// with nothing selected, so that typing adds to its text.
+void focusOn(QWidget* control)
+{
+    control->setFocus();
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        box->deselect();
+        box->setCursorPosition(int(box->text().size()));
+    }
+}
+
 } // namespace
 
 frmWizard::frmWizard(QWidget* owner)
@@ -310,10 +321,10 @@ void frmWizard::Form_Activate() { ShowWizardScreen(m_currentScreen); }
 
 void frmWizard::Form_Unload() { LogStatus(QStringLiteral("Completed session wizard")); }
 
-void frmWizard::showEvent(QShowEvent* event)
+void frmWizard::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    if (!m_activated) {
+    QDialog::setVisible(visible);
+    if (visible && !m_activated) {
         m_activated = true;
         Form_Activate();
     }
@@ -344,23 +355,20 @@ void frmWizard::ShowWizardScreen(int screen)
     shown->move(twipsToPixels(kShownLeft), shown->y());
 
     switch (screen) {
-    case 1: {
-        auto* description = control<QLineEdit>("SessionDescription");
-        description->setFocus();
-        description->setCursorPosition(int(description->text().size()));
+    case 1:
+        focusOn(control("SessionDescription"));
         break;
-    }
     case 3:
-        control("DatabaseBrowseButton")->setFocus();
+        focusOn(control("DatabaseBrowseButton"));
         break;
     case 4:
-        control("DatabaseExistingFileName")->setFocus();
+        focusOn(control("DatabaseExistingFileName"));
         break;
     case 5: {
         const bool existing = !control<QRadioButton>("DatabaseCreateRadio")->isChecked();
         control("UserWarningLabel")->setVisible(existing);
         control("UserWarningPicture")->setVisible(existing);
-        control("Username")->setFocus();
+        focusOn(control("Username"));
         break;
     }
     case 6:
@@ -409,7 +417,7 @@ bool frmWizard::screenCheckPasses()
         if (check.screen == 5) typed = trimBlanks(typed);
         if (typed.isEmpty()) {
             messageBox(QString::fromLatin1(check.message), BoxIcon::Exclamation, kMessageTitle);
-            control(check.focus)->setFocus();
+            focusOn(control(check.focus));
             return false;
         }
     }
@@ -426,7 +434,7 @@ bool frmWizard::sessionFileMayBeWritten()
         QStringLiteral("The session file ") + path + QStringLiteral(" already exists, do you want to replace it?"),
         BoxButtons::YesNo, BoxIcon::Question, kMessageTitle);
     if (answer == BoxAnswer::Yes) return true;
-    control("SessionFilename")->setFocus();
+    focusOn(control("SessionFilename"));
     return false;
 }
 

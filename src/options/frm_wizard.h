@@ -47,9 +47,12 @@ public:
 
     // Only the wizard's own Cancel (or OK) closes it: not Esc.
     void reject() override;
+    // The first showing runs the Activate handler once the dialog has
+    // handed the focus to its first control (as Tab would, selecting a
+    // box's whole text), so that the screen's own focus rule holds.
+    void setVisible(bool visible) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 
 #include "core/database/codes.h"
 #include "core/database/dates.h"
+#include "core/database/fault_record.h"
 #include "core/database/schema.h"
 #include "faults/fault_notification.h"
 #include "platform/db/data_source.h"
@@ -19,15 +20,15 @@ namespace {
 // identifier the log holds.
 struct RelatedTable {
     const char* table;
-    const char* keyField;   // the identifier in the related table
-    const char* faultField; // the same identifier in the fault log
+    const char* keyField;             // the identifier in the related table
+    QString FaultRecord::*faultField; // the same identifier in the fault log
 };
 constexpr RelatedTable kRelatedTables[] = {
-    {table::Customer, field::CustomerId, field::FaultCustomerId},
-    {table::Contact, field::ContactId, field::FaultContactId},
-    {table::Software, field::SwId, field::SoftwareId},
-    {table::OperatingSystem, field::OsId, field::OsIdOfFault},
-    {table::Hardware, field::HwId, field::HardwareId},
+    {table::Customer, field::CustomerId, &FaultRecord::customerId},
+    {table::Contact, field::ContactId, &FaultRecord::contactId},
+    {table::Software, field::SwId, &FaultRecord::softwareId},
+    {table::OperatingSystem, field::OsId, &FaultRecord::osId},
+    {table::Hardware, field::HwId, &FaultRecord::hardwareId},
 };
 
 bool isReportTable(const TableDef& def)
@@ -39,6 +40,22 @@ bool isReportTable(const TableDef& def)
 }
 
 using RowValues = QHash<QString, QVariant>; // by field name in lower case
+
+// The fault log whose FAULT REFERENCE NO equals logNumber; none when there is
+// none.
+std::optional<FaultRecord> findFaultLog(const QString& databasePath, const QString& logNumber)
+{
+    db::DataSource source;
+    source.setDatabaseName(databasePath);
+    source.setRecordSource(QString::fromLatin1(table::Faults));
+    source.setReadOnly(true);
+    db::Recordset& rows = source.Refresh();
+    rows.FindFirst({{QString::fromLatin1(field::FaultReferenceNo), logNumber}});
+    std::optional<FaultRecord> log;
+    if (!rows.NoMatch()) log = readFaultRecord(rows);
+    source.close();
+    return log;
+}
 
 // The first row of table whose keyField equals value; none when there is none.
 // The value is bound, so whatever it holds it selects nothing else.
@@ -96,20 +113,18 @@ QString pageText(const QString& text)
 QString FaultReportPage(const QString& reportTemplate, const QString& databasePath,
                         const QString& logNumber, const QString& dateFormat)
 {
-    const std::optional<RowValues> fault =
-        findRow(databasePath, QString::fromLatin1(table::Faults), QString::fromLatin1(field::FaultReferenceNo), logNumber);
+    const std::optional<FaultRecord> fault = findFaultLog(databasePath, logNumber);
     if (!fault) throw ReportError("no fault log " + logNumber.toStdString());
 
     QHash<QString, std::optional<RowValues>> related; // by table name in lower case, read once
     auto rowOf = [&](const TableDef& def) -> const std::optional<RowValues>& {
         const QString key = QString::fromLatin1(def.name).toLower();
-        if (key == QString::fromLatin1(table::Faults).toLower()) return fault;
         auto found = related.find(key);
         if (found != related.end()) return *found;
         std::optional<RowValues> row;
         for (const RelatedTable& r : kRelatedTables) {
             if (QString::fromLatin1(r.table).toLower() != key) continue;
-            const QString id = fault->value(QString::fromLatin1(r.faultField).toLower()).toString();
+            const QString& id = *fault.*r.faultField;
             if (!id.isEmpty())
                 row = findRow(databasePath, QString::fromLatin1(r.table), QString::fromLatin1(r.keyField), id);
         }
@@ -129,10 +144,14 @@ QString FaultReportPage(const QString& reportTemplate, const QString& databasePa
         if (!fieldDef)
             throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("the report names an unknown field: ") + fieldName);
 
-        const std::optional<RowValues>& row = rowOf(*def);
-        const QString value =
-            row ? shownValue(row->value(QString::fromLatin1(fieldDef->name).toLower()), *def, *fieldDef, dateFormat)
-                : QString();
+        QVariant stored;
+        if (qstrcmp(def->name, table::Faults) == 0) {
+            if (const FaultRecordField* f = findFaultRecordField(QString::fromLatin1(fieldDef->name)))
+                stored = *fault.*f->member;
+        } else if (const std::optional<RowValues>& row = rowOf(*def)) {
+            stored = row->value(QString::fromLatin1(fieldDef->name).toLower());
+        }
+        const QString value = shownValue(stored, *def, *fieldDef, dateFormat);
         page += reportTemplate.mid(done, match.capturedStart() - done);
         page += pageText(value);
         done = match.capturedEnd();

@@ -13,6 +13,7 @@
 #include "core/mainwindow/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/contract_checks.h"
+#include "faults/fault_tab_strip.h"
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"
 #include "refdata/frm_add.h"
@@ -394,6 +395,7 @@ TEST_F(ContractPanelTest, ClosingTheAddDialogRefillsTheCustomerAndContactListsKe
         dialog->close();
     };
 
+    w->TabStrip()->select(2);  // the buttons of a page out of view take no clicks
     w->control<QPushButton>(QStringLiteral("CustomerAddButton"))->click();
     frmAdd* dialog = lastDialog();
     ASSERT_NE(dialog, nullptr);
@@ -405,6 +407,7 @@ TEST_F(ContractPanelTest, ClosingTheAddDialogRefillsTheCustomerAndContactListsKe
     EXPECT_EQ(customers->currentText(), "ACME");
     EXPECT_EQ(text(*w, "CustomerTelno"), "0101") << "the customer's boxes stay";
 
+    w->TabStrip()->select(3);
     w->control<QPushButton>(QStringLiteral("ContactAddButton"))->click();
     dialog = lastDialog();
     ASSERT_NE(dialog, nullptr);

@@ -19,6 +19,7 @@
 #include "core/log/status_log.h"
 #include "core/mainwindow/main_form.h"
 #include "core/session/session_settings.h"
+#include "faults/fault_tab_strip.h"
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"
 #include "refdata/frm_add.h"
@@ -66,6 +67,7 @@ protected:
 TEST_F(DetailListsTest, FillingSortsPicksNothingAndLeavesTheVersionBox)
 {
     frmNewFault w;
+    w.TabStrip()->select(4);
     version(w).setEnabled(true);
     version(w).setText(QStringLiteral("7"));
     w.FillHardwareBox();
@@ -87,6 +89,7 @@ TEST_F(DetailListsTest, PickingEnablesAndEmptiesTheVersionEvenForTheSameEntry)
     addHardware(QStringLiteral("HW00001"), QStringLiteral("PC"));
     addHardware(QStringLiteral("HW00002"), QStringLiteral("Modem"));
     frmNewFault w;
+    w.TabStrip()->select(4);
     w.FillHardwareBox();
     EXPECT_FALSE(version(w).isEnabled());
     pick(names(w), QStringLiteral("PC"));
@@ -113,6 +116,7 @@ TEST_F(DetailListsTest, AFailedRefreshIsReportedAndKeepsWhatWasFilled)
 {
     addHardware(QStringLiteral("HW00001"), QStringLiteral("PC"));
     frmOpenFault w;
+    w.TabStrip()->select(4);
     w.FillHardwareBox();
 
     // A row without a description: the entries before it stay.
@@ -198,6 +202,7 @@ TEST_F(DetailListsTest, FocusMovingBetweenFieldsReachesTheHandlers)
     w.control(QStringLiteral("FaultEngineer"))->setEnabled(true);
     w.control(QStringLiteral("FaultEngineer"))->setFocus();
     EXPECT_EQ(editCommands(), "-X-");
+    w.TabStrip()->select(6);
     w.control(QStringLiteral("ProblemAddButton"))->setFocus();  // off, and no handler of its own
     EXPECT_EQ(editCommands(), "---");
 }
@@ -241,6 +246,7 @@ TEST_F(DetailListsTest, AddOpensTheAddDialogAndItsClosingRefillsTheListKeepingTh
     MainForm main;
     auto* w = new frmNewFault;
     w->attachToMainForm()->show();
+    w->TabStrip()->select(4);
     w->FillHardwareBox();
     pick(names(*w), QStringLiteral("PC"));
     version(*w).setText(QStringLiteral("2.0"));

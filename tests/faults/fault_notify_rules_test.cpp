@@ -11,13 +11,23 @@
 namespace qf::test {
 namespace {
 
+// The details the checks read, to be emptied one by one.
+using Detail = QString& (*)(FaultFormValues&);
+QString& customerName(FaultFormValues& v) { return v.customerName; }
+QString& contactName(FaultFormValues& v) { return v.contactName; }
+QString& contactTel(FaultFormValues& v) { return v.contactTel; }
+QString& problemBrief(FaultFormValues& v) { return v.log.faultProblem; }
+QString& softwareName(FaultFormValues& v) { return v.softwareName; }
+QString& osName(FaultFormValues& v) { return v.osName; }
+QString& hardwareName(FaultFormValues& v) { return v.hardwareName; }
+
 FaultFormValues everyDetailFilled()
 {
     FaultFormValues v;
     v.customerName = QStringLiteral("ACME");
     v.contactName = QStringLiteral("JO");
     v.contactTel = QStringLiteral("123");
-    v.problemBrief = QStringLiteral("jams");
+    v.log.faultProblem = QStringLiteral("jams");
     v.softwareName = QStringLiteral("LEDGER");
     v.osName = QStringLiteral("UNIX");
     v.hardwareName = QStringLiteral("PC");
@@ -29,7 +39,7 @@ TEST(DetailNanny, FirstEnabledEmptyDetailFails)
     struct Case {
         const char* name;
         std::vector<IntBool SessionSettings::*> on;
-        std::vector<QString FaultFormValues::*> emptied;
+        std::vector<Detail> emptied;
         const char* prompt;  // null: passes
     };
     const std::vector<IntBool SessionSettings::*> all = {
@@ -37,25 +47,21 @@ TEST(DetailNanny, FirstEnabledEmptyDetailFails)
         &SessionSettings::NannyProblemBrief, &SessionSettings::NannyProduct, &SessionSettings::NannyOs,
         &SessionSettings::NannyHardware};
     const Case cases[] = {
-        {"all off, everything empty", {},
-         {&FaultFormValues::customerName, &FaultFormValues::problemBrief, &FaultFormValues::hardwareName}, nullptr},
+        {"all off, everything empty", {}, {customerName, problemBrief, hardwareName}, nullptr},
         {"all on, everything filled", all, {}, nullptr},
-        {"first of several empty", all,
-         {&FaultFormValues::customerName, &FaultFormValues::contactName, &FaultFormValues::problemBrief},
-         "Please enter the customer name"},
+        {"first of several empty", all, {customerName, contactName, problemBrief}, "Please enter the customer name"},
         {"an empty detail whose check is off is skipped",
          {&SessionSettings::NannyContactTelno, &SessionSettings::NannyOs},
-         {&FaultFormValues::customerName, &FaultFormValues::osName}, "Please enter the operating system name"},
-        {"refilled hardware list has no entry chosen", all, {&FaultFormValues::hardwareName},
-         "Please enter the hardware name"},
-        {"telephone", all, {&FaultFormValues::contactTel}, "Please enter the contact's telephone number"},
-        {"product", all, {&FaultFormValues::softwareName}, "Please enter the product name"},
+         {customerName, osName}, "Please enter the operating system name"},
+        {"refilled hardware list has no entry chosen", all, {hardwareName}, "Please enter the hardware name"},
+        {"telephone", all, {contactTel}, "Please enter the contact's telephone number"},
+        {"product", all, {softwareName}, "Please enter the product name"},
     };
     for (const Case& c : cases) {
         SessionSettings session;
         for (auto setting : c.on) session.*setting = kTrue;
         FaultFormValues values = everyDetailFilled();
-        for (auto field : c.emptied) (values.*field).clear();
+        for (Detail detail : c.emptied) detail(values).clear();
         const NannyCheck* failed = firstFailedNannyCheck(session, values);
         if (!c.prompt)
             EXPECT_EQ(failed, nullptr) << c.name;
@@ -70,15 +76,19 @@ TEST(DetailNanny, OnlyExactlyMinusOneSwitchesACheckOnAndBlanksPass)
     FaultFormValues values;
     session.NannyCustomer = 1;
     session.NannyProblemBrief = kTrue;
-    values.problemBrief = QStringLiteral("   ");
+    values.log.faultProblem = QStringLiteral("   ");
     EXPECT_EQ(firstFailedNannyCheck(session, values), nullptr);
 }
 
 TEST(FaultNotification, BodyLineByLine)
 {
-    const FaultNotice notice{QStringLiteral("QF1'0"), QStringLiteral("C"), QStringLiteral("15/12/26 09:05"),
-                             QStringLiteral(""), QStringLiteral("AB"), QStringLiteral(" printer <jams> ")};
-    const QString body = FaultNotificationBody(notice);
+    FaultFormValues shown;
+    shown.log.faultReferenceNo = QStringLiteral("QF1'0");
+    shown.log.status = QStringLiteral("C");
+    shown.dateLogged = QStringLiteral("15/12/26 09:05");
+    shown.log.engineer = QStringLiteral("AB");
+    shown.log.faultProblem = QStringLiteral(" printer <jams> ");
+    const QString body = FaultNotificationBody(shown);
     const QStringList expected = {
         "Dear Customer,",
         "",

@@ -119,9 +119,18 @@ protected:
 };
 std::unique_ptr<SmtpSink> FaultNotifyWindowTest::s_sink;
 
-QString asReceived(const FaultNotice& notice)
+// The mail text of a notification of what a window shows.
+QString asReceived(const QString& number, const QString& status, const QString& dateLogged,
+                   const QString& dateClosed, const QString& engineer, const QString& problemBrief)
 {
-    return FaultNotificationBody(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    FaultFormValues shown;
+    shown.log.faultReferenceNo = number;
+    shown.log.status = status;
+    shown.dateLogged = dateLogged;
+    shown.dateClosed = dateClosed;
+    shown.log.engineer = engineer;
+    shown.log.faultProblem = problemBrief;
+    return FaultNotificationBody(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 TEST_F(FaultNotifyWindowTest, NewWindowSendsWhatItShowsAndRecordsTheSending)
@@ -133,8 +142,8 @@ TEST_F(FaultNotifyWindowTest, NewWindowSendsWhatItShowsAndRecordsTheSending)
     const QString logged = w->control<QLineEdit>(QStringLiteral("FaultDateLogged"))->text();
     m_main->mnuFaultsEmail_Click();
 
-    EXPECT_EQ(receivedText(), asReceived({QStringLiteral("QF10000"), QStringLiteral("O"), logged, QString(),
-                                          QStringLiteral("AB"), QStringLiteral(" printer jams ")}));
+    EXPECT_EQ(receivedText(), asReceived(QStringLiteral("QF10000"), QStringLiteral("O"), logged, QString(),
+                                         QStringLiteral("AB"), QStringLiteral(" printer jams ")));
     EXPECT_EQ(s_sink->received()[0].rcptTo, QStringList{kAddress});
     EXPECT_EQ(lastHistoryRow(*w), "Email notification sent to " + kAddress);
     EXPECT_EQ(appState().MailInProgress, 0);
@@ -157,9 +166,9 @@ TEST_F(FaultNotifyWindowTest, OpenWindowSendsItsOpenedLogWhateverTheFindBoxHolds
     w->control<QRadioButton>(QStringLiteral("FaultAwaitingRadio"))->setChecked(true);
     w->SendNotification();
 
-    EXPECT_EQ(receivedText(), asReceived({QStringLiteral("QF10007"), QStringLiteral("A"),
-                                          QStringLiteral("14/12/26 09:30"), QStringLiteral("15/12/26 14:03"),
-                                          QStringLiteral("CD"), QStringLiteral("disk full")}));
+    EXPECT_EQ(receivedText(), asReceived(QStringLiteral("QF10007"), QStringLiteral("A"),
+                                         QStringLiteral("14/12/26 09:30"), QStringLiteral("15/12/26 14:03"),
+                                         QStringLiteral("CD"), QStringLiteral("disk full")));
     EXPECT_EQ(lastHistoryRow(*w), "Email notification sent to " + kAddress);
     EXPECT_EQ(appState().MailInProgress, 0);
 }

@@ -28,8 +28,8 @@ protected:
              {opened()});
         state.logNumber = QStringLiteral("QF10000");
         state.loadedHistory = opened();
-        values.status = QStringLiteral("O");
-        values.history = opened();
+        values.log.status = QStringLiteral("O");
+        values.log.faultDescription = opened();
     }
 
     static QString opened() { return QStringLiteral("15/12/26   14:03    Opened by AB"); }
@@ -50,17 +50,17 @@ protected:
 
 TEST_F(FaultSaveTest, NewWindowWritesEveryFieldAndCountsTheCallOncePerCustomer)
 {
-    values.problemBrief = QStringLiteral("printer jams");
+    values.log.faultProblem = QStringLiteral("printer jams");
     values.softwareName = QStringLiteral("ledger");
-    values.softwareVersion = QStringLiteral("2.1");
+    values.log.softwareVersion = QStringLiteral("2.1");
     values.osName = QStringLiteral("UNIX");
     values.hardwareName = QStringLiteral("PC");
     values.customerName = QStringLiteral("ACME LTD");
     values.customerTel = QStringLiteral("  222  ");
     values.contactName = QStringLiteral("JO BLOGGS");
-    values.contactId = QStringLiteral("CT00002");  // the second of two namesakes
+    values.log.contactId = QStringLiteral("CT00002");  // the second of two namesakes
     values.contactEmail = QStringLiteral("jo@acme");
-    values.history = AppendProblemDetailRow(opened(), QStringLiteral("15/12/26   14:05    Rebooted"));
+    values.log.faultDescription = AppendProblemDetailRow(opened(), QStringLiteral("15/12/26   14:05    Rebooted"));
 
     ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::New, values, state));
     EXPECT_EQ(faultField("FAULT PROBLEM"), "PRINTER JAMS");
@@ -71,7 +71,7 @@ TEST_F(FaultSaveTest, NewWindowWritesEveryFieldAndCountsTheCallOncePerCustomer)
     EXPECT_EQ(faultField("HARDWARE ID"), "HW00001");
     EXPECT_EQ(faultField("CUSTOMER ID"), "CU0001");
     EXPECT_EQ(faultField("CONTACT ID"), "CT00002");
-    EXPECT_EQ(faultField("FAULT DESCRIPTION"), values.history);
+    EXPECT_EQ(faultField("FAULT DESCRIPTION"), values.log.faultDescription);
     EXPECT_EQ(customerField("Tel No").toString(), "222");
     EXPECT_EQ(customerField("NO CALLS").toDouble(), 5);
     EXPECT_EQ(rows(R"(SELECT "Email" FROM "Contact" WHERE "Contact id"='CT00002')")[0][0].toString(), "JO@ACME");
@@ -83,7 +83,7 @@ TEST_F(FaultSaveTest, NewWindowWritesEveryFieldAndCountsTheCallOncePerCustomer)
     ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::New, values, state));
     EXPECT_EQ(customerField("NO CALLS").toDouble(), 5);
     values.customerName = QStringLiteral("O'NEIL & CO");
-    values.contactId.clear();
+    values.log.contactId.clear();
     values.contactName = QStringLiteral("PAT");
     ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::New, values, state));
     EXPECT_EQ(customerField("NO CALLS").toDouble(), 4);
@@ -110,11 +110,11 @@ TEST_F(FaultSaveTest, RowsAppendedByOthersSinceTheWindowReadTheLogAreKept)
     const QString answer = QStringLiteral("15/12/26   14:04    Transfer accepted by CD");
     exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ?)", {AppendProblemDetailRow(opened(), answer)});
     const QString mine = QStringLiteral("15/12/26   14:06    Replaced toner");
-    values.history = AppendProblemDetailRow(opened(), mine);
+    values.log.faultDescription = AppendProblemDetailRow(opened(), mine);
     ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::Open, values, state));
-    EXPECT_EQ(faultField("FAULT DESCRIPTION"), AppendProblemDetailRow(values.history, answer));
+    EXPECT_EQ(faultField("FAULT DESCRIPTION"), AppendProblemDetailRow(values.log.faultDescription, answer));
     // Saved once more, nothing is doubled.
-    values.history = state.loadedHistory;
+    values.log.faultDescription = state.loadedHistory;
     ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::Open, values, state));
     EXPECT_EQ(faultField("FAULT DESCRIPTION"), AppendProblemDetailRow(AppendProblemDetailRow(opened(), mine), answer));
 }
@@ -124,7 +124,7 @@ TEST_F(FaultSaveTest, OpenWindowWritesBoxesAsTheyStandAndKeepsItsCustomer)
     state.selectedCustomerId = QStringLiteral("CU0001");
     state.selectedOsId = QStringLiteral("OS00009");
     values.contactName = QStringLiteral("NOBODY");
-    values.status = QStringLiteral("C");
+    values.log.status = QStringLiteral("C");
     values.dateClosed = QStringLiteral("16/12/26 09:30");
     ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::Open, values, state));
     EXPECT_EQ(faultField("FAULT PROBLEM"), "");
@@ -191,7 +191,7 @@ TEST_F(FaultSaveTest, AFailingSaveWritesNothingAndReportsTheFailure)
         {"last step refused", [](FaultFormValues& v, FaultSaveState&) { v.contactExt = QStringLiteral("1234567"); }},
         {"log deleted meanwhile", [](FaultFormValues&, FaultSaveState& s) { s.logNumber = QStringLiteral("QF19999"); }},
         {"closing date is no date", [](FaultFormValues& v, FaultSaveState&) {
-             v.status = QStringLiteral("C");
+             v.log.status = QStringLiteral("C");
              v.dateClosed = QStringLiteral("99/99/99 99:99");
          }},
     };
@@ -199,9 +199,9 @@ TEST_F(FaultSaveTest, AFailingSaveWritesNothingAndReportsTheFailure)
         SCOPED_TRACE(c.name);
         FaultFormValues v = values;
         FaultSaveState s = state;
-        v.problemBrief = QStringLiteral("changed");
+        v.log.faultProblem = QStringLiteral("changed");
         v.customerName = QStringLiteral("ACME LTD");
-        v.contactId = QStringLiteral("CT00001");
+        v.log.contactId = QStringLiteral("CT00001");
         v.customerTel = QStringLiteral("999");
         c.spoil(v, s);
         m_prompts->answerBox(BoxAnswer::Ok);
@@ -220,7 +220,7 @@ TEST_F(FaultSaveTest, AFailingSaveWritesNothingAndReportsTheFailure)
 TEST_F(FaultSaveTest, AnOpenWindowWithoutALoadedLogNeverWrites)
 {
     state.loaded = false;
-    values.problemBrief = QStringLiteral("changed");
+    values.log.faultProblem = QStringLiteral("changed");
     m_prompts->answerBox(BoxAnswer::Ok);
     EXPECT_FALSE(SaveFaultRecords(FaultWindowKind::Open, values, state));
     EXPECT_EQ(faultField("FAULT PROBLEM"), "OLD BRIEF");

@@ -2,6 +2,7 @@
 // container, caption and design state; the places where the windows differ;
 // the tab strip showing one page at a time; the switch of the "Fault" page.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -20,6 +23,7 @@
 #include <memory>
 
 #include "core/mainwindow/main_form.h"
+#include "faults/fault_controls.h"
 #include "faults/fault_tab_strip.h"
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"
@@ -92,7 +96,7 @@ struct Expected {
 const Expected kControls[] = {
     {"TabStrip", "", "frmNewFault tabs", "frmOpenFault tabs"},
     {"picFault(0)", "", "frmNewFault panel", "frmOpenFault panel"},
-    {"picFault(5)", "", "frmNewFault panel", "frmOpenFault panel"},
+    {"picFault(5)", "", "frmNewFault panel disabled", "frmOpenFault panel disabled"},
     {"CrystalReport", "Quillfern Fault Print Preview", "frmNewFault object", "frmOpenFault object"},
     // Fault
     {"Label1", "Log Number", "picFault(0) label", "picFault(0) label"},
@@ -412,6 +416,9 @@ TEST_F(FaultWindowLayoutTest, TextBoxesTakeNoMoreThanTheirLimit)
                             Limit{"ContractRenewal", 8}}) {
             SCOPED_TRACE(limit.name);
             auto* box = window->control<QLineEdit>(limit.name);
+            // Its page in view: the pages out of view take no keys.
+            for (int k = 0; k < kFaultPageCount; ++k)
+                if (window->picFault(k)->isAncestorOf(box)) window->TabStrip()->select(k + 1);
             box->setEnabled(true);
             box->setReadOnly(false);
             QTest::keyClicks(box, QString(60, 'x'));
@@ -450,12 +457,109 @@ TEST_F(FaultWindowLayoutTest, WindowsAreFixedChildrenOfTheMainWindow)
     ASSERT_NE(openChild, nullptr);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
     for (QMdiSubWindow* child : {newChild, openChild}) {
-        // The client area is what the outer size leaves inside a fixed frame.
-        EXPECT_EQ(child->widget()->size(), QSize(twipsToPixels(6195), twipsToPixels(4680)));
+        // The frame is fitted around the whole client area, whatever its title bar.
+        EXPECT_TRUE(child->contentsRect().contains(child->widget()->geometry()));
+        EXPECT_EQ(child->widget()->size(), QSize(twipsToPixels(6255), twipsToPixels(5055)));
         EXPECT_EQ(child->minimumSize(), child->maximumSize());
         EXPECT_FALSE(child->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     }
     main.mdiArea()->closeAllSubWindows();
+}
+
+bool isPage(const QWidget& w) { return w.objectName().startsWith(QLatin1String("picFault(")); }
+
+// A control's place in the window's client area, with its page in view.
+QRect placeInView(const QWidget& control, const QWidget& window)
+{
+    QPoint offset;
+    for (const QWidget* w = &control; w != &window; w = w->parentWidget())
+        offset += isPage(*w) ? QPoint(twipsToPixels(kFaultPageShownLeft), w->y()) : w->pos();
+    return control.rect().translated(offset);
+}
+
+// Every control of the layout, on whichever page, shows whole: inside its
+// container, the pages inside the tab strip's body below its tabs, and all
+// of it inside the window's client area.
+TEST_F(FaultWindowLayoutTest, EveryControlShowsWholeInsideItsWindow)
+{
+    for (FaultWindowKind kind : {FaultWindowKind::New, FaultWindowKind::Open}) {
+        const auto window = makeWindow(kind);
+        window->show();
+        const QWidget* strip = window->TabStrip();
+        // The strip's body begins where the tabs overlap its top border.
+        const int bodyTop = strip->y() + window->TabStrip()->tabBar()->height()
+                            - strip->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, strip);
+        for (const FaultControlRow& row : faultControlTable()) {
+            if (!row.belongsTo(kind) || row.kind == FaultControlKind::Report) continue;
+            SCOPED_TRACE(window->objectName().toStdString() + " " + row.name);
+            const QWidget* control = window->control(QString::fromLatin1(row.name));
+            ASSERT_NE(control, nullptr);
+            const QRect place = placeInView(*control, *window);
+            const QWidget* container = control->parentWidget();
+            const QRect room = container == window.get() ? window->rect() : placeInView(*container, *window);
+            EXPECT_TRUE(room.contains(place)) << "at " << place.x() << "," << place.y() << " " << place.width()
+                                              << "x" << place.height();
+            EXPECT_TRUE(window->rect().contains(place));
+            if (isPage(*control)) {
+                EXPECT_TRUE(strip->geometry().contains(place));
+                EXPECT_GT(place.top(), bodyTop);
+            }
+        }
+    }
+}
+
+// At the main window's default size a fault window is taller than the work
+// area: scroll bars reach its lower part.
+TEST_F(FaultWindowLayoutTest, TheWorkAreaScrollsToAChildThatDoesNotFit)
+{
+    MainForm main;
+    main.Form_Load();
+    main.show();
+    QMdiSubWindow* child = (new frmNewFault)->attachToMainForm();
+    child->show();
+    QApplication::processEvents();
+    QMdiArea* area = main.mdiArea();
+    ASSERT_GT(child->height(), area->viewport()->height());
+    ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_LE(child->geometry().bottom(), area->viewport()->rect().bottom());
+    EXPECT_GE(child->geometry().bottom(), area->viewport()->rect().top());
+    area->closeAllSubWindows();
+}
+
+// Before any tab has been clicked only the "Fault" page is enabled, so Tab
+// never reaches a field out of sight; the notes box passes Tab on too.
+TEST_F(FaultWindowLayoutTest, TabNeverLeavesThePageInView)
+{
+    for (FaultWindowKind kind : {FaultWindowKind::New, FaultWindowKind::Open}) {
+        SCOPED_TRACE(int(kind));
+        const auto window = makeWindow(kind);
+        QStringList expected(6, "out off");
+        expected[0] = "in on";
+        EXPECT_EQ(pageStates(*window), expected);
+
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->EnableFaultTab();
+        window->control("FaultProblemBrief")->setFocus();
+        for (int press = 0; press < 30; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_TRUE(window->picFault(0)->isAncestorOf(focused) || window->TabStrip()->isAncestorOf(focused))
+                << press << " " << focused->objectName().toStdString();
+        }
+
+        clickTab(*window, 2);
+        auto* notes = window->control<QTextEdit>("CustomerNotes");
+        notes->setEnabled(true);
+        notes->setFocus();
+        QTest::keyClick(notes, Qt::Key_Tab);
+        EXPECT_FALSE(notes->hasFocus());
+        EXPECT_FALSE(notes->toPlainText().contains(QLatin1Char('\t')));
+    }
 }
 
 // A window that counts its events and can refuse to close.

@@ -156,8 +156,10 @@ TEST_F(OptionsDialogTest, TheUserListOffersTheEngineersOfTheConnectedDatabase)
         EXPECT_EQ(items, c.items);
         EXPECT_EQ(users->currentText(), QString::fromLatin1(c.selected));
         EXPECT_EQ(usable(users), c.enabled);
-        // The path can be changed only while offline.
+        EXPECT_EQ(usable(m_dialog->findChild<QLabel*>("UserListLabel")), c.enabled);
+        // The path can be changed only while offline; its caption greys with it.
         EXPECT_EQ(usable(text("DatabaseFilePath")), c.connected != kTrue);
+        EXPECT_EQ(usable(m_dialog->findChild<QLabel*>("DatabaseFilePathLabel")), c.connected != kTrue);
         EXPECT_EQ(usable(m_dialog->findChild<QPushButton*>("BrowseButton")), c.connected != kTrue);
 
         // Nothing chosen leaves the engineer as it was.
@@ -180,6 +182,7 @@ TEST_F(OptionsDialogTest, BoxesThatSwitchOthersKeepTheirDependentsInStep)
     for (const char* tab : {"DisplayStatusbarTime", "DisplayStatusbarMessages"}) EXPECT_FALSE(usable(check(tab)));
     EXPECT_FALSE(usable(m_dialog->findChild<QGroupBox*>("fraStatusBarAdvanced")));
     EXPECT_FALSE(usable(text("PrefCallNumber")));
+    EXPECT_FALSE(usable(m_dialog->findChild<QLabel*>("PrefCallNumberLabel")));
     EXPECT_TRUE(usable(check("PrefQuickviewCheck")));
     EXPECT_FALSE(usable(text("EmailPopPassword")));
     EXPECT_FALSE(usable(m_dialog->findChild<QLabel*>("EmailSmtpPortLabel")));
@@ -191,6 +194,7 @@ TEST_F(OptionsDialogTest, BoxesThatSwitchOthersKeepTheirDependentsInStep)
     EXPECT_TRUE(usable(check("DisplayStatusbarTime")));
     check("PrefCallCheck")->toggle();
     EXPECT_TRUE(usable(text("PrefCallNumber")));
+    EXPECT_TRUE(usable(m_dialog->findChild<QLabel*>("PrefCallNumberLabel")));
     check("PrefRecordCheck")->toggle();
     EXPECT_FALSE(usable(check("PrefQuickviewCheck")));
     check("EmailEnabledCheck")->toggle();
@@ -220,6 +224,37 @@ TEST_F(OptionsDialogTest, BoxesThatSwitchOthersKeepTheirDependentsInStep)
     m_dialog->cmdOK_Click();
     EXPECT_EQ(settings().NannyContact, kTrue);
     EXPECT_EQ(settings().NannyCustomer, kFalse);
+}
+
+// The two server frames of the Email tab: host names and ports each in one
+// column, every label left of its box, and a box alone on its row (the
+// return address) reaching as far right as the row above it.
+TEST_F(OptionsDialogTest, TheEmailTabsBoxesStandInColumns)
+{
+    frmOptions& dialog = openDialog();
+    dialog.selectTab(5);
+    dialog.tbsOptions_Click();
+    dialog.show();
+    QApplication::processEvents();
+    const QWidget* panel = text("EmailSmtpHostname")->parentWidget()->parentWidget();
+    const auto place = [&](const char* name) {
+        const QWidget* w = m_dialog->findChild<QWidget*>(QLatin1String(name));
+        return QRect(w->mapTo(panel, QPoint(0, 0)), w->size());
+    };
+    EXPECT_EQ(place("EmailSmtpHostname").left(), place("EmailPopHostname").left());
+    EXPECT_EQ(place("EmailSmtpHostname").width(), place("EmailPopHostname").width());
+    EXPECT_EQ(place("EmailSmtpPort").left(), place("EmailPopPort").left());
+    EXPECT_EQ(place("EmailPopUsername").left(), place("EmailPopHostname").left());
+    EXPECT_EQ(place("EmailPopPassword").left(), place("EmailPopPort").left());
+    EXPECT_EQ(place("EmailSmtpAddress").left(), place("EmailSmtpHostname").left());
+    EXPECT_EQ(place("EmailSmtpAddress").right(), place("EmailSmtpPort").right());
+    for (const char* box : {"EmailSmtpHostname", "EmailSmtpPort", "EmailSmtpAddress", "EmailPopHostname",
+                            "EmailPopPort", "EmailPopUsername", "EmailPopPassword"}) {
+        SCOPED_TRACE(box);
+        const QRect label = place((QByteArray(box) + "Label").constData());
+        EXPECT_LE(label.right(), place(box).left());
+        EXPECT_TRUE(label.intersects(QRect(0, place(box).top(), panel->width(), place(box).height())));
+    }
 }
 
 TEST_F(OptionsDialogTest, BrowseFillsThePathAndReturnsToTheProgramFolder)

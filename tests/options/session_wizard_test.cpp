@@ -252,6 +252,47 @@ TEST_F(SessionWizardTest, BackReturnsToTheDatabaseChoiceAndChecksStopOnTheirScre
 
 // A failure at any step is reported and leaves the session that was there:
 // its settings, its file name and its file.
+// Typing goes after what a screen's box holds: its caret after the last
+// character, nothing selected, also on the first showing of the window.
+TEST_F(SessionWizardTest, EachScreensBoxTakesTheFocusWithTheCaretAfterItsText)
+{
+    frmWizard& wizard = openWizard();
+    QApplication::processEvents();
+    const auto expectCaretAtEnd = [&](const char* name) {
+        SCOPED_TRACE(name);
+        QLineEdit* b = box(name);
+        EXPECT_EQ(wizard.focusWidget(), b);
+        EXPECT_EQ(b->selectedText(), QString());
+        EXPECT_EQ(b->cursorPosition(), b->text().size());
+    };
+    expectCaretAtEnd("SessionDescription");
+
+    // Boxes left with a selection and the caret at their start.
+    box("DatabaseExistingFileName")->setText(QStringLiteral("faults.mdb"));
+    box("DatabaseExistingFileName")->setSelection(0, 6);
+    box("Username")->setText(QStringLiteral("JB"));
+    box("Username")->setCursorPosition(0);
+    wizard.NextButton_Click();
+    m_wizard->findChild<QRadioButton*>(QStringLiteral("DatabaseExistingRadio"))->setChecked(true);
+    wizard.NextButton_Click();
+    ASSERT_EQ(wizard.currentScreen(), 4);
+    expectCaretAtEnd("DatabaseExistingFileName");
+    wizard.NextButton_Click();
+    ASSERT_EQ(wizard.currentScreen(), 5);
+    expectCaretAtEnd("Username");
+
+    // Refusing to replace a session file puts the caret after its name.
+    wizard.BackButton_Click();
+    wizard.BackButton_Click();
+    ASSERT_EQ(wizard.currentScreen(), 1);
+    writeFileBytes(path(box("SessionFilename")->text()), "taken");
+    box("SessionFilename")->setSelection(0, 3);
+    m_prompts->answerBox(BoxAnswer::No);
+    wizard.NextButton_Click();
+    ASSERT_EQ(wizard.currentScreen(), 1);
+    expectCaretAtEnd("SessionFilename");
+}
+
 TEST_F(SessionWizardTest, AFailedStepLeavesThePreviousSessionWhole)
 {
     const QByteArray oldFile = "previous session\r\n";

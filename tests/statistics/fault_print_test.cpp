@@ -21,6 +21,7 @@
 #include "platform/db/connection.h"
 #include "scripted_prompts.h"
 #include "statistics/fault_print.h"
+#include "statistics/fault_print_report.h"
 #include "statistics/install.h"
 #include "test_environment.h"
 
@@ -321,6 +322,22 @@ TEST_F(FaultPrintTest, PrintFailuresNameTheNumberAsFarAsItWasRead)
     }
 }
 
+// Any field of the log may stand in a report, named in any letter case,
+// not only those the shipped report prints.
+TEST_F(FaultPrintTest, ReportPageFillsEveryFieldOfTheLogByItsName)
+{
+    const QString page = QStringLiteral("{{faults.fault id}}|{{FAULTS.O/S ID}}|{{Faults.Customer Id}}|"
+                                        "{{Faults.STATUS}}|{{Faults.date logged}}|{{Faults.DATE CLOSED}}|"
+                                        "{{Faults.TIME CLOSED}}|{{Faults.ONSITE NUMBER}}");
+    EXPECT_EQ(FaultReportPage(page, settings().DatabaseLocation, QStringLiteral("qf10023"), QStringLiteral("dd/mm/yy")),
+              "1|OS00001|CU0001|Outstanding|15/12/26|||");
+    // Fields left Null print empty.
+    EXPECT_EQ(FaultReportPage(page, settings().DatabaseLocation, QStringLiteral("QF10024"), QStringLiteral("mm/dd/yy")),
+              "2|||Outstanding||||");
+    EXPECT_THROW(FaultReportPage(page, settings().DatabaseLocation, QStringLiteral("QF10099"), QStringLiteral("dd/mm/yy")),
+                 ReportError);
+}
+
 TEST_F(FaultPrintTest, PreviewOpensTitledAndLogsNothing)
 {
     openFaultWindow(QStringLiteral("Open Fault"), QStringLiteral("QF10023"));
@@ -345,6 +362,18 @@ TEST_F(FaultPrintTest, PreviewOfALogThatCannotBeReportedFails)
     expectOneBox(QStringLiteral("Unable to generate print preview for fault"), QStringLiteral("Print Preview Error"),
                  BoxIcon::Exclamation);
     EXPECT_THAT(statusLines(), ElementsAre("Failed to print preview"));
+}
+
+TEST_F(FaultPrintTest, PreviewOfAReportFileThatIsNoTemplateFailsNamingTheFile)
+{
+    writeFileBytes(path(QStringLiteral("FAULT.RPT")), QByteArray("\xff\xfe<html>\x01\x02", 10));
+    openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
+    m_prompts->answerBox(BoxAnswer::Ok);
+    PrintPreviewFault();
+    expectOneBox(QStringLiteral("Unable to generate print preview for fault"), QStringLiteral("Print Preview Error"),
+                 BoxIcon::Exclamation);
+    EXPECT_EQ(statusLines(), (QStringList{"Report file " + path("FAULT.RPT") + " is not a report template",
+                                          "Failed to print preview"}));
 }
 
 TEST_F(FaultPrintTest, MainWindowCommandsRunPrintingOnceInstalled)

@@ -200,6 +200,14 @@ void ConnectDatabase()
 
         appState().DatabaseVersion = GetDatabaseVersion(location);
         UpdateProgress(10);
+        // The version boxes are for Quillfern databases of other versions;
+        // advice to synchronise or to send in any other file leads nowhere.
+        if (!IsQuillfernDatabase(location)) {
+            LogStatus(QStringLiteral("Database connection failure - ") + location
+                      + QStringLiteral(" is not a Quillfern database"));
+            generalFailure();
+            return;
+        }
         if (!versionAccepted(appState().DatabaseVersion)) {
             generalFailure();
             return;

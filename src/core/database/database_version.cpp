@@ -1,5 +1,6 @@
 #include "core/database/database_version.h"
 
+#include <QFile>
 #include <QLocale>
 #include <SQLiteCpp/Statement.h>
 #include <exception>
@@ -97,6 +98,24 @@ bool TableExists(const QString& path, const QString& tableName)
                                  "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') "
                                  "AND name = ? COLLATE NOCASE");
         lookup.bind(1, tableName.toStdString());
+        return lookup.executeStep();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+bool IsQuillfernDatabase(const QString& path)
+{
+    // Every SQLite database begins with this header; an empty file is an
+    // empty database to the engine and has no tables.
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.read(kHeader.size()) != kHeader) return false;
+    try {
+        auto database = db::openDatabase(path, db::OpenMode::ReadOnly);
+        SQLite::Statement lookup(*database,
+                                 "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE");
+        lookup.bind(1, QString::fromLatin1(table::Faults).toStdString());
         return lookup.executeStep();
     } catch (const std::exception&) {
         return true;

@@ -16,6 +16,13 @@ double GetDatabaseVersion(const QString& path);
 // not a database. Reports nothing; never throws.
 bool TableExists(const QString& path, const QString& tableName);
 
+// False when the file at path is no Quillfern database at any version:
+// not an SQLite database at all (a text file), or one without the fault
+// table (an empty file, another program's database). True otherwise, also
+// when the file cannot be read for another reason, which its first use then
+// reports. Reports nothing; never throws.
+bool IsQuillfernDatabase(const QString& path);
+
 // A version in its shortest plain decimal form, never an exponent:
 // "1", "1.1", "1000000".
 QString versionNumberText(double version);

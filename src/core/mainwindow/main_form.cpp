@@ -288,6 +288,10 @@ MainForm::MainForm() : m_data1(std::make_unique<db::DataSource>())
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    // A child that does not fit the work area (the fault windows at the
+    // default window size) can still be scrolled into view.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
 
     buildMenus();

@@ -1,6 +1,7 @@
 #include "core/mainwindow/main_form.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <optional>
 
 #include "core/database/connection.h"
@@ -93,11 +94,23 @@ void MainForm::mnuEditOptions_Click()
 }
 
 // Help: the help file beside the program, in its contents or search window.
+// No help file is shipped: without one the engineer is told which file
+// was looked for instead of the command doing nothing.
 namespace {
-QString helpFile() { return programFolder() + QStringLiteral("/qfern.chm"); }
+void showHelp(const QString& windowPane)
+{
+    const QString file = programFolder() + QStringLiteral("/qfern.chm");
+    if (!QFileInfo(file).isFile()) {
+        messageBox(QStringLiteral("The help file ") + file + QStringLiteral(" cannot be found"),
+                   BoxIcon::Exclamation, QStringLiteral("Quillfern Help"));
+        LogStatus(QStringLiteral("Help file not found - ") + file);
+        return;
+    }
+    Chelp().Show(file, windowPane);
+}
 } // namespace
-void MainForm::mnuHelpContents_Click() { Chelp().Show(helpFile(), QStringLiteral("MyWindow")); }
-void MainForm::mnuHelpSearch_Click() { Chelp().Show(helpFile(), QStringLiteral("Search")); }
+void MainForm::mnuHelpContents_Click() { showHelp(QStringLiteral("MyWindow")); }
+void MainForm::mnuHelpSearch_Click() { showHelp(QStringLiteral("Search")); }
 
 // Commands carried out by the subsystems that own them, through the handlers
 // they install; until a subsystem is built in, its items do nothing.

@@ -23,6 +23,9 @@ void startUp(const QStringList& arguments)
     SessionSettings& s = settings();
     AppState& state = appState();
 
+    // A session file named by a relative path is where the engineer was
+    // when starting the program, not in the program folder.
+    const QString startFolder = QDir::currentPath();
     if (!QDir::setCurrent(programFolder()))
         throw std::runtime_error("the program folder cannot be made current");
     const QString folder = QDir::currentPath();
@@ -34,7 +37,8 @@ void startUp(const QStringList& arguments)
 
     const QString commandLine = arguments.join(QLatin1Char(' '));
     state.CurrentSessionFile =
-        resolveProgramFile(commandLine.isEmpty() ? QStringLiteral("DEFAULT.QFS") : commandLine);
+        commandLine.isEmpty() ? resolveProgramFile(QStringLiteral("DEFAULT.QFS"))
+                              : resolveProgramFile(QDir::cleanPath(QDir(startFolder).absoluteFilePath(commandLine)));
 
     LoadSessionFile(state.CurrentSessionFile);
 

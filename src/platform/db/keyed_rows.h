@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -87,8 +88,13 @@ public:
         return row ? &*row : nullptr;
     }
 
-    // Forgets the pages read, so that rows are read afresh.
-    void clear() { m_pages.clear(); }
+    // Forgets the pages read, so that rows are read afresh. Also to be
+    // called before the connection the rows were read through closes.
+    void clear()
+    {
+        m_pages.clear();
+        m_fullPage.reset();
+    }
 
     // Takes a row out of the list (it was deleted through the list).
     void removeAt(int index)
@@ -111,16 +117,29 @@ public:
     }
 
 private:
-    QVector<std::optional<RowT>> readPage(sqlite3* db, int pageNumber, const Reader& read) const
+    std::unique_ptr<Statement> prepare(sqlite3* db, int size) const
     {
-        const int first = pageNumber * m_pageRows;
-        const int size = std::min(m_pageRows, count() - first);
         QString marks;
         for (int i = 1; i <= size; ++i) {
             if (i > 1) marks += QStringLiteral(", ");
             marks += QLatin1Char('?') + QString::number(i);
         }
-        Statement statement(db, m_pageSql + QStringLiteral(" (") + marks + QLatin1Char(')'));
+        return std::make_unique<Statement>(db, m_pageSql + QStringLiteral(" (") + marks + QLatin1Char(')'));
+    }
+
+    QVector<std::optional<RowT>> readPage(sqlite3* db, int pageNumber, const Reader& read)
+    {
+        const int first = pageNumber * m_pageRows;
+        const int size = std::min(m_pageRows, count() - first);
+        // A whole page's statement is prepared once and kept; the last,
+        // shorter page gets one of its own.
+        std::unique_ptr<Statement> own;
+        if (size == m_pageRows && (!m_fullPage || m_fullPageDb != db)) {
+            m_fullPage = prepare(db, size);
+            m_fullPageDb = db;
+        }
+        if (size != m_pageRows) own = prepare(db, size);
+        Statement& statement = own ? *own : *m_fullPage;
         for (int i = 0; i < size; ++i) statement.bind(i + 1, m_keys[std::size_t(first + i)]);
         QHash<qint64, RowT> byKey;
         {
@@ -144,6 +163,8 @@ private:
     QStringList m_labels;
     mutable QHash<qint64, int> m_positions;
     QHash<int, QVector<std::optional<RowT>>> m_pages;
+    std::unique_ptr<Statement> m_fullPage;
+    sqlite3* m_fullPageDb = nullptr;
 };
 
 } // namespace qf::db

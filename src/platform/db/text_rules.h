@@ -12,8 +12,8 @@
 // made for: "*" any run of characters, "?" any one character, "#" one digit,
 // "[list]" one character of the list, "[!list]" one not in it, ranges such
 // as "[a-z]" inside the brackets. Inside brackets "*", "?", "#" and "["
-// stand for themselves ("[*]" matches a star); "[]" matches nothing and
-// takes no character. "%" and "_" are plain characters. A pattern with a "["
+// stand for themselves ("[*]" matches a star); "[]" takes no character and
+// "[!]" takes any one. "%" and "_" are plain characters. A pattern with a "["
 // that is never closed, or a range that runs backwards ("[z-a]"), matches
 // no text.
 // Only the engine's C interface and Qt Core are used here, so the same

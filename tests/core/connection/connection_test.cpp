@@ -119,10 +119,13 @@ TEST_F(ConnectDatabaseTest, ConnectionPanelsAreLeftAloneWhenNotShown)
     EXPECT_FALSE(m_window->isPanelVisible(QStringLiteral("Offline")));
 }
 
+// A file in the database's place that is no Quillfern database at all.
+enum class Foreign { None, TextFile, EmptyFile, OtherProgram };
+
 struct VersionCase {
     const char* name;
     std::optional<double> version;  // nullopt: no "Database Info" table
-    bool garbage;                   // the file is no database at all
+    Foreign foreign;
     std::vector<RecordedBox> boxes;
     bool connected;
 };
@@ -145,9 +148,15 @@ TEST_P(VersionGateTest, BoxesAndResultingState)
     const VersionCase& c = GetParam();
     settings().AdminUser = kTrue;
     settings().ResponderEnabled = kTrue;
-    if (c.garbage)
+    if (c.foreign == Foreign::TextFile) {
         writeFileBytes(m_database, QByteArray("this is no database, only a text file\r\n").repeated(200));
-    else if (!c.version)
+    } else if (c.foreign == Foreign::EmptyFile) {
+        writeFileBytes(m_database, QByteArray());
+    } else if (c.foreign == Foreign::OtherProgram) {
+        QFile::remove(m_database);
+        SQLite::Database other(m_database.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        other.exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)");
+    } else if (!c.version)
         exec(QStringLiteral(R"(DROP TABLE "Database Info")"));
     else
         exec(QStringLiteral(R"(UPDATE "Database Info" SET "Version" = ?)"), {*c.version});
@@ -167,7 +176,9 @@ TEST_P(VersionGateTest, BoxesAndResultingState)
     if (!c.connected) {
         const QStringList lines = statusLines();
         EXPECT_TRUE(inOrder(lines, {"Failed to connect to the database", "Database not connected"}));
-        if (c.boxes.front().text == kConversionBox.text)
+        if (c.foreign != Foreign::None)
+            EXPECT_TRUE(lines.contains("Database connection failure - " + m_database + " is not a Quillfern database"));
+        else if (c.boxes.front().text == kConversionBox.text)
             EXPECT_TRUE(lines.contains("Database needs to be sent to support for conversion"));
         else
             EXPECT_TRUE(lines.contains("Database version is lower than the latest available (1.1)"));
@@ -176,12 +187,16 @@ TEST_P(VersionGateTest, BoxesAndResultingState)
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, VersionGateTest,
-    ::testing::Values(VersionCase{"NoDatabaseInfo", std::nullopt, false, {kConversionBox, kErrorBox}, false},
-                      VersionCase{"Exactly1_0", 1.0, false, {kConversionBox, kErrorBox}, false},
-                      VersionCase{"Below1_1", 1.05, false, {kSynchroniseBox, kErrorBox}, false},
-                      VersionCase{"Current", 1.1, false, {}, true},
-                      VersionCase{"Newer", 2.0, false, {}, true},
-                      VersionCase{"NotADatabase", 1.1, true, {kSynchroniseBox, kErrorBox}, false}),
+    ::testing::Values(
+        VersionCase{"NoDatabaseInfo", std::nullopt, Foreign::None, {kConversionBox, kErrorBox}, false},
+        VersionCase{"Exactly1_0", 1.0, Foreign::None, {kConversionBox, kErrorBox}, false},
+        VersionCase{"Below1_1", 1.05, Foreign::None, {kSynchroniseBox, kErrorBox}, false},
+        VersionCase{"Current", 1.1, Foreign::None, {}, true},
+        VersionCase{"Newer", 2.0, Foreign::None, {}, true},
+        // Files that are no Quillfern database get no version advice.
+        VersionCase{"TextFile", 1.1, Foreign::TextFile, {kErrorBox}, false},
+        VersionCase{"EmptyFile", 1.1, Foreign::EmptyFile, {kErrorBox}, false},
+        VersionCase{"OtherProgramsDatabase", 1.1, Foreign::OtherProgram, {kErrorBox}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectDatabaseTest, AFailedConnectionWhileConnectedGoesOffline)

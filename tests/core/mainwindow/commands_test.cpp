@@ -497,13 +497,14 @@ TEST_F(CommandsTest, CutCopyAndPasteWorkOnTheFocusedFieldOfTheActiveChild)
     EXPECT_EQ(clipboard->text(), QStringLiteral("brave new "));
 }
 
-TEST_F(CommandsTest, HelpOpensTheHelpFileAndOptionsOpenOnTheDisplayTab)
+TEST_F(CommandsTest, HelpOpensTheHelpFileOrNamesTheOneMissingAndOptionsOpenOnTheDisplayTab)
 {
     MainForm& form = newForm();
+    const QString helpFile = m_dir.path() + QStringLiteral("/qfern.chm");
+    writeFileBytes(helpFile, "help");
     run(form, "mnuHelpContents");
     run(form, "mnuHelpSearch");
     form.tbToolBar_ButtonClick(QStringLiteral("Help"));
-    const QString helpFile = m_dir.path() + QStringLiteral("/qfern.chm");
     EXPECT_EQ(m_opened, QStringList({helpFile, helpFile, helpFile}));
     EXPECT_TRUE(statusTexts().isEmpty());
 
@@ -511,6 +512,17 @@ TEST_F(CommandsTest, HelpOpensTheHelpFileAndOptionsOpenOnTheDisplayTab)
     m_openerWorks = false;
     run(form, "mnuHelpContents");
     EXPECT_EQ(statusTexts(), QStringList({"Failed to open the help file"}));
+
+    // No help file: a box and a status line name the file looked for, and no viewer starts.
+    QFile::remove(helpFile);
+    m_opened.clear();
+    m_prompts->answerBox(BoxAnswer::Ok);
+    run(form, "mnuHelpSearch");
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_EQ(m_prompts->boxes()[0].text, "The help file " + helpFile + " cannot be found");
+    EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Quillfern Help"));
+    EXPECT_EQ(statusTexts().last(), "Help file not found - " + helpFile);
+    EXPECT_TRUE(m_opened.isEmpty());
 
     QList<int> tabs;
     neighbourServices().showOptionsDialog = [&](int tab) { tabs << tab; };

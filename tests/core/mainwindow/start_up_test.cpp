@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <functional>
 #include <algorithm>
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include "core/log/services.h"
@@ -110,7 +111,7 @@ TEST_F(StartUpTest, StartUpRemembersTheFolderAndTheSessionAndSetsTheCaption)
 {
     MainForm& form = startWith({{"TITLE_DESCRIPTION", "Night shift"}, {"REGIONAL_SETTING", "2"}},
                                QStringLiteral("night desk.qfs"));
-    EXPECT_EQ(appState().CurrentSessionFile, QStringLiteral("night desk.qfs"));
+    EXPECT_EQ(appState().CurrentSessionFile, path(QStringLiteral("night desk.qfs")));
     EXPECT_EQ(QDir::currentPath(), QDir(m_dir.path()).canonicalPath());
     EXPECT_EQ(appState().StartupDirectory, QDir::currentPath());
     EXPECT_EQ(appState().StartupDrive, QStringLiteral("/"));
@@ -124,6 +125,61 @@ TEST_F(StartUpTest, StartUpRemembersTheFolderAndTheSessionAndSetsTheCaption)
     resetProcessState();
     MainForm& plain = startWith({{"TITLE_DESCRIPTION", ""}});
     EXPECT_EQ(plain.windowTitle(), QStringLiteral("Quillfern"));
+}
+
+// "scripts/run sessions/day.qfs" from a checkout: the path is taken from the
+// folder the program was started in, which need not be its own.
+TEST_F(StartUpTest, ARelativeSessionPathIsTakenFromTheFolderStartedIn)
+{
+    QTemporaryDir checkout;
+    ASSERT_TRUE(QDir(checkout.path()).mkpath(QStringLiteral("sessions")));
+    const QString session = QDir(checkout.path()).canonicalPath() + QStringLiteral("/sessions/day shift.qfs");
+    writeFileBytes(session, sessionText({{"TITLE_DESCRIPTION", "Day shift"}}));
+    // A file of the same name in the program folder is not the one meant.
+    QDir().mkpath(path(QStringLiteral("sessions")));
+    writeFileBytes(path(QStringLiteral("sessions/day shift.qfs")), sessionText({{"TITLE_DESCRIPTION", "Wrong"}}));
+    QDir::setCurrent(checkout.path());
+
+    Main({QStringLiteral("sessions/day"), QStringLiteral("shift.qfs")});
+
+    ASSERT_NE(startedForm(), nullptr);
+    EXPECT_EQ(appState().CurrentSessionFile, session);
+    EXPECT_EQ(startedForm()->windowTitle(), QStringLiteral("Quillfern - Day shift"));
+    // The program folder is current again for the program's own files.
+    EXPECT_EQ(QDir::currentPath(), QDir(m_dir.path()).canonicalPath());
+}
+
+// A session whose database is no Quillfern database at all starts offline
+// with the connection's general failure and a status line saying so, not
+// with advice for a database of another version.
+TEST_F(StartUpTest, ASessionOnAFileThatIsNoQuillfernDatabaseStartsOfflineAndSaysSo)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"notes.txt", QByteArray("a text file, not a database\r\n").repeated(50)},
+        {"other.db", QByteArray()},  // made by another program below
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString database = path(QString::fromLatin1(file.name));
+        if (file.bytes.isEmpty()) {
+            SQLite::Database other(database.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            other.exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, owner TEXT)");
+        } else {
+            writeFileBytes(database, file.bytes);
+        }
+        m_prompts->clear();
+        m_prompts->answerBox(BoxAnswer::Ok);
+        startWith({{"DATABASE_LOCATION", database}, {"DATABASE_AUTOCONNECT", "-1"}, {"DEBUG_ON", "-1"}});
+        EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{"There was an error connecting to the database"});
+        EXPECT_TRUE(debugLines().join('\n').contains("Database connection failure - " + database
+                                                      + " is not a Quillfern database"));
+        EXPECT_EQ(appState().DatabaseConnected, kFalse);
+        delete startedForm();
+        resetProcessState();
+    }
 }
 
 TEST_F(StartUpTest, AnEmptyCommandLineLoadsTheDefaultSessionInAnyLetterCase)
@@ -318,7 +374,11 @@ TEST(ProgramRun, StartsFromASessionWithDebuggingOnAndWritesTheLog)
     const QString program = dir.filePath(QStringLiteral("quillfern"));
     ASSERT_TRUE(QFile::copy(built, program));
 
-    writeFileBytes(dir.filePath(QStringLiteral("front desk.qfs")),
+    // Started from another folder that holds the session file; the debug log
+    // goes to the program folder.
+    QTemporaryDir startFolder;
+    ASSERT_TRUE(startFolder.isValid());
+    writeFileBytes(startFolder.filePath(QStringLiteral("front desk.qfs")),
                    "DEBUG_ON=-1\r\nDEBUG_FILENAME=QFERN.DBG\r\nDISPLAY_INTRO_SCREEN=0\r\n"
                    "DATABASE_AUTOCONNECT=0\r\nAUTO_SAVE_CONFIG=0\r\nAUTO_CAPSLOCK=0\r\n"
                    "WIZARD_ON_STARTUP=-1\r\nDISPLAY_TOOLBAR=-1\r\nDISPLAY_STATUSBAR=-1\r\n");
@@ -328,7 +388,7 @@ TEST(ProgramRun, StartsFromASessionWithDebuggingOnAndWritesTheLog)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral(".config")));
     process.setProcessEnvironment(env);
-    process.setWorkingDirectory(QDir::tempPath());
+    process.setWorkingDirectory(startFolder.path());
     // Two arguments that together name the session file: "front desk.qfs".
     process.start(program, {QStringLiteral("front"), QStringLiteral("desk.qfs")});
     ASSERT_TRUE(process.waitForStarted(10000));

@@ -1,0 +1,40 @@
+#pragma once
+// What a fault window's controls hold: the log's own fields, and the details
+// of its customer, contact and contract that the window shows beside them.
+
+#include <QString>
+
+#include "core/database/fault_record.h"
+
+namespace qf {
+
+// The controls of a fault window as the engineer left them.
+struct FaultFormValues {
+    // The log as the window shows it: faultReferenceNo (the window's log
+    // number), engineer (FaultEngineer), status (the FaultStatus code of the
+    // selected status radio), faultProblem (FaultProblemBrief), onsiteNumber
+    // (FaultOnsiteno), faultDescription (the history grid as its text), the
+    // three versions (DetailSoftwareVersion, DetailOsVersion,
+    // DetailHardwareVersion) and contactId (the Contact id of the chosen
+    // list entry; "" when none was chosen). The other identifiers are found
+    // by the names below when the log is saved; the dates are typed texts,
+    // kept apart below.
+    FaultRecord log;
+    QString dateLogged;    // FaultDateLogged, a DateTimeText as typed
+    QString dateClosed;    // FaultDateClosed, a DateTimeText or empty
+
+    QString softwareName;  // DetailSoftwareName
+    QString osName;        // DetailOsName
+    QString hardwareName;  // DetailHardwareName
+
+    QString customerName;  // CustomerName (the New window looks the customer up by it)
+    QString customerTel, customerFax, customerNotes;
+
+    QString contactName;   // ContactName
+    QString contactTel, contactFax, contactEmail, contactExt;
+
+    bool contractTicked = false;  // ContractOnCheck
+    QString contractLevel, contractNumber, visitsMade, renewal;
+};
+
+} // namespace qf
