@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "core/mainwindow/start_up.h"
+#include "platform/ui/capslock.h"
+#include "platform/ui/qt_prompts.h"
 #include "subsystems.h"
 
 namespace {
@@ -77,6 +79,10 @@ int main(int argc, char* argv[])
 
     QApplication::setOrganizationName(QStringLiteral("Quillfern"));
     QApplication::setApplicationName(QStringLiteral("Quillfern"));
+
+    // The rules ask the user and switch Caps Lock through these.
+    qf::installQtPrompts();
+    qf::installKeyboardCapsLock();
 
     // The subsystems put their commands and services in the core's hooks
     // before anything can call them.

@@ -21,7 +21,7 @@
 #include "faults/fault_controls.h"
 #include "faults/fault_tab_strip.h"
 #include "platform/db/data_source.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

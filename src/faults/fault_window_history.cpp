@@ -17,8 +17,8 @@
 #include "faults/fault_history.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
-#include "platform/text_box.h"
-#include "platform/twips.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

@@ -22,7 +22,7 @@
 #include "platform/clock.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
-#include "platform/text_box.h"
+#include "platform/ui/text_box.h"
 #include "refdata/frm_add.h"
 
 namespace qf {

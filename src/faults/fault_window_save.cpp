@@ -12,7 +12,7 @@
 #include "core/log/status_log.h"
 #include "core/mainwindow/child_windows.h"
 #include "faults/fault_history.h"
-#include "platform/text_box.h"
+#include "platform/ui/text_box.h"
 
 namespace qf {
 

@@ -19,7 +19,7 @@
 #include "faults/fault_loading.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
-#include "platform/text_box.h"
+#include "platform/ui/text_box.h"
 
 namespace qf {
 

@@ -7,8 +7,8 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
-#include "platform/desktop.h"
 #include "platform/program_files.h"
+#include "platform/ui/desktop.h"
 
 namespace qf {
 

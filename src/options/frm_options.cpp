@@ -25,7 +25,7 @@
 #include "core/session/session_settings.h"
 #include "options/option_controls.h"
 #include "platform/prompts.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

@@ -24,7 +24,7 @@
 #include "platform/db/data_source.h"
 #include "platform/program_files.h"
 #include "platform/prompts.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "refdata/reference_ids.h"
 
 namespace qf {

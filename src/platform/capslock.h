@@ -1,6 +1,8 @@
 #pragma once
-// The keyboard's Caps Lock, switched through XKB on X11. On other display
-// servers (and offscreen) there is no lock to read or switch.
+// The keyboard's Caps Lock, read and switched through the installed keyboard:
+// the program installs the display's own at start-up (platform/ui/capslock.h).
+// With none installed, and on display servers without a lock to reach, there
+// is no lock to read or switch.
 
 #include <functional>
 #include <optional>
@@ -12,8 +14,8 @@ std::optional<bool> capsLockState();
 // Locks or unlocks Caps Lock; does nothing where it cannot be switched.
 void setCapsLockState(bool on);
 
-// Replaces the lock's reader and switcher (tests watch what would be
-// switched); empty functions restore the keyboard's own.
+// Installs the lock's reader and switcher (tests watch what would be
+// switched); empty functions leave no lock to read or switch.
 void setCapsLockBackend(std::function<std::optional<bool>()> read,
                         std::function<void(bool)> write);
 

@@ -1,119 +1,54 @@
 #include "platform/prompts.h"
 
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QtGlobal>
 
 namespace qf {
 
 namespace {
 
-class QtPrompts final : public Prompts {
+// Stands in while no prompts are installed. A question nobody can answer
+// would be answered by guesswork, so it stops the program and says which
+// question it was.
+class NoPrompts final : public Prompts {
 public:
-    BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon,
-                         const QString& title) override
+    BoxAnswer messageBox(const QString& text, BoxButtons, BoxIcon, const QString& title) override
     {
-        QMessageBox box(promptOwner());
-        box.setTextFormat(Qt::PlainText);
-        box.setText(boxTextForDisplay(text));
-        box.setWindowTitle(title.isEmpty() ? programTitle() : title);
-        switch (icon) {
-        case BoxIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case BoxIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case BoxIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
-        }
-        QMessageBox::StandardButtons set;
-        switch (buttons) {
-        case BoxButtons::Ok: set = QMessageBox::Ok; break;
-        case BoxButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case BoxButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-        case BoxButtons::YesNoCancel:
-            set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-            break;
-        case BoxButtons::RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
-        case BoxButtons::AbortRetryIgnore:
-            set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-            break;
-        }
-        box.setStandardButtons(set);
-        switch (box.exec()) {
-        case QMessageBox::Cancel: return BoxAnswer::Cancel;
-        case QMessageBox::Yes: return BoxAnswer::Yes;
-        case QMessageBox::No: return BoxAnswer::No;
-        case QMessageBox::Retry: return BoxAnswer::Retry;
-        case QMessageBox::Abort: return BoxAnswer::Abort;
-        case QMessageBox::Ignore: return BoxAnswer::Ignore;
-        default: break;
-        }
-        // A box closed with Esc answers with its escape button.
-        if (buttons == BoxButtons::OkCancel || buttons == BoxButtons::YesNoCancel
-            || buttons == BoxButtons::RetryCancel) {
-            return box.clickedButton() == nullptr ? BoxAnswer::Cancel : BoxAnswer::Ok;
-        }
-        return BoxAnswer::Ok;
+        unanswerable("message box", title, text);
     }
-
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
-                                    const QString& defaultText) override
+                                    const QString&) override
     {
-        QInputDialog dialog(promptOwner());
-        dialog.setWindowTitle(title.isEmpty() ? programTitle() : title);
-        dialog.setInputMode(QInputDialog::TextInput);
-        dialog.setLabelText(boxTextForDisplay(prompt));
-        // The prompt may carry outside text: never let it be read as markup.
-        for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
-        dialog.setTextValue(defaultText);
-        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        return dialog.textValue();
+        unanswerable("input box", title, prompt);
     }
-
     std::optional<QString> openFileName(const FileDialogRequest& r) override
     {
-        const QString name =
-            QFileDialog::getOpenFileName(promptOwner(), r.title, r.initialPath, r.filter);
-        if (name.isEmpty()) return std::nullopt;
-        return name;
+        unanswerable("open-file dialog", r.title, QString());
     }
-
     std::optional<QString> saveFileName(const FileDialogRequest& r) override
     {
-        QFileDialog dialog(promptOwner(), r.title, r.initialPath, r.filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().constFirst();
+        unanswerable("save-file dialog", r.title, QString());
+    }
+    bool printerSetup(QPrinter&, const QString& title) override
+    {
+        unanswerable("printer setup", title, QString());
     }
 
-    bool printerSetup(QPrinter& printer, const QString& title) override
+private:
+    [[noreturn]] static void unanswerable(const char* what, const QString& title,
+                                          const QString& text)
     {
-        QPrintDialog dialog(&printer, promptOwner());
-        dialog.setWindowTitle(title);
-        return dialog.exec() == QDialog::Accepted;
+        qFatal("No prompts are installed to show the %s \"%s\": %s", what, qPrintable(title),
+               qPrintable(boxTextForDisplay(text)));
     }
 };
 
-QtPrompts& qtPrompts()
-{
-    static QtPrompts instance;
-    return instance;
-}
-
+NoPrompts g_none;
 Prompts* g_installed = nullptr;
-QPointer<QWidget> g_owner;
 
 } // namespace
 
-Prompts& prompts() { return g_installed ? *g_installed : qtPrompts(); }
+Prompts& prompts() { return g_installed ? *g_installed : g_none; }
 void setPrompts(Prompts* p) { g_installed = p; }
-void setPromptOwner(QWidget* owner) { g_owner = owner; }
-QWidget* promptOwner() { return g_owner.data(); }
 
 QString programTitle() { return QStringLiteral("Quillfern"); }
 

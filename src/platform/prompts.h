@@ -1,14 +1,14 @@
 #pragma once
 // The one way the program asks the user something: message boxes, input
-// boxes, file dialogs and the printer setup. Windows and rules call prompts();
-// tests install a scripted implementation that answers from a queue.
+// boxes, file dialogs and the printer setup. Windows and rules call prompts().
+// The program installs the window implementation (platform/ui/qt_prompts.h)
+// at start-up; tests install a scripted one that answers from a queue.
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 class QPrinter;
-class QWidget;
 
 namespace qf {
 
@@ -41,13 +41,11 @@ public:
     virtual bool printerSetup(QPrinter& printer, const QString& title) = 0;
 };
 
-// The installed prompts; a Qt implementation unless a test installed its own.
+// The installed prompts. While none are installed, a question stops the
+// program with its text: nothing may answer it by guesswork.
 Prompts& prompts();
-// Installs p (not owned); nullptr restores the Qt implementation.
+// Installs p (not owned); nullptr leaves none installed.
 void setPrompts(Prompts* p);
-// The window that owns modal boxes (the main window once it exists).
-void setPromptOwner(QWidget* owner);
-QWidget* promptOwner();
 
 // Convenience for the common box with one OK button.
 inline void messageBox(const QString& text, BoxIcon icon, const QString& title)

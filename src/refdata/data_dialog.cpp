@@ -10,7 +10,7 @@
 #include "core/log/status_log.h"
 #include "core/mainwindow/child_windows.h"
 #include "core/mainwindow/main_form.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

@@ -16,8 +16,8 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
-#include "platform/text_box.h"
-#include "platform/twips.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/twips.h"
 #include "refdata/reference_records.h"
 
 namespace qf {

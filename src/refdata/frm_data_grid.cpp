@@ -22,7 +22,7 @@
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "refdata/admin_rows.h"
 
 namespace qf {

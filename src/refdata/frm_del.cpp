@@ -15,7 +15,7 @@
 #include "core/log/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "refdata/reference_deletes.h"
 
 namespace qf {

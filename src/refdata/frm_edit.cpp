@@ -19,8 +19,8 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
-#include "platform/text_box.h"
-#include "platform/twips.h"
+#include "platform/ui/text_box.h"
+#include "platform/ui/twips.h"
 #include "refdata/leading_number.h"
 #include "refdata/reference_edits.h"
 

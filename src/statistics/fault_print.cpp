@@ -21,6 +21,7 @@
 #include "core/session/session_settings.h"
 #include "platform/program_files.h"
 #include "platform/prompts.h"
+#include "platform/ui/qt_prompts.h"
 #include "statistics/fault_print_report.h"
 
 namespace qf {

@@ -23,7 +23,7 @@
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "statistics/statistics_export.h"
 #include "statistics/statistics_query.h"
 

@@ -27,7 +27,7 @@
 #include "faults/fault_tab_strip.h"
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "test_environment.h"
 
 namespace qf {

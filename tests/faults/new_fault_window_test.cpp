@@ -21,7 +21,7 @@
 #include "core/session/session_settings.h"
 #include "faults/frm_new_fault.h"
 #include "faults/install.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "refdata/frm_add.h"
 
 using namespace qf;

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/database/problem_detail.h"
-#include "platform/text_box.h"
+#include "platform/ui/text_box.h"
 
 namespace qf {
 void PrintTo(const ProblemDetailEntry& e, std::ostream* os)

@@ -7,7 +7,7 @@
 #include "mail/install.h"
 #include "mail/responder_log.h"
 #include "mail_test_fixture.h"
-#include "platform/desktop.h"
+#include "platform/ui/desktop.h"
 
 using namespace qf;
 using namespace qf::test;

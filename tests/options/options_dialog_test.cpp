@@ -19,7 +19,7 @@
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
 #include "options_fixture.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 using namespace qf;
 using namespace qf::test;

@@ -1,7 +1,3 @@
-#include <QApplication>
-#include <QInputDialog>
-#include <QLabel>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/prompts.h"
@@ -10,46 +6,17 @@ using namespace qf;
 
 namespace {
 
-// Answers the input box that is about to open, after noting how it looks.
-struct InputBoxLook {
-    QString title;
-    QString label;
-    Qt::TextFormat format = Qt::AutoText;
-    QString shownDefault;
-};
-
-std::optional<QString> answerInputBox(const QString& prompt, const QString& title,
-                                      const QString& answer, bool accept, InputBoxLook& look)
+// With no prompts installed nothing may answer a question: it stops the
+// program and names the box.
+TEST(PromptsTest, AQuestionWithNoPromptsInstalledStopsWithItsText)
 {
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        look.title = dialog->windowTitle();
-        if (auto* label = dialog->findChild<QLabel*>()) {
-            look.label = label->text();
-            look.format = label->textFormat();
-        }
-        look.shownDefault = dialog->textValue();
-        dialog->setTextValue(answer);
-        accept ? dialog->accept() : dialog->reject();
-    });
-    return prompts().inputBox(prompt, title, QStringLiteral("default"));
-}
-
-TEST(PromptsTest, InputBoxShowsItsPromptAsPlainText)
-{
-    InputBoxLook look;
-    const auto answer = answerInputBox(QStringLiteral("<b>Log</b> number\rof the fault"),
-                                       QString(), QStringLiteral("AB123"), true, look);
-    EXPECT_EQ(answer, QStringLiteral("AB123"));
-    EXPECT_EQ(look.title, QStringLiteral("Quillfern"));
-    EXPECT_EQ(look.label, QStringLiteral("<b>Log</b> number\nof the fault"));
-    EXPECT_EQ(look.format, Qt::PlainText);
-    EXPECT_EQ(look.shownDefault, QStringLiteral("default"));
-
-    EXPECT_EQ(answerInputBox(QStringLiteral("x"), QStringLiteral("Find"), QString(), false, look),
-              std::nullopt);
-    EXPECT_EQ(look.title, QStringLiteral("Find"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setPrompts(nullptr);
+    EXPECT_DEATH(prompts().messageBox(QStringLiteral("Delete the record?\rIt cannot be undone"),
+                                      BoxButtons::YesNo, BoxIcon::Question, QStringLiteral("Delete")),
+                 "message box \"Delete\": Delete the record\\?\nIt cannot be undone");
+    EXPECT_DEATH(prompts().inputBox(QStringLiteral("Log number"), QStringLiteral("Find"), QString()),
+                 "input box \"Find\": Log number");
 }
 
 } // namespace

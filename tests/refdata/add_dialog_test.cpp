@@ -17,7 +17,7 @@
 #include "core/mainwindow/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/capslock.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "refdata/frm_add.h"
 #include "refdata/install.h"
 #include "refdata_fixture.h"

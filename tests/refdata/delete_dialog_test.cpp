@@ -14,7 +14,7 @@
 #include "core/database/connection.h"
 #include "core/mainwindow/main_form.h"
 #include "core/session/session_settings.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "refdata/frm_del.h"
 #include "refdata/install.h"
 #include "refdata_fixture.h"

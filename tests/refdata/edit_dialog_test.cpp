@@ -22,7 +22,7 @@
 #include "core/session/session_settings.h"
 #include "platform/capslock.h"
 #include "platform/clock.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "refdata/frm_edit.h"
 #include "refdata/install.h"
 #include "refdata_fixture.h"

@@ -13,7 +13,7 @@
 #include "core/log/services.h"
 #include "core/mainwindow/main_form.h"
 #include "core/session/session_settings.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/statistics_catalogue.h"
 #include "statistics/statistics_query.h"

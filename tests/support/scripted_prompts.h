@@ -27,7 +27,7 @@ struct RecordedInput {
 class ScriptedPrompts final : public Prompts {
 public:
     ScriptedPrompts();  // installs itself
-    ~ScriptedPrompts() override; // restores the real prompts; unanswered scripts fail
+    ~ScriptedPrompts() override; // leaves none installed; unanswered scripts fail
 
     // Scripting, in the order the boxes will come.
     void answerBox(BoxAnswer answer);

@@ -5,9 +5,9 @@
 
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
-#include "platform/desktop.h"
 #include "platform/program_files.h"
 #include "platform/secret_store.h"
+#include "platform/ui/desktop.h"
 
 namespace qf::test {
 

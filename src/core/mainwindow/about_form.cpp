@@ -9,7 +9,7 @@
 #include "core/mainwindow/child_windows.h"
 #include "core/mainwindow/product_picture.h"
 #include "core/session/session_settings.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

@@ -1,7 +1,7 @@
 #include "core/mainwindow/chelp.h"
 
 #include "core/log/status_log.h"
-#include "platform/desktop.h"
+#include "platform/ui/desktop.h"
 
 namespace qf {
 

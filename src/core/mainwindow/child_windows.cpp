@@ -7,7 +7,7 @@
 #include "core/log/main_window_port.h"
 #include "core/mainwindow/main_form.h"
 #include "core/session/session_settings.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

@@ -29,11 +29,12 @@
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
 #include "platform/db/data_source.h"
-#include "platform/desktop.h"
 #include "platform/program_files.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
-#include "platform/twips.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/qt_prompts.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

@@ -8,7 +8,7 @@
 #include "core/log/status_log.h"
 #include "core/mainwindow/product_picture.h"
 #include "core/session/session_settings.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 namespace qf {
 

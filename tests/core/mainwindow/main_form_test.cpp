@@ -23,7 +23,7 @@
 #include "core/session/session_settings.h"
 #include "main_window_fixture.h"
 #include "platform/settings_store.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 using namespace qf;
 using namespace qf::test;

@@ -8,7 +8,7 @@
 #include "core/log/services.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
-#include "platform/desktop.h"
+#include "platform/ui/desktop.h"
 
 namespace qf::test {
 

@@ -1,4 +1,4 @@
-#include "platform/text_box.h"
+#include "platform/ui/text_box.h"
 
 #include <QComboBox>
 #include <QLineEdit>

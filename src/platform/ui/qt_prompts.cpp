@@ -1,0 +1,115 @@
+#include "platform/ui/qt_prompts.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace qf {
+
+namespace {
+
+class QtPrompts final : public Prompts {
+public:
+    BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon,
+                         const QString& title) override
+    {
+        QMessageBox box(promptOwner());
+        box.setTextFormat(Qt::PlainText);
+        box.setText(boxTextForDisplay(text));
+        box.setWindowTitle(title.isEmpty() ? programTitle() : title);
+        switch (icon) {
+        case BoxIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case BoxIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case BoxIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+        case BoxButtons::Ok: set = QMessageBox::Ok; break;
+        case BoxButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case BoxButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+        case BoxButtons::YesNoCancel:
+            set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        case BoxButtons::RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
+        case BoxButtons::AbortRetryIgnore:
+            set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+            break;
+        }
+        box.setStandardButtons(set);
+        switch (box.exec()) {
+        case QMessageBox::Cancel: return BoxAnswer::Cancel;
+        case QMessageBox::Yes: return BoxAnswer::Yes;
+        case QMessageBox::No: return BoxAnswer::No;
+        case QMessageBox::Retry: return BoxAnswer::Retry;
+        case QMessageBox::Abort: return BoxAnswer::Abort;
+        case QMessageBox::Ignore: return BoxAnswer::Ignore;
+        default: break;
+        }
+        // A box closed with Esc answers with its escape button.
+        if (buttons == BoxButtons::OkCancel || buttons == BoxButtons::YesNoCancel
+            || buttons == BoxButtons::RetryCancel) {
+            return box.clickedButton() == nullptr ? BoxAnswer::Cancel : BoxAnswer::Ok;
+        }
+        return BoxAnswer::Ok;
+    }
+
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override
+    {
+        QInputDialog dialog(promptOwner());
+        dialog.setWindowTitle(title.isEmpty() ? programTitle() : title);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setLabelText(boxTextForDisplay(prompt));
+        // The prompt may carry outside text: never let it be read as markup.
+        for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+        dialog.setTextValue(defaultText);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.textValue();
+    }
+
+    std::optional<QString> openFileName(const FileDialogRequest& r) override
+    {
+        const QString name =
+            QFileDialog::getOpenFileName(promptOwner(), r.title, r.initialPath, r.filter);
+        if (name.isEmpty()) return std::nullopt;
+        return name;
+    }
+
+    std::optional<QString> saveFileName(const FileDialogRequest& r) override
+    {
+        QFileDialog dialog(promptOwner(), r.title, r.initialPath, r.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+
+    bool printerSetup(QPrinter& printer, const QString& title) override
+    {
+        QPrintDialog dialog(&printer, promptOwner());
+        dialog.setWindowTitle(title);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+QPointer<QWidget> g_owner;
+
+} // namespace
+
+void installQtPrompts()
+{
+    static QtPrompts instance;
+    setPrompts(&instance);
+}
+
+void setPromptOwner(QWidget* owner) { g_owner = owner; }
+QWidget* promptOwner() { return g_owner.data(); }
+
+} // namespace qf
