@@ -1,13 +1,9 @@
 #include "refdata/admin_rows.h"
 
-#include <SQLiteCpp/Database.h>
-
 #include "core/database/dates.h"
 #include "core/database/schema.h"
 #include "core/session/session_settings.h"
-#include "platform/db/connection.h"
 #include "platform/db/statement.h"
-#include "platform/db/table_rows.h"
 #include "platform/prompts.h"
 
 namespace qf {
@@ -24,49 +20,31 @@ AdminRows::~AdminRows() = default;
 
 void AdminRows::open(const QString& databasePath, const QString& tableName)
 {
-    m_db = db::openDatabase(databasePath, db::OpenMode::ReadWrite);
-    const std::optional<QString> name = db::TableRows::findTable(*m_db, tableName);
-    if (!name) throw db::DbError(db::ErrorCode::NoSuchTable, QStringLiteral("No such table: ") + tableName);
-    m_table = db::quoteIdentifier(*name);
-    const TableDef* design = findTable(*name);
-    {
-        db::Statement info(m_db->getHandle(), QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-        info.bind(1, *name);
-        while (info.step()) {
-            const QString column = info.value(0).toString();
-            if (column.compare(QLatin1String(db::kRowOrderColumn), Qt::CaseInsensitive) == 0) {
-                m_key = db::quoteIdentifier(column);
-                continue;
-            }
-            m_fields << column;
-            m_quoted << db::quoteIdentifier(column);
-            const FieldDef* f = design ? design->findField(column) : nullptr;
-            m_kinds << (f ? int(f->kind) : -1);
-        }
+    m_table = std::make_unique<db::TableGrid>(databasePath, tableName);
+    const TableDef* design = findTable(m_table->tableName());
+    m_kinds.clear();
+    for (const QString& field : m_table->fields()) {
+        const FieldDef* f = design ? design->findField(field) : nullptr;
+        m_kinds << (f ? int(f->kind) : -1);
     }
-    if (m_key.isEmpty()) m_key = QStringLiteral("rowid");
     setQuery();
-    m_pages.load(m_db->getHandle());
+    m_pages.load(m_table->connection());
 }
 
-void AdminRows::setQuery()
+const QStringList& AdminRows::fields() const
 {
-    m_pages.setQuery(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(m_key, m_table, orderBy()), {},
-                     QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN").arg(m_key, m_quoted.join(QStringLiteral(", ")), m_table));
+    static const QStringList none;
+    return m_table ? m_table->fields() : none;
 }
 
-QString AdminRows::orderBy() const
-{
-    if (m_sortField.isEmpty()) return m_key;
-    return m_sortField + (m_descending ? QStringLiteral(" DESC, ") : QStringLiteral(", ")) + m_key;
-}
+void AdminRows::setQuery() { m_pages.setQuery(m_table->rows(m_sortField, m_descending)); }
 
 AdminRows::Row AdminRows::readRow(db::Statement& statement) const
 {
     Row row;
     row.key = statement.value(0).toLongLong();
     const QString format = appState().DateFormat;
-    for (int c = 0; c < m_fields.size(); ++c) {
+    for (int c = 0; c < m_kinds.size(); ++c) {
         const QVariant value = statement.value(c + 1);
         if (!value.isValid())
             row.cells << QString();
@@ -80,24 +58,24 @@ AdminRows::Row AdminRows::readRow(db::Statement& statement) const
 
 const AdminRows::Row* AdminRows::row(int index)
 {
-    if (!m_db) return nullptr;
-    return m_pages.row(m_db->getHandle(), index, [this](db::Statement& s) { return readRow(s); });
+    if (!m_table) return nullptr;
+    return m_pages.row(m_table->connection(), index, [this](db::Statement& s) { return readRow(s); });
 }
 
-void AdminRows::refresh() { m_pages.load(m_db->getHandle()); }
+void AdminRows::refresh() { m_pages.load(m_table->connection()); }
 
 void AdminRows::sortBy(int fieldIndex, bool descending)
 {
-    if (fieldIndex < 0 || fieldIndex >= m_fields.size())
+    if (fieldIndex < 0 || fieldIndex >= fields().size())
         throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("No such column"));
-    const QString oldField = m_sortField;
+    const std::optional<int> oldField = m_sortField;
     const bool oldDescending = m_descending;
-    m_sortField = m_quoted.at(fieldIndex);
+    m_sortField = fieldIndex;
     m_descending = descending;
     setQuery();
     try {
         // A sort the engine refuses keeps the old order and rows.
-        m_pages.load(m_db->getHandle());
+        m_pages.load(m_table->connection());
     } catch (...) {
         m_sortField = oldField;
         m_descending = oldDescending;
@@ -128,17 +106,12 @@ QVariant AdminRows::storedValue(int fieldIndex, const QString& text) const
 
 std::optional<int> AdminRows::find(int fieldIndex, const QString& text)
 {
-    if (fieldIndex < 0 || fieldIndex >= m_fields.size())
+    if (fieldIndex < 0 || fieldIndex >= fields().size())
         throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("No such column"));
     // The rows that hold the value now; the first of them in the grid's order.
-    db::Statement search(m_db->getHandle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 COLLATE %4")
-                                                .arg(m_key, m_table, m_quoted.at(fieldIndex),
-                                                     QLatin1String(db::kNoCaseCollation)));
-    search.bind(1, storedValue(fieldIndex, text));
     std::optional<int> first;
-    db::StatementRun run(search);
-    while (run->step()) {
-        const std::optional<int> at = m_pages.indexOf(run->value(0).toLongLong());
+    for (const qint64 key : m_table->keysWhere(fieldIndex, storedValue(fieldIndex, text))) {
+        const std::optional<int> at = m_pages.indexOf(key);
         if (at && (!first || *at < *first)) first = at;
     }
     return first;
@@ -148,13 +121,7 @@ void AdminRows::setCell(int index, int fieldIndex, const QString& text)
 {
     const Row* current = row(index);
     if (!current) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("The row is no longer there"));
-    db::Statement update(m_db->getHandle(), QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3 = ?2")
-                                                .arg(m_table, m_quoted.at(fieldIndex), m_key));
-    update.bind(1, storedValue(fieldIndex, text));
-    update.bind(2, current->key);
-    db::StatementRun run(update);
-    run->step();
-    if (run->changes() == 0) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("The row was removed meanwhile"));
+    m_table->setValue(current->key, fieldIndex, storedValue(fieldIndex, text));
     m_pages.clear();
 }
 
@@ -162,11 +129,7 @@ void AdminRows::removeRow(int index)
 {
     const Row* current = row(index);
     if (!current) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("The row is no longer there"));
-    db::Statement remove(m_db->getHandle(), QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(m_table, m_key));
-    remove.bind(1, current->key);
-    db::StatementRun run(remove);
-    run->step();
-    if (run->changes() == 0) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("The row was removed meanwhile"));
+    m_table->remove(current->key);
     m_pages.removeAt(index);
 }
 

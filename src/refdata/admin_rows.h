@@ -19,10 +19,7 @@
 #include <optional>
 
 #include "platform/db/keyed_rows.h"
-
-namespace SQLite {
-class Database;
-}
+#include "platform/db/table_grid.h"
 
 namespace qf {
 
@@ -43,7 +40,7 @@ public:
     // that names no table).
     void open(const QString& databasePath, const QString& tableName);
 
-    const QStringList& fields() const { return m_fields; }
+    const QStringList& fields() const;
     // The number of rows the grid holds, deleted ones included.
     int count() const { return m_pages.count(); }
     // The row at index (0-based) as stored now; null when it was deleted
@@ -68,18 +65,13 @@ public:
     void removeRow(int index);
 
 private:
-    QString orderBy() const;
     void setQuery();
     QVariant storedValue(int fieldIndex, const QString& text) const;
     Row readRow(db::Statement& statement) const;
 
-    std::unique_ptr<SQLite::Database> m_db;
-    QString m_table;           // quoted
-    QString m_key;             // the row-order column, quoted
-    QStringList m_fields;
-    QStringList m_quoted;
+    std::unique_ptr<db::TableGrid> m_table;
     QVector<int> m_kinds;      // per field: a FieldKind, or -1 when the design does not know it
-    QString m_sortField;       // quoted; empty for table order
+    std::optional<int> m_sortField;  // none for table order
     bool m_descending = false;
     db::KeyedRows<Row> m_pages;
 };

@@ -129,7 +129,7 @@ void frmStatistics::Form_Load()
         show();
 }
 
-void frmStatistics::SetFilter(const QString& FILTER, const StatisticsQuery& FIELDS, const QString& CAPTION,
+void frmStatistics::SetFilter([[maybe_unused]] const QString& FILTER, const StatisticsQuery& FIELDS, const QString& CAPTION,
                               int temp, const QString& ENGINEER)
 {
     Form_Load();
@@ -141,7 +141,7 @@ void frmStatistics::SetFilter(const QString& FILTER, const StatisticsQuery& FIEL
     // nothing and so ends like one without rows.
     try {
         auto rows = std::make_unique<StatisticsRows>(settings().DatabaseLocation);
-        rows->run(FIELDS, FILTER);
+        rows->run(FIELDS);
         m_matchCount = rows->count();
         m_model->setRows(std::move(rows));
         fitColumnsToHeaders();

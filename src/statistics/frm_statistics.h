@@ -29,7 +29,8 @@ public:
 
     // Runs the query and shows its rows; the first call also loads and
     // shows the window. With no rows it reports "There were no matches
-    // found" and closes the window.
+    // found" and closes the window. FILTER is the catalogue's, always the
+    // empty text, which filters nothing: the list is the query's rows.
     void SetFilter(const QString& FILTER, const StatisticsQuery& FIELDS, const QString& CAPTION, int temp,
                    const QString& ENGINEER);
 

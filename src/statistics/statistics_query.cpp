@@ -1,11 +1,9 @@
 #include "statistics/statistics_query.h"
 
-#include <SQLiteCpp/Database.h>
-
 #include "core/database/dates.h"
 #include "core/database/schema.h"
 #include "core/session/session_settings.h"
-#include "platform/db/connection.h"
+#include "platform/db/query_list.h"
 #include "platform/db/statement.h"
 
 namespace qf {
@@ -29,7 +27,7 @@ StatisticsRows::~StatisticsRows() = default;
 
 void StatisticsRows::ensureOpen()
 {
-    if (!m_db) m_db = db::openDatabase(m_path, db::OpenMode::ReadOnly);
+    if (!m_db) m_db = std::make_unique<db::Connection>(m_path, db::OpenMode::ReadOnly);
 }
 
 void StatisticsRows::close()
@@ -38,37 +36,21 @@ void StatisticsRows::close()
     m_db.reset();
 }
 
-void StatisticsRows::run(const StatisticsQuery& query, const QString& filter)
+void StatisticsRows::run(const StatisticsQuery& query)
 {
     ensureOpen();
-    const bool filtered = !filter.trimmed().isEmpty();
-    const QString sql =
-        filtered ? QStringLiteral("SELECT * FROM (") + query.sql + QStringLiteral(") WHERE ") + filter : query.sql;
-
-    db::Statement shape(m_db->getHandle(), sql);
-    QString rest = shape.trailingText();
-    rest.remove(QLatin1Char(';'));
-    if (!rest.trimmed().isEmpty())
-        throw db::DbError(db::ErrorCode::Other, QStringLiteral("A list is made by one query only"));
-    if (!shape.isReadOnly())
-        throw db::DbError(db::ErrorCode::ReadOnly, QStringLiteral("A list may only read"));
-    QStringList columns;
+    const QStringList columns = db::listColumns(*m_db, query.sql);
     QVector<bool> isDate, withTime;
-    for (int i = 0; i < shape.columnCount(); ++i) {
-        columns << shape.columnName(i);
-        const std::optional<FieldKind> kind = dateKindOf(columns.last());
+    for (const QString& column : columns) {
+        const std::optional<FieldKind> kind = dateKindOf(column);
         isDate << kind.has_value();
         withTime << (kind == FieldKind::DateTime);
     }
-    if (columns.isEmpty()) throw db::DbError(db::ErrorCode::Other, QStringLiteral("A list has columns"));
 
     // The keys and, for Open Record on a row deleted later, each row's first cell.
-    QString keys = QStringLiteral("SELECT qf_key, ") + db::quoteIdentifier(columns.first()) + QStringLiteral(" FROM (") +
-                   query.keyedSql + QLatin1Char(')');
-    if (filtered) keys += QStringLiteral(" WHERE ") + filter;
     db::KeyedRows<QStringList> pages;
-    pages.setQuery(keys, query.values, query.pageSql);
-    pages.load(m_db->getHandle());
+    pages.setQuery(db::labelledKeySql(query.keyedSql, columns.first()), query.values, query.pageSql);
+    pages.load(*m_db);
 
     m_pages = std::move(pages);
     m_columns = columns;
@@ -98,7 +80,7 @@ QStringList StatisticsRows::row(int index)
     if (index < 0 || index >= count()) return {};
     ensureOpen();
     const QStringList* cells =
-        m_pages.row(m_db->getHandle(), index, [this](db::Statement& statement) { return cellsOf(statement); });
+        m_pages.row(*m_db, index, [this](db::Statement& statement) { return cellsOf(statement); });
     return cells ? *cells : QStringList();
 }
 

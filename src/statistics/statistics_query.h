@@ -16,12 +16,9 @@
 #include <functional>
 #include <memory>
 
+#include "platform/db/db_connection.h"
 #include "platform/db/keyed_rows.h"
 #include "statistics/statistics_catalogue.h"
-
-namespace SQLite {
-class Database;
-}
 
 namespace qf {
 
@@ -34,9 +31,8 @@ public:
 
     // Opens the database (read-only; never creates a file), checks that the
     // query is one statement that only reads, reads its column names and
-    // takes the keys of its rows. A non-empty filter is a further condition
-    // on the query's rows. Throws db::DbError.
-    void run(const StatisticsQuery& query, const QString& filter = {});
+    // takes the keys of its rows. Throws db::DbError.
+    void run(const StatisticsQuery& query);
     // Closes the database; count() and the columns stay as they were.
     void close();
 
@@ -61,7 +57,7 @@ private:
     QStringList cellsOf(db::Statement& statement) const;
 
     QString m_path;
-    std::unique_ptr<SQLite::Database> m_db;
+    std::unique_ptr<db::Connection> m_db;
     QStringList m_columns;
     QVector<bool> m_withTime;  // per column: a date column, with its time
     QVector<bool> m_isDate;

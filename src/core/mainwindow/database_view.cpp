@@ -1,8 +1,6 @@
 #include "core/mainwindow/database_view.h"
 
-#include <QFile>
 #include <QStringList>
-#include <sqlite3.h>
 
 #include "core/database/database_version.h"
 #include "core/database/dates.h"
@@ -11,6 +9,7 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
+#include "platform/db/db_connection.h"
 #include "platform/prompts.h"
 
 namespace qf {
@@ -20,21 +19,6 @@ namespace {
 const QString kInformationTitle = QStringLiteral("Database Information");
 
 } // namespace
-
-QString databaseFormatText(const QString& path)
-{
-    // The first 100 bytes of the file are its header: the magic text, and at
-    // offset 44 the schema format number, big-endian.
-    static const QByteArray magic("SQLite format 3", 16);
-    QFile file(path);
-    QByteArray header;
-    if (file.open(QIODevice::ReadOnly)) header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(magic))
-        throw db::DbError(db::ErrorCode::NotADatabase, QStringLiteral("not a database: ") + path);
-    const auto byte = [&](int at) { return static_cast<quint32>(static_cast<unsigned char>(header[at])); };
-    const quint32 format = byte(44) << 24 | byte(45) << 16 | byte(46) << 8 | byte(47);
-    return QStringLiteral("SQLite %1 (format %2)").arg(QString::fromLatin1(sqlite3_libversion())).arg(format);
-}
 
 void ShowDatabaseInformation(db::DataSource& data1)
 {
@@ -54,7 +38,7 @@ void ShowDatabaseInformation(db::DataSource& data1)
         }
         faults.MoveLast();
         const QStringList lines{
-            QStringLiteral("Access database version - ") + databaseFormatText(data1.databaseName()),
+            QStringLiteral("Access database version - ") + db::fileFormatText(data1.databaseName()),
             QStringLiteral("Quillfern database version - ") + versionNumberText(appState().DatabaseVersion),
             QStringLiteral("Fault log prefix - ") + appState().LogPrefix,
             QStringLiteral("Number of fault records - ") + QString::number(faults.RecordCount()),

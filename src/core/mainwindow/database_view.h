@@ -24,9 +24,4 @@ void ShowNextFaultAvailable(db::DataSource& data1);
 // would not fit 16 bits.
 std::optional<QString> nextLogNumber(const QString& lastNumber, qsizetype prefixLength);
 
-// The database file's format as the engine reports it: the engine's version
-// and the file's schema format number, e.g. "SQLite 3.40.1 (format 4)".
-// Throws db::DbError when the file is not a database.
-QString databaseFormatText(const QString& path);
-
 } // namespace qf

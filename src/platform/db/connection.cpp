@@ -118,4 +118,25 @@ std::unique_ptr<SQLite::Database> createDatabase(const QString& path)
     }
 }
 
+Connection::Connection(const QString& path, OpenMode mode) : m_db(openDatabase(path, mode)) {}
+
+Connection::~Connection() = default;
+
+sqlite3* Connection::handle() const { return m_db->getHandle(); }
+
+QString fileFormatText(const QString& path)
+{
+    // The first 100 bytes of the file are its header: the magic text, and at
+    // offset 44 the schema format number, big-endian.
+    static const QByteArray magic("SQLite format 3", 16);
+    QFile file(path);
+    QByteArray header;
+    if (file.open(QIODevice::ReadOnly)) header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(magic))
+        throw DbError(ErrorCode::NotADatabase, QStringLiteral("not a database: ") + path);
+    const auto byte = [&](int at) { return static_cast<quint32>(static_cast<unsigned char>(header[at])); };
+    const quint32 format = byte(44) << 24 | byte(45) << 16 | byte(46) << 8 | byte(47);
+    return QStringLiteral("SQLite %1 (format %2)").arg(QString::fromLatin1(sqlite3_libversion())).arg(format);
+}
+
 } // namespace qf::db

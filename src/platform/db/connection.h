@@ -9,14 +9,13 @@
 #include <memory>
 
 #include "platform/db/data_source.h"
+#include "platform/db/db_connection.h"
 #include "platform/db/text_rules.h"
 
 namespace qf::db {
 
 // How long a connection waits for another workstation's lock.
 inline constexpr int kBusyTimeoutMs = 5000;
-
-enum class OpenMode { ReadOnly, ReadWrite };
 
 // Opens an existing database file; never creates one. Throws DbError
 // (FileMissing, NotADatabase for a file that is not a database or a folder,

@@ -19,11 +19,17 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db/db_connection.h"
 #include "platform/db/statement.h"
 
-struct sqlite3;
-
 namespace qf::db {
+
+// The two reads of a keyed list, as KeyedRows::setQuery takes them.
+struct KeyedQuery {
+    QString keySql;
+    QVector<QVariant> values;
+    QString pageSql;
+};
 
 template <typename RowT>
 class KeyedRows {
@@ -46,11 +52,13 @@ public:
         m_pageSql = pageSql;
     }
 
+    void setQuery(const KeyedQuery& query) { setQuery(query.keySql, query.values, query.pageSql); }
+
     // Takes the keys afresh and forgets the pages read. Throws DbError; the
     // list stays as it was then.
-    void load(sqlite3* db)
+    void load(Connection& db)
     {
-        Statement statement(db, m_keySql);
+        Statement statement(db.handle(), m_keySql);
         for (int i = 0; i < m_values.size(); ++i) statement.bind(i + 1, m_values.at(i));
         std::vector<qint64> keys;
         QStringList labels;
@@ -75,7 +83,7 @@ public:
 
     // The row at index as stored now; null past the end and for a row
     // deleted since the keys were taken. Throws DbError.
-    const RowT* row(sqlite3* db, int index, const Reader& read)
+    const RowT* row(Connection& db, int index, const Reader& read)
     {
         if (index < 0 || index >= count()) return nullptr;
         const int pageNumber = index / m_pageRows;
@@ -117,26 +125,26 @@ public:
     }
 
 private:
-    std::unique_ptr<Statement> prepare(sqlite3* db, int size) const
+    std::unique_ptr<Statement> prepare(Connection& db, int size) const
     {
         QString marks;
         for (int i = 1; i <= size; ++i) {
             if (i > 1) marks += QStringLiteral(", ");
             marks += QLatin1Char('?') + QString::number(i);
         }
-        return std::make_unique<Statement>(db, m_pageSql + QStringLiteral(" (") + marks + QLatin1Char(')'));
+        return std::make_unique<Statement>(db.handle(), m_pageSql + QStringLiteral(" (") + marks + QLatin1Char(')'));
     }
 
-    QVector<std::optional<RowT>> readPage(sqlite3* db, int pageNumber, const Reader& read)
+    QVector<std::optional<RowT>> readPage(Connection& db, int pageNumber, const Reader& read)
     {
         const int first = pageNumber * m_pageRows;
         const int size = std::min(m_pageRows, count() - first);
         // A whole page's statement is prepared once and kept; the last,
         // shorter page gets one of its own.
         std::unique_ptr<Statement> own;
-        if (size == m_pageRows && (!m_fullPage || m_fullPageDb != db)) {
+        if (size == m_pageRows && (!m_fullPage || m_fullPageDb != &db)) {
             m_fullPage = prepare(db, size);
-            m_fullPageDb = db;
+            m_fullPageDb = &db;
         }
         if (size != m_pageRows) own = prepare(db, size);
         Statement& statement = own ? *own : *m_fullPage;
@@ -164,7 +172,7 @@ private:
     mutable QHash<qint64, int> m_positions;
     QHash<int, QVector<std::optional<RowT>>> m_pages;
     std::unique_ptr<Statement> m_fullPage;
-    sqlite3* m_fullPageDb = nullptr;
+    const Connection* m_fullPageDb = nullptr;
 };
 
 } // namespace qf::db
