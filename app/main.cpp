@@ -11,9 +11,13 @@
 
 namespace {
 
-// The advice given whenever the program finds no display to show its windows on.
-void sayNoDisplay(const QString& what)
+// The advice given whenever the program finds no display to show its windows
+// on: none named, or the one DISPLAY names not there.
+void sayNoDisplay()
 {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString what = display.isEmpty() ? QStringLiteral("no display to show its windows on")
+                                           : QStringLiteral("cannot open the display \"%1\"").arg(display);
     const QByteArray line = "Quillfern: " + what.toLocal8Bit()
                             + "; set DISPLAY to a running X display (for example DISPLAY=:0), or run it "
                               "without one with QT_QPA_PLATFORM=offscreen\n";
@@ -52,9 +56,7 @@ QStringList g_heldMessages;
 void holdStartMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
-        const QString display = qEnvironmentVariable("DISPLAY");
-        sayNoDisplay(display.isEmpty() ? QStringLiteral("no display to show its windows on")
-                                       : QStringLiteral("cannot open the display \"%1\"").arg(display));
+        sayNoDisplay();
         std::_Exit(1);
     }
     g_heldMessages << qFormatLogMessage(type, context, message);
@@ -66,7 +68,7 @@ int main(int argc, char* argv[])
 {
     if (needsDisplayServer(requestedPlatform(argc, argv)) && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        sayNoDisplay(QStringLiteral("no display to show its windows on"));
+        sayNoDisplay();
         return 1;
     }
 

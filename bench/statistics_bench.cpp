@@ -67,7 +67,6 @@ void List_Program(benchmark::State& state, const catalogue::Entry* entry)
         list.forEachRow([&rows](const QStringList& cells) {
             benchmark::DoNotOptimize(cells.size());
             ++rows;
-            return true;
         });
     }
     state.counters["rows"] = rows;

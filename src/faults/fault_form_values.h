@@ -18,10 +18,11 @@ struct FaultFormValues {
     // DetailHardwareVersion) and contactId (the Contact id of the chosen
     // list entry; "" when none was chosen). The other identifiers are found
     // by the names below when the log is saved; the dates are typed texts,
-    // kept apart below.
+    // kept apart below, so log's dates, times and other identifiers stay
+    // empty.
     FaultRecord log;
-    QString dateLogged;    // FaultDateLogged, a DateTimeText as typed
-    QString dateClosed;    // FaultDateClosed, a DateTimeText or empty
+    QString dateLoggedText;  // FaultDateLogged, a DateTimeText as typed
+    QString dateClosedText;  // FaultDateClosed, a DateTimeText or empty
 
     QString softwareName;  // DetailSoftwareName
     QString osName;        // DetailOsName

@@ -36,8 +36,8 @@ QString FaultNotificationBody(const FaultFormValues& shown)
         QString(),
         QStringLiteral("Log Number : ") + shown.log.faultReferenceNo,
         QStringLiteral("Status : ") + notificationStatusWord(shown.log.status),
-        QStringLiteral("Date Logged : ") + shown.dateLogged,
-        QStringLiteral("Date Closed : ") + shown.dateClosed,
+        QStringLiteral("Date Logged : ") + shown.dateLoggedText,
+        QStringLiteral("Date Closed : ") + shown.dateClosedText,
         QStringLiteral("Engineer : ") + shown.log.engineer,
         QStringLiteral("Problem : ") + shown.log.faultProblem,
     };

@@ -70,16 +70,16 @@ void writeStatus(db::Recordset& log, const FaultFormValues& v)
     const QString status = v.log.status.isEmpty() ? QString::fromLatin1(FaultStatus::Outstanding) : v.log.status;
     log.setField(QString::fromLatin1(Status), status);
     if (status == QLatin1String(FaultStatus::Completed)) {
-        if (!v.dateClosed.isEmpty())
-            log.setField(QString::fromLatin1(DateClosed), storedDateTime(v.dateClosed));
-        log.setField(QString::fromLatin1(TimeClosed), lastFive(v.dateClosed));
+        if (!v.dateClosedText.isEmpty())
+            log.setField(QString::fromLatin1(DateClosed), storedDateTime(v.dateClosedText));
+        log.setField(QString::fromLatin1(TimeClosed), lastFive(v.dateClosedText));
     } else {
         log.setField(QString::fromLatin1(DateClosed), QVariant());
         log.setField(QString::fromLatin1(TimeClosed), QString());
     }
     if (settings().DateManualEdit == kTrue) {
-        log.setField(QString::fromLatin1(DateLogged), storedDateTime(v.dateLogged));
-        log.setField(QString::fromLatin1(TimeLogged), lastFive(v.dateLogged));
+        log.setField(QString::fromLatin1(DateLogged), storedDateTime(v.dateLoggedText));
+        log.setField(QString::fromLatin1(TimeLogged), lastFive(v.dateLoggedText));
     }
 }
 

@@ -114,8 +114,9 @@ public:
     // this window exists.
     void runAddCommand(RecordKind kind, std::function<void()> refresh);
 
-    // The fault commands on the active window (Faults > Save, Send
-    // Notification, Transfer).
+    // The fault commands on the active window: Faults > Save, Send
+    // Notification and Transfer.
+    //
     // Writes the window back to its log, the log's customer and contact:
     // true when the save ran to its end, false after a failure it has
     // reported. While the window is saving or sending it does nothing and

@@ -147,7 +147,6 @@ void FaultWindow::appendHistoryRows(const std::vector<ProblemDetailEntry>& entri
 
 void FaultWindow::AddProblemRow(const QString& description)
 {
-    QTableWidget* grid = problemGrid();
     appendHistoryRows({{ProblemDetailStamp(now()), description}});
 }
 

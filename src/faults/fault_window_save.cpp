@@ -28,8 +28,8 @@ FaultFormValues FaultWindow::formValues() const
         if (control<QRadioButton>(QString::fromLatin1(rule.objectName))->isChecked())
             v.log.status = QString::fromLatin1(rule.code);
     }
-    v.dateLogged = text("FaultDateLogged");
-    v.dateClosed = text("FaultDateClosed");
+    v.dateLoggedText = text("FaultDateLogged");
+    v.dateClosedText = text("FaultDateClosed");
     v.log.faultProblem = text("FaultProblemBrief");
     v.log.onsiteNumber = text("FaultOnsiteno");
     v.log.faultDescription = problemHistoryText();

@@ -153,7 +153,8 @@ RetrievedHeaders readRetrievedHeaders(const QByteArray& retrieved)
     const std::vector<HeaderField> fields = headerFields(retrieved);
     // The first of a repeated field counts, as for every field read here.
     const HeaderField* from = firstField(fields, "From");
-    if (from) result.from = firstAddress(from->value).value_or(QString());
+    const std::optional<QString> fromAddress = from ? firstAddress(from->value) : std::nullopt;
+    result.from = fromAddress.value_or(QString());
     if (const HeaderField* returnPath = firstField(fields, "Return-Path")) {
         if (returnPath->value.trimmed() == "<>") {
             result.address = QString();
@@ -163,7 +164,7 @@ RetrievedHeaders readRetrievedHeaders(const QByteArray& retrieved)
             result.addressUnreadable = !result.address;
         }
     } else if (from) {
-        result.address = firstAddress(from->value);
+        result.address = fromAddress;
         result.addressUnreadable = !result.address;
     }
     if (const HeaderField* subject = firstField(fields, "Subject")) result.subject = decodedText(subject->value).trimmed();

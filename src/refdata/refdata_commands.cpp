@@ -12,42 +12,36 @@ namespace {
 
 bool isAdministrator() { return settings().AdminUser == kTrue; }
 
-struct AdminTable {
+// Each kind of record: the dialogs' name for it, and the table and caption
+// of its administration grid.
+struct KindRow {
+    RecordKind kind;
+    const char* name;
     const char* table;
     const char* caption;
 };
 
-AdminTable adminTable(RecordKind kind)
+constexpr KindRow kKinds[] = {
+    {RecordKind::Contact, "Contact", "Contact", "Database - Administrate Contacts"},
+    {RecordKind::ContractLevel, "Contract Level", "Contracts", "Database - Administrate Contract Levels"},
+    {RecordKind::Customer, "Customer", "Customer", "Database - Administrate Customers"},
+    {RecordKind::Fault, "Fault", "Faults", "Database - Administrate Faults"},
+    {RecordKind::Hardware, "Hardware", "Hardware", "Database - Administrate Hardware"},
+    {RecordKind::OperatingSystem, "Operating System", "OperatingSystem", "Database - Administrate Operating Systems"},
+    {RecordKind::Product, "Product", "Software", "Database - Administrate Software"},
+    {RecordKind::User, "User", "Engineers", "Database - Administrate Users"},
+};
+
+const KindRow& kindRow(RecordKind kind)
 {
-    switch (kind) {
-    case RecordKind::Contact: return {"Contact", "Database - Administrate Contacts"};
-    case RecordKind::ContractLevel: return {"Contracts", "Database - Administrate Contract Levels"};
-    case RecordKind::Customer: return {"Customer", "Database - Administrate Customers"};
-    case RecordKind::Fault: return {"Faults", "Database - Administrate Faults"};
-    case RecordKind::Hardware: return {"Hardware", "Database - Administrate Hardware"};
-    case RecordKind::OperatingSystem: return {"OperatingSystem", "Database - Administrate Operating Systems"};
-    case RecordKind::Product: return {"Software", "Database - Administrate Software"};
-    case RecordKind::User: return {"Engineers", "Database - Administrate Users"};
-    }
-    return {"", ""};
+    for (const KindRow& row : kKinds)
+        if (row.kind == kind) return row;
+    return kKinds[0]; // every kind has its row
 }
+
+QString recordKindName(RecordKind kind) { return QString::fromLatin1(kindRow(kind).name); }
 
 } // namespace
-
-QString recordKindName(RecordKind kind)
-{
-    switch (kind) {
-    case RecordKind::Contact: return QStringLiteral("Contact");
-    case RecordKind::ContractLevel: return QStringLiteral("Contract Level");
-    case RecordKind::Customer: return QStringLiteral("Customer");
-    case RecordKind::Fault: return QStringLiteral("Fault");
-    case RecordKind::Hardware: return QStringLiteral("Hardware");
-    case RecordKind::OperatingSystem: return QStringLiteral("Operating System");
-    case RecordKind::Product: return QStringLiteral("Product");
-    case RecordKind::User: return QStringLiteral("User");
-    }
-    return {};
-}
 
 frmAdd* addRecord(RecordKind kind)
 {
@@ -71,8 +65,8 @@ frmDel* deleteRecord(RecordKind kind)
 
 frmDataGrid* administrateRecords(RecordKind kind)
 {
-    const AdminTable table = adminTable(kind);
-    return OpenDataGrid(QString::fromLatin1(table.table), QString::fromLatin1(table.caption));
+    const KindRow& row = kindRow(kind);
+    return OpenDataGrid(QString::fromLatin1(row.table), QString::fromLatin1(row.caption));
 }
 
 } // namespace qf

@@ -14,9 +14,6 @@ class frmEdit;
 
 enum class RecordKind { Contact, ContractLevel, Customer, Fault, Hardware, OperatingSystem, Product, User };
 
-// The dialogs' name of a kind ("Contract Level", "Operating System").
-QString recordKindName(RecordKind kind);
-
 // Database > Data > Add. Engineers are added in administration mode only:
 // the menu item is disabled otherwise, and the command holds to it too. There
 // is no Add dialog for fault logs.

@@ -323,77 +323,62 @@ MainForm::~MainForm()
     if (promptOwner() == this) setPromptOwner(nullptr);
 }
 
+QAction* MainForm::addMenuItem(QHash<QString, QMenu*>& menus, const char* name, const char* parent,
+                               const char* caption, const char* shortcut, unsigned flags)
+{
+    const QString itemName = QString::fromLatin1(name);
+    QMenu* parentMenu = menus.value(QString::fromLatin1(parent));
+    QAction* action = nullptr;
+    if (flags & Submenu) {
+        auto* menu = new QMenu(QString::fromUtf8(caption), this);
+        menu->setObjectName(itemName);
+        menus.insert(itemName, menu);
+        action = menu->menuAction();
+        if (parentMenu)
+            parentMenu->addMenu(menu);
+        else
+            menuBar()->addMenu(menu);
+    } else if (flags & Separator) {
+        action = parentMenu->addSeparator();
+    } else {
+        action = parentMenu->addAction(QString::fromUtf8(caption));
+        if (*shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    }
+    action->setObjectName(itemName);
+    setItemEnabled(action, !(flags & Disabled));
+    action->setVisible(!(flags & Hidden));
+    m_menuItems.insert(itemName, action);
+    return action;
+}
+
 void MainForm::buildMenus()
 {
     QHash<QString, QMenu*> menus;
     for (const MenuEntry& entry : kMenuTree) {
-        const QString name = QString::fromLatin1(entry.name);
-        const QString parentName = QString::fromLatin1(entry.parent);
-        QMenu* parent = menus.value(parentName);
-        QAction* action = nullptr;
-        if (entry.flags & Submenu) {
-            auto* menu = new QMenu(QString::fromUtf8(entry.caption), this);
-            menu->setObjectName(name);
-            menus.insert(name, menu);
-            action = menu->menuAction();
-            if (parent)
-                parent->addMenu(menu);
-            else
-                menuBar()->addMenu(menu);
-            if (name == QLatin1String(catalogue::kStatisticsMenu)) buildStatisticsMenu(menus);
-        } else if (entry.flags & Separator) {
-            action = parent->addSeparator();
-        } else {
-            action = parent->addAction(QString::fromUtf8(entry.caption));
-            if (*entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        QAction* action = addMenuItem(menus, entry.name, entry.parent, entry.caption, entry.shortcut, entry.flags);
+        if (entry.handler) {
             const Handler handler = entry.handler;
             connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
         }
-        action->setObjectName(name);
-        setItemEnabled(action, !(entry.flags & Disabled));
-        action->setVisible(!(entry.flags & Hidden));
-        m_menuItems.insert(name, action);
+        if (QLatin1String(entry.name) == QLatin1String(catalogue::kStatisticsMenu)) buildStatisticsMenu(menus);
     }
 }
 
 void MainForm::buildStatisticsMenu(QHash<QString, QMenu*>& menus)
 {
-    const auto place = [this, &menus](const catalogue::MenuPlace& at) {
-        const QString name = QString::fromLatin1(at.name);
-        QMenu* parent = menus.value(QString::fromLatin1(at.parent));
-        QAction* action = nullptr;
-        if (QLatin1String(at.caption) == QLatin1String("-")) {
-            action = parent->addSeparator();
-        } else {
-            action = parent->addAction(QString::fromUtf8(at.caption));
-        }
-        action->setObjectName(name);
-        setItemEnabled(action, true);
-        m_menuItems.insert(name, action);
-        return action;
-    };
+    // The catalogue's submenus (a "-" caption is a separator), then one item
+    // per query, then the hidden Customers by period item.
     for (const catalogue::MenuPlace& at : catalogue::submenus()) {
-        if (QLatin1String(at.caption) == QLatin1String("-")) {
-            place(at);
-            continue;
-        }
-        auto* menu = new QMenu(QString::fromUtf8(at.caption), this);
-        const QString name = QString::fromLatin1(at.name);
-        menu->setObjectName(name);
-        menus.value(QString::fromLatin1(at.parent))->addMenu(menu);
-        menus.insert(name, menu);
-        QAction* action = menu->menuAction();
-        action->setObjectName(name);
-        setItemEnabled(action, true);
-        m_menuItems.insert(name, action);
+        const bool separator = QLatin1String(at.caption) == QLatin1String("-");
+        addMenuItem(menus, at.name, at.parent, at.caption, "", separator ? Separator : Submenu);
     }
     for (const catalogue::Entry& entry : catalogue::entries()) {
-        QAction* action = place({entry.menuItem, entry.parentMenu, entry.menuCaption});
+        QAction* action = addMenuItem(menus, entry.menuItem, entry.parentMenu, entry.menuCaption, "", Plain);
         connect(action, &QAction::triggered, this, [&entry] { runStatisticsEntry(entry); });
     }
-    QAction* hidden = place(catalogue::kCustomersByPeriod);
-    hidden->setVisible(false);
-    connect(hidden, &QAction::triggered, this, [] { catalogue::runCustomersByPeriod(); });
+    const catalogue::MenuPlace& hidden = catalogue::kCustomersByPeriod;
+    QAction* action = addMenuItem(menus, hidden.name, hidden.parent, hidden.caption, "", Hidden);
+    connect(action, &QAction::triggered, this, [] { catalogue::runCustomersByPeriod(); });
 }
 
 void MainForm::buildToolBar()

@@ -126,6 +126,10 @@ protected:
 
 private:
     void buildMenus();
+    // Adds one menu bar menu, submenu, separator or item (flags as in the
+    // menu tree), names it and records it for menuItem().
+    QAction* addMenuItem(QHash<QString, QMenu*>& menus, const char* name, const char* parent, const char* caption,
+                         const char* shortcut, unsigned flags);
     void buildStatisticsMenu(QHash<QString, QMenu*>& menus);
     void buildToolBar();
     void buildStatusBar();

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 #include "core/database/codes.h"
 #include "core/database/dates.h"
@@ -41,26 +42,12 @@ bool isReportTable(const TableDef& def)
 
 using RowValues = QHash<QString, QVariant>; // by field name in lower case
 
-// The fault log whose FAULT REFERENCE NO equals logNumber; none when there is
-// none.
-std::optional<FaultRecord> findFaultLog(const QString& databasePath, const QString& logNumber)
-{
-    db::DataSource source;
-    source.setDatabaseName(databasePath);
-    source.setRecordSource(QString::fromLatin1(table::Faults));
-    source.setReadOnly(true);
-    db::Recordset& rows = source.Refresh();
-    rows.FindFirst({{QString::fromLatin1(field::FaultReferenceNo), logNumber}});
-    std::optional<FaultRecord> log;
-    if (!rows.NoMatch()) log = readFaultRecord(rows);
-    source.close();
-    return log;
-}
-
-// The first row of table whose keyField equals value; none when there is none.
-// The value is bound, so whatever it holds it selects nothing else.
-std::optional<RowValues> findRow(const QString& databasePath, const QString& tableName,
-                                 const QString& keyField, const QString& value)
+// The first row of table whose keyField equals value, as read turns it into
+// what the report needs; none when there is none. The value is bound, so
+// whatever it holds it selects nothing else.
+template <class Read>
+auto findRow(const QString& databasePath, const QString& tableName, const QString& keyField, const QString& value,
+             Read read) -> std::optional<decltype(read(std::declval<db::Recordset&>()))>
 {
     db::DataSource source;
     source.setDatabaseName(databasePath);
@@ -68,14 +55,28 @@ std::optional<RowValues> findRow(const QString& databasePath, const QString& tab
     source.setReadOnly(true);
     db::Recordset& rows = source.Refresh();
     rows.FindFirst({{keyField, value}});
-    if (rows.NoMatch()) {
-        source.close();
-        return std::nullopt;
-    }
-    RowValues values;
-    for (const QString& name : rows.fieldNames()) values.insert(name.toLower(), rows.field(name));
+    std::optional<decltype(read(rows))> found;
+    if (!rows.NoMatch()) found = read(rows);
     source.close();
-    return values;
+    return found;
+}
+
+// The fault log whose FAULT REFERENCE NO equals logNumber.
+std::optional<FaultRecord> findFaultLog(const QString& databasePath, const QString& logNumber)
+{
+    return findRow(databasePath, QString::fromLatin1(table::Faults), QString::fromLatin1(field::FaultReferenceNo),
+                   logNumber, [](db::Recordset& rows) { return readFaultRecord(rows); });
+}
+
+// Every field of the first row of table whose keyField equals value.
+std::optional<RowValues> findRow(const QString& databasePath, const QString& tableName,
+                                 const QString& keyField, const QString& value)
+{
+    return findRow(databasePath, tableName, keyField, value, [](db::Recordset& rows) {
+        RowValues values;
+        for (const QString& name : rows.fieldNames()) values.insert(name.toLower(), rows.field(name));
+        return values;
+    });
 }
 
 // The codes print as words: the status as the fault notification names it,

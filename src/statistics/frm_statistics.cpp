@@ -204,10 +204,7 @@ QStringList frmStatistics::rowTexts(int row) const { return m_model->rowTexts(ro
 int frmStatistics::forEachRow(const std::function<void(const QStringList&)>& visit) const
 {
     if (!m_model->rows()) return 0;
-    return m_model->rows()->forEachRow([&](const QStringList& cells) {
-        visit(cells);
-        return true;
-    });
+    return m_model->rows()->forEachRow(visit);
 }
 
 void frmStatistics::mnuActionOpen_Click()
@@ -338,7 +335,7 @@ void openStatisticsWindow(const StatisticsRequest& request)
 {
     // The window keeps itself: it is deleted when it closes.
     auto* window = new frmStatistics;
-    window->SetFilter(request.filter, request.fields, request.caption, request.temp, request.engineer);
+    window->SetFilter(QString(), request.fields, request.caption, request.temp, request.engineer);
 }
 
 void runStatisticsEntry(const catalogue::Entry& entry)

@@ -34,7 +34,6 @@ inline constexpr int kCustomerRows = 0;
 // What an entry that got past its prompts hands to the statistics window's
 // SetFilter.
 struct StatisticsRequest {
-    QString filter;  // always empty
     StatisticsQuery fields;
     QString caption;
     int temp = kFaultRows;
@@ -130,7 +129,6 @@ const std::vector<MenuPlace>& submenus();
 // The hidden entry at the end of Reports.
 inline constexpr MenuPlace kCustomersByPeriod = {"mnuFaultsViewOtherCustPeriod", "mnuFaultsViewOther",
                                                  "Customers by &period"};
-inline constexpr const char* kCustomersByPeriodItem = kCustomersByPeriod.name;
 
 struct PromptText {
     const char* text;

@@ -90,7 +90,7 @@ QString StatisticsRows::keyText(int index)
     return cells.isEmpty() ? m_pages.label(index) : cells.first();
 }
 
-int StatisticsRows::forEachRow(const std::function<bool(const QStringList&)>& visit)
+int StatisticsRows::forEachRow(const std::function<void(const QStringList&)>& visit)
 {
     int leftOut = 0;
     for (int i = 0; i < count(); ++i) {
@@ -99,7 +99,7 @@ int StatisticsRows::forEachRow(const std::function<bool(const QStringList&)>& vi
             ++leftOut;
             continue;
         }
-        if (!visit(cells)) break;
+        visit(cells);
     }
     return leftOut;
 }

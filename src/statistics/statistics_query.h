@@ -47,10 +47,9 @@ public:
     // first cell as it was then. Throws db::DbError.
     QString keyText(int index);
     // Hands every row the list holds that is still there to visit, in the
-    // list's order, stopping early when visit returns false; returns the
-    // number of rows left out because they were deleted since the run.
-    // Throws db::DbError.
-    int forEachRow(const std::function<bool(const QStringList&)>& visit);
+    // list's order; returns the number of rows left out because they were
+    // deleted since the run. Throws db::DbError.
+    int forEachRow(const std::function<void(const QStringList&)>& visit);
 
 private:
     void ensureOpen();

@@ -85,7 +85,7 @@ TEST(FaultNotification, BodyLineByLine)
     FaultFormValues shown;
     shown.log.faultReferenceNo = QStringLiteral("QF1'0");
     shown.log.status = QStringLiteral("C");
-    shown.dateLogged = QStringLiteral("15/12/26 09:05");
+    shown.dateLoggedText = QStringLiteral("15/12/26 09:05");
     shown.log.engineer = QStringLiteral("AB");
     shown.log.faultProblem = QStringLiteral(" printer <jams> ");
     const QString body = FaultNotificationBody(shown);

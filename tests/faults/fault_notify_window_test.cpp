@@ -128,8 +128,8 @@ QString asReceived(const QString& number, const QString& status, const QString& 
     FaultFormValues shown;
     shown.log.faultReferenceNo = number;
     shown.log.status = status;
-    shown.dateLogged = dateLogged;
-    shown.dateClosed = dateClosed;
+    shown.dateLoggedText = dateLogged;
+    shown.dateClosedText = dateClosed;
     shown.log.engineer = engineer;
     shown.log.faultProblem = problemBrief;
     return FaultNotificationBody(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -125,7 +125,7 @@ TEST_F(FaultSaveTest, OpenWindowWritesBoxesAsTheyStandAndKeepsItsCustomer)
     state.selectedOsId = QStringLiteral("OS00009");
     values.contactName = QStringLiteral("NOBODY");
     values.log.status = QStringLiteral("C");
-    values.dateClosed = QStringLiteral("16/12/26 09:30");
+    values.dateClosedText = QStringLiteral("16/12/26 09:30");
     ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::Open, values, state));
     EXPECT_EQ(faultField("FAULT PROBLEM"), "");
     EXPECT_EQ(faultField("ONSITE NUMBER"), "");
@@ -192,7 +192,7 @@ TEST_F(FaultSaveTest, AFailingSaveWritesNothingAndReportsTheFailure)
         {"log deleted meanwhile", [](FaultFormValues&, FaultSaveState& s) { s.logNumber = QStringLiteral("QF19999"); }},
         {"closing date is no date", [](FaultFormValues& v, FaultSaveState&) {
              v.log.status = QStringLiteral("C");
-             v.dateClosed = QStringLiteral("99/99/99 99:99");
+             v.dateClosedText = QStringLiteral("99/99/99 99:99");
          }},
     };
     for (const Case& c : cases) {

@@ -90,18 +90,29 @@ double GetDatabaseVersion(const QString& path)
     return *version;
 }
 
-bool TableExists(const QString& path, const QString& tableName)
+namespace {
+
+// Whether the design lookup (one bound name) finds a row; a file that cannot
+// be read counts as holding it, so that its own failure is reported later.
+bool designHolds(const QString& path, const char* lookupSql, const QString& name)
 {
     try {
         auto database = db::openDatabase(path, db::OpenMode::ReadOnly);
-        SQLite::Statement lookup(*database,
-                                 "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') "
-                                 "AND name = ? COLLATE NOCASE");
-        lookup.bind(1, tableName.toStdString());
+        SQLite::Statement lookup(*database, lookupSql);
+        lookup.bind(1, name.toStdString());
         return lookup.executeStep();
     } catch (const std::exception&) {
         return true;
     }
+}
+
+} // namespace
+
+bool TableExists(const QString& path, const QString& tableName)
+{
+    return designHolds(path,
+                       "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE",
+                       tableName);
 }
 
 bool IsQuillfernDatabase(const QString& path)
@@ -111,15 +122,8 @@ bool IsQuillfernDatabase(const QString& path)
     static const QByteArray kHeader("SQLite format 3\0", 16);
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.read(kHeader.size()) != kHeader) return false;
-    try {
-        auto database = db::openDatabase(path, db::OpenMode::ReadOnly);
-        SQLite::Statement lookup(*database,
-                                 "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE");
-        lookup.bind(1, QString::fromLatin1(table::Faults).toStdString());
-        return lookup.executeStep();
-    } catch (const std::exception&) {
-        return true;
-    }
+    return designHolds(path, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                       QString::fromLatin1(table::Faults));
 }
 
 QString versionNumberText(double version)

@@ -12,6 +12,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -763,21 +764,14 @@ void RepairDatabaseFile()
         requireNoOtherUser(*live);
         // Kept only when the database then passes the check; otherwise the
         // rebuild below orders every index anew from the file as it was.
-        live->exec("BEGIN IMMEDIATE");
-        try {
+        {
+            SQLite::Transaction reindex(*live, SQLite::TransactionBehavior::IMMEDIATE);
             reindexNoCase(*live);
             if (integrityOk(*live)) {
-                live->exec("COMMIT");
+                reindex.commit();
                 return;
             }
-        } catch (...) {
-            try {
-                live->exec("ROLLBACK");
-            } catch (const SQLite::Exception&) {
-            }
-            throw;
-        }
-        live->exec("ROLLBACK");
+        } // rolled back
 
         // The engine cannot mend a file in place: rebuild its tables into a
         // fresh file beside it, check that, and write it into the live file.

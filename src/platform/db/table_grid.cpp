@@ -13,19 +13,10 @@ TableGrid::TableGrid(const QString& databasePath, const QString& tableName)
     if (!name) throw DbError(ErrorCode::NoSuchTable, QStringLiteral("No such table: ") + tableName);
     m_name = *name;
     m_table = quoteIdentifier(m_name);
-    Statement info(m_db->handle(), QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-    info.bind(1, m_name);
-    StatementRun run(info);
-    while (run->step()) {
-        const QString column = info.value(0).toString();
-        if (column.compare(QLatin1String(kRowOrderColumn), Qt::CaseInsensitive) == 0) {
-            m_key = quoteIdentifier(column);
-            continue;
-        }
-        m_fields << column;
-        m_quoted << quoteIdentifier(column);
-    }
-    if (m_key.isEmpty()) m_key = QStringLiteral("rowid");
+    TableShape shape = tableShape(m_db->database(), m_name);
+    m_key = shape.key;
+    m_fields = std::move(shape.fields);
+    m_quoted = std::move(shape.quotedFields);
 }
 
 TableGrid::~TableGrid() = default;

@@ -45,7 +45,7 @@ private:
     std::unique_ptr<Connection> m_db;
     QString m_name;
     QString m_table;  // quoted
-    QString m_key;    // the row-order column, quoted; rowid without one
+    QString m_key;    // the row-order column, quoted; the engine's row id without one
     QStringList m_fields;
     QStringList m_quoted;
 };

@@ -15,36 +15,47 @@ std::optional<QString> TableRows::findTable(SQLite::Database& db, const QString&
     return lookup.value(0).toString();
 }
 
-TableRows::TableRows(std::shared_ptr<SQLite::Database> db, const QString& table) : m_db(std::move(db))
+TableShape tableShape(SQLite::Database& db, const QString& table)
 {
     // The columns as the engine names them. Running the query once checks
     // the design the connection knows against the file, so a column another
     // workstation added or removed meanwhile is seen. The engine matches
     // table names ignoring case.
-    m_table = quoteIdentifier(table);
+    TableShape shape;
     QStringList columns;
     {
-        Statement shape(m_db->getHandle(), QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table));
-        StatementRun(shape)->step();
-        for (int i = 0; i < shape.columnCount(); ++i) columns.append(shape.columnName(i));
+        Statement read(db.getHandle(), QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoteIdentifier(table)));
+        StatementRun(read)->step();
+        for (int i = 0; i < read.columnCount(); ++i) columns.append(read.columnName(i));
     }
     for (const QString& column : columns) {
         if (column.compare(QLatin1String(kRowOrderColumn), Qt::CaseInsensitive) == 0) {
-            m_key = quoteIdentifier(column);
+            shape.key = quoteIdentifier(column);
         } else {
-            m_fields.append(column);
-            m_quotedFields.append(quoteIdentifier(column));
+            shape.fields.append(column);
+            shape.quotedFields.append(quoteIdentifier(column));
         }
     }
     for (const char* alias : {"rowid", "_rowid_", "oid"}) {
         if (!columns.contains(QLatin1String(alias), Qt::CaseInsensitive)) {
-            m_rowid = QLatin1String(alias);
+            shape.rowid = QLatin1String(alias);
             break;
         }
     }
-    if (m_key.isEmpty()) m_key = m_rowid;
-    if (m_key.isEmpty())
+    if (shape.key.isEmpty()) shape.key = shape.rowid;
+    if (shape.key.isEmpty())
         throw DbError(ErrorCode::Other, QStringLiteral("The table has no row order: ") + table);
+    return shape;
+}
+
+TableRows::TableRows(std::shared_ptr<SQLite::Database> db, const QString& table) : m_db(std::move(db))
+{
+    m_table = quoteIdentifier(table);
+    TableShape shape = tableShape(*m_db, table);
+    m_key = shape.key;
+    m_rowid = shape.rowid;
+    m_fields = std::move(shape.fields);
+    m_quotedFields = std::move(shape.quotedFields);
     m_selectList = m_key;
     if (!m_quotedFields.isEmpty()) m_selectList += QStringLiteral(", ") + m_quotedFields.join(QStringLiteral(", "));
     // A view or a table that keeps no row ids fails at its first read.

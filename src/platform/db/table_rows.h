@@ -12,6 +12,18 @@
 
 namespace qf::db {
 
+// A table's columns as the record layer reads them: the row-order key (the
+// row-order column, else the engine's row id), the engine's row id under a
+// name no column hides, and the visible fields in table order, plain and
+// quoted. Throws DbError (NoSuchTable, or Other for a table without row order).
+struct TableShape {
+    QString key;
+    QString rowid;
+    QStringList fields;
+    QStringList quotedFields;
+};
+TableShape tableShape(SQLite::Database& db, const QString& table);
+
 class TableRows : public RowSource {
 public:
     // The table's own spelling of the name, when the database has a table
