@@ -692,8 +692,8 @@ bool MainForm::queryUnload()
 void MainForm::storeWindowSize()
 {
     if (isMinimized()) return;
-    writeStoredSetting(kSizeSection, kWidthKey, QString::number(pixelsToTwips(width())));
-    writeStoredSetting(kSizeSection, kHeightKey, QString::number(pixelsToTwips(height())));
+    writeStoredSettings(kSizeSection, {{kWidthKey, QString::number(pixelsToTwips(width()))},
+                                       {kHeightKey, QString::number(pixelsToTwips(height()))}});
 }
 
 } // namespace qf
