@@ -1,7 +1,5 @@
 #include "platform/db/query_rows.h"
 
-#include <QRegularExpression>
-
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 
@@ -39,9 +37,19 @@ bool matches(const QVariant& stored, const QVariant& wanted)
 
 bool QueryRows::looksLikeQuery(const QString& source)
 {
-    static const QRegularExpression start(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return start.match(source).hasMatch();
+    // White space, then SELECT or WITH in any letter case as a whole word:
+    // what follows is not a letter, digit or underscore.
+    const auto isSpace = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const auto isWordCharacter = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    };
+    QStringView rest(source);
+    while (!rest.isEmpty() && isSpace(rest.front().unicode())) rest = rest.sliced(1);
+    for (const QLatin1StringView word : {QLatin1StringView("SELECT"), QLatin1StringView("WITH")}) {
+        if (!rest.startsWith(word, Qt::CaseInsensitive)) continue;
+        return rest.size() == word.size() || !isWordCharacter(rest.at(word.size()).unicode());
+    }
+    return false;
 }
 
 QueryRows::QueryRows(SQLite::Database& db, const QString& sql)

@@ -6,6 +6,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/data_source.h"
+#include "platform/db/query_rows.h"
 #include "test_environment.h"
 
 using namespace qf::db;
@@ -503,6 +504,34 @@ TEST_F(DataSourceTest, RecordSourcesThatAreNoTableOrNoPlainQuery)
     }
     EXPECT_EQ(column("customer", "Customer id").size(), 4) << "table names ignore letter case";
     EXPECT_EQ(column("Contact", "Contact id").size(), 4);
+}
+
+// A source is a query when, after white space, it starts with SELECT or
+// WITH as a whole word; anything else names a table.
+TEST(RecordSourceKind, OnlyAWholeLeadingSelectOrWithIsAQuery)
+{
+    const struct {
+        const char* source;
+        bool query;
+    } cases[] = {
+        {"SELECT 1", true},
+        {"select\t1", true},
+        {" \t\r\n\v\fWith x AS (SELECT 1) SELECT * FROM x", true},
+        {"SELECT", true},
+        {"wItH(", true},
+        {"SELECT*FROM Faults", true},
+        {"Selection", false},
+        {"WITHDRAWN", false},
+        {"select_rows", false},
+        {"select2", false},
+        {"Faults", false},
+        {"", false},
+        {"x SELECT 1", false},
+        {"\xc2\xa0SELECT 1", false},  // a no-break space is no white space here
+        {"SELEC T", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QueryRows::looksLikeQuery(QString::fromUtf8(c.source)), c.query) << c.source;
 }
 
 TEST_F(DataSourceTest, ReadOnlySourcesRefuseEveryWrite)
