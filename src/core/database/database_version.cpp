@@ -51,10 +51,11 @@ std::optional<double> readVersion(db::DataSource& source, const QString& path)
 // write can roll back; a read-only reader just fails on it. A read on a
 // read-write connection rolls it back, so the reads below see the last
 // committed state. Nothing is created, and failures are left to those reads.
+// A file with no journal beside it has nothing to roll back.
 void rollBackInterruptedWrite(const QString& path)
 {
     try {
-        db::openDatabase(path, db::OpenMode::ReadWrite);
+        if (db::mayHoldInterruptedWrite(path)) db::openDatabase(path, db::OpenMode::ReadWrite);
     } catch (const std::exception&) {
     }
 }
@@ -94,13 +95,18 @@ namespace {
 
 // Whether the design lookup (one bound name) finds a row; a file that cannot
 // be read counts as holding it, so that its own failure is reported later.
+// The checks and reads of one connection follow each other on one file, so
+// they share a connection while the file stays as it was.
 bool designHolds(const QString& path, const char* lookupSql, const QString& name)
 {
     try {
-        auto database = db::openDatabase(path, db::OpenMode::ReadOnly);
-        SQLite::Statement lookup(*database, lookupSql);
-        lookup.bind(1, name.toStdString());
-        return lookup.executeStep();
+        bool found = false;
+        db::readThroughIdleConnection(path, [&](SQLite::Database& database) {
+            SQLite::Statement lookup(database, lookupSql);
+            lookup.bind(1, name.toStdString());
+            found = lookup.executeStep();
+        });
+        return found;
     } catch (const std::exception&) {
         return true;
     }

@@ -90,6 +90,21 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
     return db;
 }
 
+bool mayHoldInterruptedWrite(const QString& path)
+{
+    // The engine names the journal after the file it opens, following
+    // symbolic links on the way.
+    const QFileInfo info(path);
+    for (const QString& name : {info.absoluteFilePath(), info.canonicalFilePath()})
+        if (!name.isEmpty() && QFileInfo::exists(name + QStringLiteral("-journal"))) return true;
+    // Bytes 18 and 19 of the header are the versions to write and to read
+    // the file with: 2 for a file in write-ahead-log mode.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && (header.at(18) == 2 || header.at(19) == 2);
+}
+
 std::unique_ptr<SQLite::Database> createDatabase(const QString& path)
 {
     if (path.trimmed().isEmpty())

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <SQLiteCpp/Database.h>
+#include <functional>
 #include <memory>
 
 #include "platform/db/data_source.h"
@@ -21,6 +22,19 @@ inline constexpr int kBusyTimeoutMs = 5000;
 // (FileMissing, NotADatabase for a file that is not a database or a folder,
 // Busy, Other).
 std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode);
+
+// Runs read on a read-only connection to an existing database file, shared
+// with the data sources: a connection that a closed data source left idle on
+// the same, unchanged file serves when there is one, else one is opened as
+// openDatabase does; either is left idle in turn once read is done. Throws
+// DbError as openDatabase does; read's own exceptions pass through.
+void readThroughIdleConnection(const QString& path, const std::function<void(SQLite::Database&)>& read);
+
+// Whether a read-write open could find a write cut short to roll back: a
+// journal lies beside the file, or the file is in write-ahead-log mode
+// (which a read-write open turns back to a journal beside the file).
+// Without either, a read-write open would change nothing.
+bool mayHoldInterruptedWrite(const QString& path);
 
 // Creates a new, empty database file; fails when the file (or a folder of
 // that name) exists, and never replaces it.

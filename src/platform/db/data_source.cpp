@@ -375,6 +375,19 @@ private:
 
 } // namespace
 
+void readThroughIdleConnection(const QString& path, const std::function<void(SQLite::Database&)>& read)
+{
+    const std::optional<FileIdentity> file = identityOf(path);
+    std::shared_ptr<SQLite::Database> connection = IdleConnections::instance().take(path, false);
+    if (!connection) connection = openDatabase(path, OpenMode::ReadOnly);
+    const std::optional<FileIdentity> after = identityOf(path);
+    read(*connection);
+    // Left idle only when the path named the same file before and after:
+    // the connection is then on that file.
+    if (file && after && *file == *after)
+        IdleConnections::instance().give(std::move(connection), path, false, *after);
+}
+
 struct DataSource::Impl {
     QString databaseName;
     QString recordSource;

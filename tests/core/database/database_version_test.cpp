@@ -126,3 +126,17 @@ TEST_F(DatabaseVersionTest, ReadsThroughTheMainWindowsDataSourceAsASnapshot)
     EXPECT_FALSE(data1.isOpen()) << "nothing stays open";
     EXPECT_EQ(window.statusText.mid(20), QStringLiteral("Successfully determined database version as 1.1"));
 }
+
+// A file put in the database's place between two checks is checked as it is.
+TEST_F(DatabaseVersionTest, EachCheckLooksAtTheFileTheNameHoldsNow)
+{
+    const QString file = database("current.db");
+    const QString other = bareDatabase("other.db", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)");
+    EXPECT_EQ(GetDatabaseVersion(file), 1.1);
+    EXPECT_TRUE(IsQuillfernDatabase(file));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(other, file));
+    EXPECT_FALSE(TableExists(file, QStringLiteral("Database Info")));
+    EXPECT_FALSE(IsQuillfernDatabase(file));
+    EXPECT_EQ(GetDatabaseVersion(file), 1.0);
+}

@@ -198,6 +198,31 @@ TEST_F(DataSourceTest, AFileReplacedUnderItsNameIsReadAfresh)
     EXPECT_EQ(next.Refresh().text("FAULT REFERENCE NO"), "QF20002") << "a connection left by a closed source";
 }
 
+// What a read-write open has to roll back or turn back lies beside the file
+// (the engine follows a symbolic link to name its journal) or in its header.
+TEST_F(DataSourceTest, OnlyAJournalOrWriteAheadLogModeMayHoldAnInterruptedWrite)
+{
+    const QString link = path(QStringLiteral("link.db"));
+    ASSERT_TRUE(QFile::link(m_path, link));
+    EXPECT_FALSE(mayHoldInterruptedWrite(m_path));
+    EXPECT_FALSE(mayHoldInterruptedWrite(link));
+    {
+        auto writer = openDatabase(link, OpenMode::ReadWrite);
+        writer->exec("BEGIN; DELETE FROM Contact");
+        EXPECT_TRUE(mayHoldInterruptedWrite(m_path));
+        EXPECT_TRUE(mayHoldInterruptedWrite(link));
+        writer->exec("ROLLBACK");
+    }
+    EXPECT_FALSE(mayHoldInterruptedWrite(m_path)) << "the journal went with the transaction";
+
+    exec(m_path, "PRAGMA journal_mode=WAL");
+    EXPECT_TRUE(mayHoldInterruptedWrite(m_path));
+
+    writeFileBytes(m_path, "This is not a database.\r\n");
+    EXPECT_FALSE(mayHoldInterruptedWrite(m_path));
+    EXPECT_FALSE(mayHoldInterruptedWrite(path(QStringLiteral("missing.db"))));
+}
+
 // As another workstation's synchronisation adds and removes columns.
 TEST_F(DataSourceTest, ADesignChangedMeanwhileIsReadAtTheNextRefresh)
 {
