@@ -2,12 +2,16 @@
 
 #include "core/log/services.h"
 #include "mail/pop_client.h"
+#include "mail/smtp_client.h"
 
 namespace qf {
 
-void installMailSubsystem()
+void installMailServices(NeighbourServices& services)
 {
-    neighbourServices().runResponder = mail::RunResponder;
+    services.runResponder = mail::RunResponder;
+    services.sendPlainMail = mail::sendPlainMail;
 }
+
+void installMailSubsystem() { installMailServices(neighbourServices()); }
 
 } // namespace qf

@@ -2,7 +2,12 @@
 
 namespace qf {
 
-// Installs the e-mail responder pass that the connection runs.
+struct NeighbourServices;
+
+// Puts the e-mail responder pass and the sending of one mail in services.
+void installMailServices(NeighbourServices& services);
+// The same in the core's hooks, which the connection and the fault windows
+// call.
 void installMailSubsystem();
 
 } // namespace qf

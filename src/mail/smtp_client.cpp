@@ -176,4 +176,14 @@ void frmSmtpClient::failTransfer(const QString& callerProgram, const QString& st
     LogStatus(callerProgram + QStringLiteral(" - SMTP transfer failed"));
 }
 
+void mail::sendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
+                         const QString& message)
+{
+    frmSmtpClient& client = frmSmtpClient::Load();
+    struct Unload {
+        ~Unload() { frmSmtpClient::Unload(); }
+    } unload;
+    client.SendMail(callerProgram, subject, mailTo, message);
+}
+
 } // namespace qf

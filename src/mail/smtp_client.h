@@ -66,4 +66,11 @@ private:
     bool m_greeted = false;
 };
 
+namespace mail {
+// One notification through a loaded SMTP client window, unloaded again
+// afterwards, with frmSmtpClient::SendMail's outcome.
+void sendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
+                   const QString& message);
+} // namespace mail
+
 } // namespace qf

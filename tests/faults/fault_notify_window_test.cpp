@@ -24,6 +24,7 @@
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"
 #include "faults/install.h"
+#include "mail/install.h"
 #include "mail_peers.h"
 #include "mail_test_fixture.h"
 #include "platform/db/data_source.h"
@@ -53,6 +54,7 @@ protected:
         settings().ResponderSmtpReturnAddress = QStringLiteral("support@quillfern.test");
         pointSmtpAt(s_sink->port());
         installFaultsSubsystem();
+        installMailSubsystem();
         exec(R"(INSERT INTO "Customer"("Customer id","Customer Name","Tel No","NO CALLS","CONTRACT")
                 VALUES ('CU0001','ACME LTD','111',4,'N'))");
         exec(R"(INSERT INTO "Contact"("Contact id","Customer id","Contact Name","Email")

@@ -13,6 +13,7 @@
 #include "platform/db/statement.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/install.h"
+#include "statistics/statistics_export.h"
 #include "choose_menu_item.h"
 
 namespace qf::test {
@@ -38,6 +39,7 @@ void StatisticsTest::SetUp()
 
     m_form = new MainForm;
     installStatisticsSubsystem();
+    installWorkbookWriter();
     NeighbourServices& hooks = neighbourServices();
     hooks.openFaultLog = [this](const QString& number) {
         m_openedFaults << number;

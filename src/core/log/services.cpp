@@ -15,6 +15,12 @@ void RunResponder()
     if (neighbourServices().runResponder) neighbourServices().runResponder();
 }
 
+void SendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
+                   const QString& message)
+{
+    if (neighbourServices().sendPlainMail) neighbourServices().sendPlainMail(callerProgram, subject, mailTo, message);
+}
+
 void ShowOptionsDialog(int tab)
 {
     if (neighbourServices().showOptionsDialog) neighbourServices().showOptionsDialog(tab);

@@ -1,0 +1,81 @@
+#include "statistics/statistics_export.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <xlsxwriter.h>
+
+namespace qf {
+
+namespace {
+
+// The longest text a worksheet cell holds; a longer one is cut there
+// rather than failing the whole export.
+constexpr qsizetype kCellTextLimit = 32767;
+
+// A cell's text: every line break one line feed, which spreadsheet programs
+// show as a break inside the cell (a carriage return would be kept as an
+// escape that several of them show as it stands).
+QByteArray cellText(QString text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n\r|\r"));
+    text.replace(lineBreak, QStringLiteral("\n"));
+    if (text.size() <= kCellTextLimit) return text.toUtf8();
+    qsizetype end = kCellTextLimit;
+    if (text.at(end - 1).isHighSurrogate()) --end;
+    return text.left(end).toUtf8();
+}
+
+// Owns a workbook until it is closed (written) or dropped.
+struct Workbook {
+    lxw_workbook* book = nullptr;
+    ~Workbook()
+    {
+        // Closing writes the file; a workbook dropped after a failure still
+        // has to be freed, and whatever it writes then is thrown away.
+        if (book) workbook_close(book);
+    }
+};
+
+// Every cell of the row is written. The workbook cannot hold an empty text
+// as a value, so an empty cell is written as a cell formatted as text that
+// holds nothing, which every reader reads as the empty text.
+void writeRow(lxw_worksheet* sheet, lxw_format* textFormat, lxw_row_t row, const QStringList& cells)
+{
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        const QByteArray text = cellText(cells.at(c));
+        const lxw_error error = text.isEmpty()
+                                    ? worksheet_write_blank(sheet, row, lxw_col_t(c), textFormat)
+                                    : worksheet_write_string(sheet, row, lxw_col_t(c), text.constData(), textFormat);
+        if (error != LXW_NO_ERROR)
+            throw ExportError(std::string("cell not written: ") + lxw_strerror(error));
+    }
+}
+
+} // namespace
+
+int writeExportWorkbook(const QString& path, ExportList& list)
+{
+    Workbook workbook;
+    workbook.book = workbook_new(QFile::encodeName(path).constData());
+    if (!workbook.book) throw ExportError("workbook not created");
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook.book, kExportSheetName);
+    if (!sheet) throw ExportError("worksheet not added");
+    lxw_format* textFormat = workbook_add_format(workbook.book);
+    if (!textFormat) throw ExportError("cell format not added");
+    format_set_num_format(textFormat, "@");
+
+    writeRow(sheet, textFormat, 0, list.captions());
+    lxw_row_t row = 0;
+    const int leftOut = list.forEachRow([&](const QStringList& cells) { writeRow(sheet, textFormat, ++row, cells); });
+    list.showFirstRow();
+
+    lxw_workbook* book = workbook.book;
+    workbook.book = nullptr;
+    const lxw_error error = workbook_close(book);
+    if (error != LXW_NO_ERROR) throw ExportError(std::string("workbook not written: ") + lxw_strerror(error));
+    return leftOut;
+}
+
+void installWorkbookWriter() { workbookWriter() = writeExportWorkbook; }
+
+} // namespace qf
