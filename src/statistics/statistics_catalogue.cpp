@@ -10,7 +10,7 @@
 #include "core/log/services.h"
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
-#include "platform/db/connection.h"
+#include "platform/db/select_query.h"
 #include "platform/prompts.h"
 
 namespace qf::catalogue {
@@ -163,23 +163,21 @@ const SourceRow& sourceRow(Source source)
     return kSources[0];
 }
 
-QString quoted(const char* name) { return db::quoteIdentifier(QString::fromUtf8(name)); }
+QString nameOf(const char* name) { return QString::fromUtf8(name); }
 
-// A field of the source's tables as SQL ("Customer"."Customer Name"), by a
-// name that matches the stored one ignoring letter case; the first table
-// that has it wins.
-QString column(const SourceRow& source, const char* name)
+// A field of the source's tables by a name that matches the stored one
+// ignoring letter case; the first table that has it wins.
+db::ColumnName column(const SourceRow& source, const char* name)
 {
     for (const char* tableName : {source.left, source.right}) {
         if (!tableName) continue;
-        const TableDef* def = findTable(QString::fromUtf8(tableName));
+        const TableDef* def = findTable(nameOf(tableName));
         if (!def) continue;
-        if (const FieldDef* f = def->findField(QString::fromUtf8(name)))
-            return quoted(tableName) + QLatin1Char('.') + quoted(f->name);
+        if (const FieldDef* f = def->findField(nameOf(name))) return {nameOf(tableName), nameOf(f->name)};
     }
     // Every catalogue column is in the schema (the tests run each entry);
     // an unknown name is left for the engine to refuse.
-    return quoted(name);
+    return {{}, nameOf(name)};
 }
 
 bool isSearchPrompt(Prompt p)
@@ -241,8 +239,6 @@ QString engineerOf(const Entry& entry, const std::vector<QString>& answers)
     return settings().CurrentUserInitial;
 }
 
-QString codeLiteral(const char* code) { return QLatin1Char('\'') + QLatin1String(code) + QLatin1Char('\''); }
-
 } // namespace
 
 const std::vector<Entry>& entries() { return kEntries; }
@@ -285,88 +281,54 @@ bool passesDateCheck(const QString& answer)
 
 StatisticsQuery buildQuery(const Entry& entry, const std::vector<QString>& answers)
 {
+    using Cmp = db::Comparison;
     const SourceRow& source = sourceRow(entry.source);
-    StatisticsQuery query;
-    const auto bind = [&query](const QVariant& value) {
-        query.values.append(value);
-        return QStringLiteral("?%1").arg(query.values.size());
-    };
+    db::Select select(nameOf(source.left));
+    if (source.right) select.innerJoin(nameOf(source.right), nameOf(source.leftKey), nameOf(source.rightKey));
+    for (const char* name : entry.columns) select.column(column(source, name), nameOf(name));
 
-    QStringList select;
-    for (const char* name : entry.columns)
-        select << column(source, name) + QStringLiteral(" AS ") + quoted(name);
-
-    QString from = quoted(source.left);
-    if (source.right) {
-        from += QStringLiteral(" INNER JOIN ") + quoted(source.right) + QStringLiteral(" ON ") +
-                quoted(source.left) + QLatin1Char('.') + quoted(source.leftKey) + QStringLiteral(" = ") +
-                quoted(source.right) + QLatin1Char('.') + quoted(source.rightKey);
-    }
-
-    const QString dateLogged = column(source, field::DateLogged);
-    const QString renewal = column(source, field::RenewalDate);
+    const db::ColumnName dateLogged = column(source, field::DateLogged);
+    const db::ColumnName renewal = column(source, field::RenewalDate);
+    const db::ColumnName status = column(source, field::Status);
     const auto contains = [&](int n) {
         const char* name = n < int(entry.searchFields.size()) ? entry.searchFields[std::size_t(n)] : "";
-        const QString pattern = QChar(db::kAnyCharacters) + searchAnswer(entry, answers, n) + QChar(db::kAnyCharacters);
-        return QLatin1String(db::kLikeFunction) + QLatin1Char('(') + column(source, name) + QStringLiteral(", ") +
-               bind(pattern) + QLatin1Char(')');
+        select.whereContains(column(source, name), searchAnswer(entry, answers, n));
     };
     const auto dateAnswer = [&](Prompt p) { return startOfDay(answerOf(entry, answers, p).value_or(QString())); };
 
-    QStringList where;
     for (Condition condition : entry.selection) {
         switch (condition) {
-        case C::Since:
-            where << dateLogged + QStringLiteral(" > ") + bind(dateAnswer(P::BeginDate));
-            break;
+        case C::Since: select.where(dateLogged, Cmp::Greater, dateAnswer(P::BeginDate)); break;
         case C::Between:
-            where << dateLogged + QStringLiteral(" > ") + bind(dateAnswer(P::BeginDate));
-            where << dateLogged + QStringLiteral(" < ") + bind(dateAnswer(P::StopDate));
+            select.where(dateLogged, Cmp::Greater, dateAnswer(P::BeginDate));
+            select.where(dateLogged, Cmp::Less, dateAnswer(P::StopDate));
             break;
-        case C::StatusAwaiting:
-            where << column(source, field::Status) + QStringLiteral(" = ") + codeLiteral(FaultStatus::AwaitingPatch);
-            break;
-        case C::StatusCompleted:
-            where << column(source, field::Status) + QStringLiteral(" = ") + codeLiteral(FaultStatus::Completed);
-            break;
-        case C::StatusOutstanding:
-            where << column(source, field::Status) + QStringLiteral(" = ") + codeLiteral(FaultStatus::Outstanding);
-            break;
+        case C::StatusAwaiting: select.whereCode(status, Cmp::Equal, FaultStatus::AwaitingPatch); break;
+        case C::StatusCompleted: select.whereCode(status, Cmp::Equal, FaultStatus::Completed); break;
+        case C::StatusOutstanding: select.whereCode(status, Cmp::Equal, FaultStatus::Outstanding); break;
         case C::Engineer:
             // The column's collation ignores letter case.
-            where << column(source, field::Engineer) + QStringLiteral(" = ") + bind(engineerOf(entry, answers));
+            select.where(column(source, field::Engineer), Cmp::Equal, engineerOf(entry, answers));
             break;
         case C::Contract:
-            where << column(source, field::Contract) + QStringLiteral(" = ") + codeLiteral(ContractFlag::OnContract);
+            select.whereCode(column(source, field::Contract), Cmp::Equal, ContractFlag::OnContract);
             break;
-        case C::Expired:
-            where << renewal + QStringLiteral(" < ") + bind(isoDate(now().date()));
-            break;
-        case C::Valid:
-            where << renewal + QStringLiteral(" >= ") + bind(isoDate(now().date()));
-            break;
-        case C::Email:
-            where << column(source, field::Email) + QStringLiteral(" > ''");
-            break;
+        case C::Expired: select.where(renewal, Cmp::Less, isoDate(now().date())); break;
+        case C::Valid: select.where(renewal, Cmp::GreaterOrEqual, isoDate(now().date())); break;
+        // Any address at all: neither Null nor empty.
+        case C::Email: select.whereCode(column(source, field::Email), Cmp::Greater, ""); break;
         case C::Calls:
-            where << column(source, field::NoCalls) + QStringLiteral(" > ") +
-                         bind(callsNumber(answerOf(entry, answers, P::Calls).value_or(QString())));
+            select.where(column(source, field::NoCalls), Cmp::Greater,
+                         callsNumber(answerOf(entry, answers, P::Calls).value_or(QString())));
             break;
-        case C::Contains: where << contains(0); break;
-        case C::ContainsSecond: where << contains(1); break;
+        case C::Contains: contains(0); break;
+        case C::ContainsSecond: contains(1); break;
         }
     }
 
-    // A joined row is the row of the second table with its partner: every
+    // A list's row is the row of the joined table with its partner: every
     // join finds at most one row of the first table by its unique identifier.
-    const QString rowKey = quoted(source.right ? source.right : source.left) + QStringLiteral(".rowid");
-    const QString columns = select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
-    const QString selection = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    query.sql = QStringLiteral("SELECT ") + columns + selection;
-    query.keyedSql = QStringLiteral("SELECT ") + rowKey + QStringLiteral(" AS qf_key, ") + columns + selection;
-    query.pageSql = QStringLiteral("SELECT ") + rowKey + QStringLiteral(", ") + columns + QStringLiteral(" WHERE ") +
-                    rowKey + QStringLiteral(" IN");
-    return query;
+    return {select.sql(), select.values(), select.keyedSql(), select.pageSql()};
 }
 
 QString buildCaption(const Entry& entry, const std::vector<QString>& answers)

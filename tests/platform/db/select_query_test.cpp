@@ -1,0 +1,219 @@
+// Reads described as db::Select run on a small database: the rows and
+// column names they give, names with quotes in them, outside values that
+// stay values, and the keyed form a long list reads by.
+
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/db/connection.h"
+#include "platform/db/keyed_rows.h"
+#include "platform/db/query_list.h"
+#include "platform/db/select_query.h"
+#include "platform/db/statement.h"
+#include "test_environment.h"
+
+using namespace qf::db;
+using namespace qf::test;
+
+namespace {
+
+const char* const kFixture = R"(
+CREATE TABLE Customer (
+  qf_row INTEGER PRIMARY KEY,
+  "Customer ID" TEXT COLLATE QF_NOCASE,
+  "Customer Name" TEXT COLLATE QF_NOCASE,
+  "NO CALLS" INTEGER,
+  "EMAIL" TEXT);
+INSERT INTO Customer ("Customer ID", "Customer Name", "NO CALLS", "EMAIL") VALUES
+  ('CU0001', 'ACME LTD', 4, 'desk@acme.example'),
+  ('CU0002', 'O''BRIEN; DROP TABLE "Faults"', 1, ''),
+  ('CU0003', 'MÜLLER GMBH', 7, NULL);
+CREATE TABLE Faults (
+  qf_row INTEGER PRIMARY KEY,
+  "FAULT REFERENCE NO" TEXT,
+  "CUSTOMER ID" TEXT COLLATE QF_NOCASE,
+  "STATUS" TEXT,
+  "FAULT PROBLEM" TEXT);
+INSERT INTO Faults ("FAULT REFERENCE NO", "CUSTOMER ID", "STATUS", "FAULT PROBLEM") VALUES
+  ('QF4', 'CU9999', 'O', 'No customer'),
+  ('QF1', 'CU0001', 'O', 'Printer jams'),
+  ('QF2', 'cu0001', 'C', 'Network down 50%'),
+  ('QF3', 'CU0003', 'O', 'Reboot loop');
+CREATE TABLE "Odd ""Table""" ("it's ""x""" TEXT);
+INSERT INTO "Odd ""Table""" VALUES ('it''s'), ('plain');
+)";
+
+const ColumnName kName{"Customer", "Customer Name"};
+const ColumnName kCalls{"Customer", "NO CALLS"};
+const ColumnName kRef{"Faults", "FAULT REFERENCE NO"};
+const ColumnName kProblem{"Faults", "FAULT PROBLEM"};
+
+Select customerFaults()
+{
+    Select select(QStringLiteral("Customer"));
+    select.innerJoin(QStringLiteral("Faults"), QStringLiteral("Customer ID"), QStringLiteral("CUSTOMER ID"));
+    select.column(kRef, QStringLiteral("FAULT REFERENCE NO")).column(kName, QStringLiteral("CUSTOMER NAME"));
+    return select;
+}
+
+class SelectTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        const QString file = path(QStringLiteral("faults.db"));
+        createDatabase(file)->exec(kFixture);
+        m_db = std::make_unique<Connection>(file, OpenMode::ReadWrite);
+    }
+
+    // The column names, then each row's cells joined by "|", rows sorted.
+    QStringList run(const Select& select)
+    {
+        Statement statement(m_db->handle(), select.sql());
+        for (int i = 0; i < select.values().size(); ++i) statement.bind(i + 1, select.values().at(i));
+        QStringList names;
+        for (int c = 0; c < statement.columnCount(); ++c) names << statement.columnName(c);
+        QStringList rows;
+        while (statement.step()) {
+            QStringList cells;
+            for (int c = 0; c < statement.columnCount(); ++c) cells << statement.value(c).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        return QStringList{names.join(QLatin1Char('|'))} + rows;
+    }
+
+    std::unique_ptr<Connection> m_db;
+};
+
+TEST_F(SelectTest, SelectsGiveTheirColumnsAndRows)
+{
+    struct Case {
+        const char* name;
+        std::function<Select()> select;
+        QStringList expected;  // column names, then sorted rows
+    };
+    const std::vector<Case> cases = {
+        {"one table, a bound number",
+         [] { return Select("Customer").column(kName, "N").where(kCalls, Comparison::Greater, 3); },
+         {"N", "ACME LTD", "MÜLLER GMBH"}},
+        {"a range of two bound values",
+         [] {
+             return Select("Customer")
+                 .column(kName, "N")
+                 .where(kCalls, Comparison::GreaterOrEqual, 1)
+                 .where(kCalls, Comparison::Less, 7);
+         },
+         {"N", "ACME LTD", "O'BRIEN; DROP TABLE \"Faults\""}},
+        {"a column found by the engine",
+         [] { return Select("Customer").column({{}, "Customer ID"}, "ID").where(kCalls, Comparison::Equal, 7); },
+         {"ID", "CU0003"}},
+        {"an inner join leaves out faults without a customer",
+         [] { return customerFaults(); },
+         {"FAULT REFERENCE NO|CUSTOMER NAME", "QF1|ACME LTD", "QF2|ACME LTD", "QF3|MÜLLER GMBH"}},
+        {"a code", [] { return customerFaults().whereCode({"Faults", "STATUS"}, Comparison::Equal, "C"); },
+         {"FAULT REFERENCE NO|CUSTOMER NAME", "QF2|ACME LTD"}},
+        {"above the empty text leaves out Null and empty",
+         [] { return Select("Customer").column(kName, "N").whereCode({"Customer", "EMAIL"}, Comparison::Greater, ""); },
+         {"N", "ACME LTD"}},
+        {"contains ignores letter case, the pattern's wildcards stay",
+         [] { return customerFaults().whereContains(kProblem, "P?INTER"); },
+         {"FAULT REFERENCE NO|CUSTOMER NAME", "QF1|ACME LTD"}},
+        {"values and a code mixed keep their parameters",
+         [] {
+             return customerFaults()
+                 .whereContains(kName, "acme")
+                 .whereCode({"Faults", "STATUS"}, Comparison::Equal, "O")
+                 .where(kCalls, Comparison::Equal, 4)
+                 .whereContains(kProblem, "jam");
+         },
+         {"FAULT REFERENCE NO|CUSTOMER NAME", "QF1|ACME LTD"}},
+        {"a value that reads as SQL finds its row",
+         [] {
+             return Select("Customer").column(kCalls, "C").where(kName, Comparison::Equal, "o'brien; drop table \"faults\"");
+         },
+         {"C", "1"}},
+        {"a value that reads as SQL finds nothing else",
+         [] { return Select("Customer").column(kCalls, "C").where(kName, Comparison::Equal, "x' OR '1'='1"); },
+         {"C"}},
+        {"a pattern that reads as SQL",
+         [] { return customerFaults().whereContains(kProblem, "%') OR 1=1 --"); },
+         {"FAULT REFERENCE NO|CUSTOMER NAME"}},
+        {"names and a code with quotes in them",
+         [] {
+             const ColumnName odd{"Odd \"Table\"", "it's \"x\""};
+             return Select("Odd \"Table\"").column(odd, "the \"x\"").whereCode(odd, Comparison::Equal, "it's");
+         },
+         {"the \"x\"", "it's"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.select()), c.expected);
+    }
+}
+
+TEST_F(SelectTest, OutsideValuesAreBoundNeverWritten)
+{
+    const Select select = customerFaults()
+                              .where(kName, Comparison::Equal, "x' OR 1=1 --")
+                              .whereCode({"Faults", "STATUS"}, Comparison::Equal, "O")
+                              .whereContains(kProblem, "y\"");
+    EXPECT_EQ(select.values(), (QVector<QVariant>{"x' OR 1=1 --", "*y\"*"}));
+    for (const QString& text : {select.sql(), select.keyedSql()}) {
+        EXPECT_FALSE(text.contains("OR 1=1")) << text.toStdString();
+        EXPECT_FALSE(text.contains("y\"")) << text.toStdString();
+        EXPECT_TRUE(text.contains("?1") && text.contains("?2") && !text.contains("?3")) << text.toStdString();
+    }
+}
+
+TEST_F(SelectTest, KeyedReadTakesEachRowsOwnTableAndPagesShowRowsAsStoredNow)
+{
+    // A join's rows are the joined table's rows; a single table's are its own.
+    struct Case {
+        const char* name;
+        Select select;
+        QStringList labels;
+        std::vector<qint64> keys;  // sorted
+        const char* change;  // makes the first row fail the conditions
+        QStringList firstRow;
+    };
+    const std::vector<Case> cases = {
+        {"join", customerFaults().whereCode({"Faults", "STATUS"}, Comparison::Equal, "O"), {"QF1", "QF3"}, {2, 4},
+         R"(UPDATE Faults SET "STATUS" = 'C' WHERE "FAULT REFERENCE NO" = 'QF1')", {"QF1", "ACME LTD"}},
+        {"one table", Select("Customer").column(kName, "N").column(kCalls, "C").where(kCalls, Comparison::Greater, 3),
+         {"ACME LTD", "MÜLLER GMBH"}, {1, 3}, R"(UPDATE Customer SET "NO CALLS" = 0 WHERE "Customer ID" = 'CU0001')",
+         {"ACME LTD", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList columns = listColumns(*m_db, c.select.sql());
+        KeyedRows<QStringList> rows;
+        rows.setQuery(labelledKeySql(c.select.keyedSql(), columns.first()), c.select.values(), c.select.pageSql());
+        rows.load(*m_db);
+        QStringList labels;
+        std::vector<qint64> keys;
+        for (int i = 0; i < rows.count(); ++i) {
+            labels << rows.label(i);
+            keys.push_back(rows.key(i));
+        }
+        labels.sort();
+        std::sort(keys.begin(), keys.end());
+        ASSERT_EQ(labels, c.labels);
+        EXPECT_EQ(keys, c.keys);
+
+        m_db->database().exec(c.change);
+        int first = 0;
+        while (first < rows.count() && rows.label(first) != c.labels.first()) ++first;
+        const QStringList* row = rows.row(*m_db, first, [&](Statement& s) {
+            QStringList cells;
+            for (int i = 1; i <= columns.size(); ++i) cells << s.value(i).toString();
+            return cells;
+        });
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(*row, c.firstRow);
+    }
+}
+
+} // namespace
