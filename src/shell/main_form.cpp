@@ -540,7 +540,14 @@ QString MainForm::panelToolTip(const QString& key) const
     return panel ? panel->toolTip() : QString();
 }
 
-void MainForm::setProgressValue(int value) { m_progressBar->setValue(value); }
+void MainForm::setProgressValue(int value)
+{
+    // The bar would repaint itself at once; every progress step lets events
+    // through straight after, which paints it with the rest of the window.
+    m_progressBar->setUpdatesEnabled(false);
+    m_progressBar->setValue(value);
+    m_progressBar->setUpdatesEnabled(true);
+}
 
 void MainForm::setProgressVisible(bool visible)
 {

@@ -1,5 +1,6 @@
 #include "shell/product_picture.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -85,18 +86,54 @@ void ProductPicture::draw(QPainter& painter, const QRectF& rect, bool withName)
     painter.restore();
 }
 
-QIcon productIcon()
-{
-    QIcon icon;
-    for (int size : {16, 32, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        ProductPicture::draw(painter, QRectF(0, 0, size, size), false);
-        painter.end();
-        icon.addPixmap(pixmap);
+namespace {
+
+// The picture at the icon's sizes, drawn the first time any of them is
+// asked for rather than when the icon is set: a window icon that nothing
+// shows (no title bar drawn yet, or none at all) costs nothing.
+class ProductIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
-    return icon;
-}
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("ProductIconEngine"); }
+    QIconEngine* clone() const override { return new ProductIconEngine(*this); }
+
+private:
+    const QIcon& drawn()
+    {
+        if (m_icon.isNull()) {
+            for (int size : {16, 32, 64}) {
+                QPixmap pixmap(size, size);
+                pixmap.fill(Qt::transparent);
+                QPainter painter(&pixmap);
+                ProductPicture::draw(painter, QRectF(0, 0, size, size), false);
+                painter.end();
+                m_icon.addPixmap(pixmap);
+            }
+        }
+        return m_icon;
+    }
+
+    QIcon m_icon;
+};
+
+} // namespace
+
+QIcon productIcon() { return QIcon(new ProductIconEngine); }
 
 } // namespace qf
