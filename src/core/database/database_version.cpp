@@ -1,6 +1,5 @@
 #include "core/database/database_version.h"
 
-#include <QFile>
 #include <QLocale>
 #include <SQLiteCpp/Statement.h>
 #include <exception>
@@ -123,11 +122,9 @@ bool TableExists(const QString& path, const QString& tableName)
 
 bool IsQuillfernDatabase(const QString& path)
 {
-    // Every SQLite database begins with this header; an empty file is an
-    // empty database to the engine and has no tables.
-    static const QByteArray kHeader("SQLite format 3\0", 16);
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.read(kHeader.size()) != kHeader) return false;
+    // An empty file is an empty database to the engine and has no tables.
+    const QByteArray header = db::readFileHeader(path);
+    if (!header.isEmpty() && !db::isDatabaseHeader(header)) return false;
     return designHolds(path, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE",
                        QString::fromLatin1(table::Faults));
 }

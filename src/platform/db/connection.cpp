@@ -99,10 +99,8 @@ bool mayHoldInterruptedWrite(const QString& path)
         if (!name.isEmpty() && QFileInfo::exists(name + QStringLiteral("-journal"))) return true;
     // Bytes 18 and 19 of the header are the versions to write and to read
     // the file with: 2 for a file in write-ahead-log mode.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && (header.at(18) == 2 || header.at(19) == 2);
+    const QByteArray header = readFileHeader(path);
+    return header.size() >= 20 && (header.at(18) == 2 || header.at(19) == 2);
 }
 
 std::unique_ptr<SQLite::Database> createDatabase(const QString& path)
@@ -139,15 +137,24 @@ Connection::~Connection() = default;
 
 sqlite3* Connection::handle() const { return m_db->getHandle(); }
 
+QByteArray readFileHeader(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(100) : QByteArray();
+}
+
+bool isDatabaseHeader(const QByteArray& header)
+{
+    static const QByteArray magic("SQLite format 3", 16);
+    return header.startsWith(magic);
+}
+
 QString fileFormatText(const QString& path)
 {
-    // The first 100 bytes of the file are its header: the magic text, and at
-    // offset 44 the schema format number, big-endian.
-    static const QByteArray magic("SQLite format 3", 16);
-    QFile file(path);
-    QByteArray header;
-    if (file.open(QIODevice::ReadOnly)) header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(magic))
+    // The header holds the magic text, and at offset 44 the schema format
+    // number, big-endian.
+    const QByteArray header = readFileHeader(path);
+    if (header.size() < 100 || !isDatabaseHeader(header))
         throw DbError(ErrorCode::NotADatabase, QStringLiteral("not a database: ") + path);
     const auto byte = [&](int at) { return static_cast<quint32>(static_cast<unsigned char>(header[at])); };
     const quint32 format = byte(44) << 24 | byte(45) << 16 | byte(46) << 8 | byte(47);

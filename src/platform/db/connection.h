@@ -4,6 +4,7 @@
 // journal mode DELETE (the file may sit on a share that several
 // workstations open) and waits a few seconds for another workstation's lock.
 
+#include <QByteArray>
 #include <QString>
 #include <SQLiteCpp/Database.h>
 #include <functional>
@@ -35,6 +36,12 @@ void readThroughIdleConnection(const QString& path, const std::function<void(SQL
 // (which a read-write open turns back to a journal beside the file).
 // Without either, a read-write open would change nothing.
 bool mayHoldInterruptedWrite(const QString& path);
+
+// The first 100 bytes of the file, where a database keeps its header; fewer
+// for a shorter file, none when it cannot be read.
+QByteArray readFileHeader(const QString& path);
+// Whether header begins as every database file does.
+bool isDatabaseHeader(const QByteArray& header);
 
 // Creates a new, empty database file; fails when the file (or a folder of
 // that name) exists, and never replaces it.
