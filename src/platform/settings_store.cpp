@@ -33,9 +33,4 @@ void writeStoredSettings(const QString& section, const QList<std::pair<QString, 
     if (changed) store.sync();
 }
 
-void writeStoredSetting(const QString& section, const QString& key, const QString& value)
-{
-    writeStoredSettings(section, {{key, value}});
-}
-
 } // namespace qf

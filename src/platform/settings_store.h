@@ -15,6 +15,5 @@ std::optional<QString> readStoredSetting(const QString& section, const QString& 
 // Stores each (key, value) in section with one write of the store; when
 // every key already holds its value, the store is not written at all.
 void writeStoredSettings(const QString& section, const QList<std::pair<QString, QString>>& values);
-void writeStoredSetting(const QString& section, const QString& key, const QString& value);
 
 } // namespace qf

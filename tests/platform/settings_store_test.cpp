@@ -27,7 +27,7 @@ TEST_F(SettingsStoreTest, StoresEveryValueAndLeavesTheFileAloneWhileItHoldsThem)
     writeStoredSettings(QStringLiteral("Settings"),
                         {{QStringLiteral("MainWidth"), QStringLiteral("9000")},
                          {QStringLiteral("MainHeight"), QStringLiteral("6000")}});
-    writeStoredSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("6000"));
+    writeStoredSettings(QStringLiteral("Settings"), {{QStringLiteral("MainHeight"), QStringLiteral("6000")}});
     EXPECT_EQ(readFileBytes(storeFile()), byHand);
 
     // One value changed: the other stays as it was.

@@ -239,7 +239,7 @@ TEST_F(MainFormTest, WindowSizeComesFromTheStoreOrDefaultsTo6500Twips)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(missing)");
         QSettings(QStringLiteral("Quillfern"), QStringLiteral("Quillfern")).clear();
-        if (c.stored) writeStoredSetting("Settings", "MainWidth", QString::fromLatin1(c.stored));
+        if (c.stored) writeStoredSettings("Settings", {{"MainWidth", QString::fromLatin1(c.stored)}});
         MainForm& form = newForm();
         EXPECT_EQ(form.width(), twipsToPixels(c.expectedTwips));
         EXPECT_EQ(form.height(), twipsToPixels(6500));

@@ -354,7 +354,7 @@ TEST_F(ClosingTest, WithoutAutoSaveOrDebugNothingIsWrittenAndAMinimisedSizeIsNot
     MainForm& form = shownForm();
     settings().AutoSaveConfig = 0;
     settings().DebugOn = 0;
-    writeStoredSetting("Settings", "MainWidth", "5000");
+    writeStoredSettings("Settings", {{"MainWidth", "5000"}});
     form.showMinimized();
     EXPECT_TRUE(form.close());
     EXPECT_EQ(readStoredSetting("Settings", "MainWidth"), QStringLiteral("5000"));
