@@ -24,6 +24,7 @@
 #include "core/session/session_settings.h"
 #include "main_window_fixture.h"
 #include "platform/db/data_source.h"
+#include "choose_menu_item.h"
 
 using namespace qf;
 using namespace qf::test;
@@ -40,8 +41,6 @@ protected:
         settings().DebugFileName = QStringLiteral("QFERN.DBG");
         settings().TitleDescription = QStringLiteral("before");
     }
-
-    void run(MainForm& form, const char* item) { form.menuItem(QString::fromLatin1(item))->trigger(); }
 
     // The texts of the status lines written to the debug log so far.
     QStringList statusTexts() const { return debugLogStatusTexts(path(QStringLiteral("QFERN.DBG"))); }
@@ -60,7 +59,7 @@ TEST_F(CommandsTest, SaveAsMakesTheChosenFileTheOneSavedOnExit)
 
     const QString chosen = path(QStringLiteral("new.qfs"));
     m_prompts->answerSaveFile(chosen);
-    run(form, "mnuFileSaveConfigas");
+    chooseMenuItem(form, "mnuFileSaveConfigas");
 
     EXPECT_EQ(appState().CurrentSessionFile, chosen);
     EXPECT_EQ(QDir::currentPath(), QDir(m_dir.path()).canonicalPath());
@@ -84,7 +83,7 @@ TEST_F(CommandsTest, AFailedSaveShowsOneBoxAndClaimsNoSuccess)
     appState().CurrentSessionFile = path(QStringLiteral("desk.qfs"));
     m_prompts->answerSaveFile(unwritable);
     m_prompts->answerBox(BoxAnswer::Ok);
-    run(form, "mnuFileSaveConfigas");
+    chooseMenuItem(form, "mnuFileSaveConfigas");
     ASSERT_EQ(m_prompts->boxes().size(), 1u);
     EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Unable to save configuration file"));
     EXPECT_EQ(appState().CurrentSessionFile, path(QStringLiteral("desk.qfs")));
@@ -95,11 +94,11 @@ TEST_F(CommandsTest, AFailedSaveShowsOneBoxAndClaimsNoSuccess)
     form.setMenuEnabled("mnuFileSaveConfig", true);
     appState().CurrentSessionFile = unwritable;
     m_prompts->answerBox(BoxAnswer::Ok);
-    run(form, "mnuFileSaveConfig");
+    chooseMenuItem(form, "mnuFileSaveConfig");
     EXPECT_TRUE(form.isMenuEnabled("mnuFileSaveConfig"));
 
     appState().CurrentSessionFile = path(QStringLiteral("desk.qfs"));
-    run(form, "mnuFileSaveConfig");
+    chooseMenuItem(form, "mnuFileSaveConfig");
     EXPECT_FALSE(form.isMenuEnabled("mnuFileSaveConfig"));
     EXPECT_TRUE(readFileBytes(path(QStringLiteral("desk.qfs"))).contains("\r\nTITLE_DESCRIPTION=before\r\n"));
     EXPECT_EQ(m_prompts->boxes().size(), 2u);
@@ -110,7 +109,7 @@ TEST_F(CommandsTest, OpenSessionLoadsAppliesAndRemembersTheFile)
     MainForm& form = newForm();
     writeSession(QStringLiteral("desk.qfs"), {{"TITLE_DESCRIPTION", "Front desk"}, {"DEBUG_ON", "-1"}});
     m_prompts->answerOpenFile(path(QStringLiteral("desk.qfs")));
-    run(form, "mnuFileOpenConfig");
+    chooseMenuItem(form, "mnuFileOpenConfig");
 
     EXPECT_EQ(settings().TitleDescription, QStringLiteral("Front desk"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Quillfern - Front desk"));
@@ -126,7 +125,7 @@ TEST_F(CommandsTest, OpenSessionIsRefusedWhileAnyChildWindowIsOpen)
     MainForm& form = newForm();
     appState().OpenWindowCount = 1;
     m_prompts->answerBox(BoxAnswer::Ok);
-    run(form, "mnuFileOpenConfig"); // an open dialog would be unscripted
+    chooseMenuItem(form, "mnuFileOpenConfig"); // an open dialog would be unscripted
     ASSERT_EQ(m_prompts->boxes().size(), 1u);
     EXPECT_EQ(m_prompts->boxes()[0].text,
               QStringLiteral("Sorry, you cannot alter your configuration whilst fault windows remain open"));
@@ -142,11 +141,11 @@ TEST_F(CommandsTest, CancelledDialogsAndAResetAnsweredNoChangeNothingAndLogNothi
     const QString statusBefore = form.panelText("Status");
 
     m_prompts->answerOpenFile(std::nullopt);
-    run(form, "mnuFileOpenConfig");
+    chooseMenuItem(form, "mnuFileOpenConfig");
     m_prompts->answerSaveFile(std::nullopt);
-    run(form, "mnuFileSaveConfigas");
+    chooseMenuItem(form, "mnuFileSaveConfigas");
     m_prompts->answerBox(BoxAnswer::No);
-    run(form, "mnuFileSessionReset");
+    chooseMenuItem(form, "mnuFileSessionReset");
 
     EXPECT_EQ(form.panelText("Status"), statusBefore);
     EXPECT_TRUE(statusTexts().isEmpty());
@@ -165,7 +164,7 @@ TEST_F(CommandsTest, ResetAnsweredYesAppliesTheDefaultsAndKeepsTheSessionFile)
     appState().CurrentSessionFile = path(QStringLiteral("desk.qfs"));
     settings().AutoSaveConfig = 0;
     m_prompts->answerBox(BoxAnswer::Yes);
-    run(form, "mnuFileSessionReset");
+    chooseMenuItem(form, "mnuFileSessionReset");
 
     EXPECT_EQ(m_prompts->boxes()[0].text,
               QStringLiteral("You will lose all existing settings, are you sure you want to do this"));
@@ -182,12 +181,12 @@ TEST_F(CommandsTest, ResetAnsweredYesAppliesTheDefaultsAndKeepsTheSessionFile)
 TEST_F(CommandsTest, TheWizardReportsItsStartAndEndUntilOneIsInstalled)
 {
     MainForm& form = newForm();
-    run(form, "mnuFileSessionWizard");
+    chooseMenuItem(form, "mnuFileSessionWizard");
     EXPECT_EQ(statusTexts(), QStringList({"Starting session wizard", "Completed session wizard"}));
 
     int shown = 0;
     neighbourServices().showSessionWizard = [&] { ++shown; };
-    run(form, "mnuFileSessionWizard");
+    chooseMenuItem(form, "mnuFileSessionWizard");
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(statusTexts().size(), 2);
 }
@@ -263,7 +262,7 @@ TEST_F(CommandsTest, DropAndResetStopAtTheDisconnectRefusalWithAChildWindowOpen)
 
     m_prompts->answerBox(BoxAnswer::Yes);
     m_prompts->answerBox(BoxAnswer::Ok);
-    run(form, "mnuFileSessionReset");
+    chooseMenuItem(form, "mnuFileSessionReset");
 
     ASSERT_EQ(m_prompts->boxes().size(), 3u);
     for (const std::size_t refusal : {0u, 2u}) {
@@ -327,7 +326,7 @@ TEST_F(DatabaseViewTest, InformationOnAVirginAndOnAFilledDatabase)
 {
     MainForm& form = newForm();
     m_prompts->answerBox(BoxAnswer::Ok);
-    run(form, "mnuDatabaseViewInformation");
+    chooseMenuItem(form, "mnuDatabaseViewInformation");
     ASSERT_EQ(m_prompts->boxes().size(), 1u);
     EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("This is a virgin database, there are no details to obtain"));
     EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Database Information"));
@@ -335,7 +334,7 @@ TEST_F(DatabaseViewTest, InformationOnAVirginAndOnAFilledDatabase)
     addFault(QStringLiteral("QF10000"), QStringLiteral("AB"), QStringLiteral("2026-01-02 08:00:00"));
     addFault(QStringLiteral("QF10001"), QStringLiteral("JB"), QStringLiteral("2026-12-15 09:30:00"));
     m_prompts->answerBox(BoxAnswer::Ok);
-    run(form, "mnuDatabaseViewInformation");
+    chooseMenuItem(form, "mnuDatabaseViewInformation");
     ASSERT_EQ(m_prompts->boxes().size(), 2u);
     const QStringList lines = m_prompts->boxes()[1].text.split(QLatin1Char('\r'));
     ASSERT_EQ(lines.size(), 7) << m_prompts->boxes()[1].text.toStdString();
@@ -356,7 +355,7 @@ TEST_F(DatabaseViewTest, InformationOnAFileThatIsNoDatabaseReportsTheFailure)
     writeFileBytes(path(QStringLiteral("broken.db")), QByteArray(4096, 'x'));
     form.Data1().setDatabaseName(path(QStringLiteral("broken.db")));
     m_prompts->answerBox(BoxAnswer::Ok);
-    run(form, "mnuDatabaseViewInformation");
+    chooseMenuItem(form, "mnuDatabaseViewInformation");
     ASSERT_EQ(m_prompts->boxes().size(), 1u);
     EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Database error getting information"));
     EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Database Failure"));
@@ -391,7 +390,7 @@ TEST_F(DatabaseViewTest, NextFaultAvailableFromTheLastLogNumber)
         m_prompts->clear();
         MainForm& form = newForm();
         if (c.next) m_prompts->answerBox(BoxAnswer::Ok);
-        run(form, "mnuDatabaseNextfault");
+        chooseMenuItem(form, "mnuDatabaseNextfault");
 
         if (c.next) {
             ASSERT_EQ(m_prompts->boxes().size(), 1u);
@@ -415,7 +414,7 @@ TEST_F(DatabaseViewTest, NextFaultAvailableWithoutTheDatabaseFileFails)
 {
     MainForm& form = newForm();
     settings().DatabaseLocation = path(QStringLiteral("gone.db"));
-    run(form, "mnuDatabaseNextfault");
+    chooseMenuItem(form, "mnuDatabaseNextfault");
     EXPECT_EQ(statusTexts(), QStringList({"Attempting to determine next fault log", "Failed to determine next fault log"}));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("gone.db"))));
 }
@@ -434,7 +433,7 @@ TEST_F(DatabaseViewTest, LastFaultCreatedNeedsNoDatabase)
     for (const auto& c : cases) {
         appState().LastFaultCreated = QString::fromLatin1(c.last);
         m_prompts->answerBox(BoxAnswer::Ok);
-        run(form, "mnuDatabaseViewLastfault");
+        chooseMenuItem(form, "mnuDatabaseViewLastfault");
         EXPECT_EQ(m_prompts->boxes().back().text, QString::fromLatin1(c.text));
         EXPECT_EQ(m_prompts->boxes().back().title, QStringLiteral("Database Information"));
     }
@@ -451,8 +450,8 @@ TEST_F(CommandsTest, CutCopyAndPasteWorkOnTheFocusedFieldOfTheActiveChild)
 
     // No child window: nothing happens.
     clipboard->setText(QStringLiteral("kept"));
-    run(form, "mnuEditCut");
-    run(form, "mnuEditPaste");
+    chooseMenuItem(form, "mnuEditCut");
+    chooseMenuItem(form, "mnuEditPaste");
     EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
 
     auto* field = new QLineEdit(QStringLiteral("hello world"));
@@ -462,29 +461,29 @@ TEST_F(CommandsTest, CutCopyAndPasteWorkOnTheFocusedFieldOfTheActiveChild)
     field->setFocus();
 
     field->setSelection(6, 5);
-    run(form, "mnuEditCopy");
+    chooseMenuItem(form, "mnuEditCopy");
     EXPECT_EQ(clipboard->text(), QStringLiteral("world"));
     EXPECT_EQ(field->text(), QStringLiteral("hello world"));
 
     field->setSelection(0, 6);
-    run(form, "mnuEditCut");
+    chooseMenuItem(form, "mnuEditCut");
     EXPECT_EQ(clipboard->text(), QStringLiteral("hello "));
     EXPECT_EQ(field->text(), QStringLiteral("world"));
 
     clipboard->setText(QStringLiteral("brave new "));
     field->setCursorPosition(0);
-    run(form, "mnuEditPaste");
+    chooseMenuItem(form, "mnuEditPaste");
     EXPECT_EQ(field->text(), QStringLiteral("brave new world"));
 
     // A read-only field is copied from but never cut or pasted into.
     field->setReadOnly(true);
     clipboard->setText(QStringLiteral("pasted"));
     field->setSelection(0, 6);
-    run(form, "mnuEditCut");
-    run(form, "mnuEditPaste");
+    chooseMenuItem(form, "mnuEditCut");
+    chooseMenuItem(form, "mnuEditPaste");
     EXPECT_EQ(field->text(), QStringLiteral("brave new world"));
     EXPECT_EQ(clipboard->text(), QStringLiteral("pasted"));
-    run(form, "mnuEditCopy");
+    chooseMenuItem(form, "mnuEditCopy");
     EXPECT_EQ(clipboard->text(), QStringLiteral("brave "));
     field->setReadOnly(false);
     clipboard->setText(QStringLiteral("brave new "));
@@ -492,8 +491,8 @@ TEST_F(CommandsTest, CutCopyAndPasteWorkOnTheFocusedFieldOfTheActiveChild)
     // A password field never gives its text away.
     field->setEchoMode(QLineEdit::Password);
     field->selectAll();
-    run(form, "mnuEditCopy");
-    run(form, "mnuEditCut");
+    chooseMenuItem(form, "mnuEditCopy");
+    chooseMenuItem(form, "mnuEditCut");
     EXPECT_EQ(clipboard->text(), QStringLiteral("brave new "));
 }
 
@@ -502,22 +501,22 @@ TEST_F(CommandsTest, HelpOpensTheHelpFileOrNamesTheOneMissingAndOptionsOpenOnThe
     MainForm& form = newForm();
     const QString helpFile = m_dir.path() + QStringLiteral("/qfern.chm");
     writeFileBytes(helpFile, "help");
-    run(form, "mnuHelpContents");
-    run(form, "mnuHelpSearch");
+    chooseMenuItem(form, "mnuHelpContents");
+    chooseMenuItem(form, "mnuHelpSearch");
     form.tbToolBar_ButtonClick(QStringLiteral("Help"));
     EXPECT_EQ(m_opened, QStringList({helpFile, helpFile, helpFile}));
     EXPECT_TRUE(statusTexts().isEmpty());
 
     // A viewer that cannot be started is only reported.
     m_openerWorks = false;
-    run(form, "mnuHelpContents");
+    chooseMenuItem(form, "mnuHelpContents");
     EXPECT_EQ(statusTexts(), QStringList({"Failed to open the help file"}));
 
     // No help file: a box and a status line name the file looked for, and no viewer starts.
     QFile::remove(helpFile);
     m_opened.clear();
     m_prompts->answerBox(BoxAnswer::Ok);
-    run(form, "mnuHelpSearch");
+    chooseMenuItem(form, "mnuHelpSearch");
     ASSERT_EQ(m_prompts->boxes().size(), 1u);
     EXPECT_EQ(m_prompts->boxes()[0].text, "The help file " + helpFile + " cannot be found");
     EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Quillfern Help"));
@@ -526,7 +525,7 @@ TEST_F(CommandsTest, HelpOpensTheHelpFileOrNamesTheOneMissingAndOptionsOpenOnThe
 
     QList<int> tabs;
     neighbourServices().showOptionsDialog = [&](int tab) { tabs << tab; };
-    run(form, "mnuEditOptions");
+    chooseMenuItem(form, "mnuEditOptions");
     EXPECT_EQ(tabs, QList<int>({1}));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Chooses an item of the main window's menus as the engineer does: the
-// action found by its name, triggered. A disabled item does nothing, as on
+// main window's item of that name, triggered. A disabled item does nothing, as on
 // the screen.
 
 #include <QAction>
@@ -13,7 +13,7 @@ namespace qf::test {
 
 inline void chooseMenuItem(MainForm& form, const char* item)
 {
-    QAction* action = form.findChild<QAction*>(QString::fromLatin1(item));
+    QAction* action = form.menuItem(QString::fromLatin1(item));
     ASSERT_NE(action, nullptr) << item;
     action->trigger();
 }
