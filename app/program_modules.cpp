@@ -17,11 +17,9 @@ namespace {
 const char* const kMailModule = "libqf_mail_module.so";
 const char* const kWorkbookModule = "libqf_workbook_module.so";
 
-void reportMissingModule(const QString& fileName, const QString& error, const QString& title)
+void logMissingModule(const char* fileName, const QString& error)
 {
-    LogStatus(QStringLiteral("Failed to load ") + fileName + QStringLiteral(" - ") + error);
-    messageBox(QStringLiteral("Quillfern cannot load its module ") + fileName + QStringLiteral(": ") + error,
-               BoxIcon::Critical, title);
+    LogStatus(QStringLiteral("Failed to load ") + QString::fromLatin1(fileName) + QStringLiteral(" - ") + error);
 }
 
 // The mail module's services, loaded once.
@@ -48,7 +46,10 @@ const NeighbourServices* mailServices(const QString& title)
 {
     const MailModule& module = mailModule();
     if (module.services.runResponder && module.services.sendPlainMail) return &module.services;
-    reportMissingModule(QString::fromLatin1(kMailModule), module.error, title);
+    logMissingModule(kMailModule, module.error);
+    messageBox(QStringLiteral("Quillfern cannot load its module ") + QString::fromLatin1(kMailModule) +
+                   QStringLiteral(": ") + module.error,
+               BoxIcon::Critical, title);
     return nullptr;
 }
 
@@ -81,8 +82,7 @@ void installProgramSubsystems()
         QString error;
         const WorkbookWriteFunction write = workbookWriteFunction(error);
         if (!write) {
-            LogStatus(QStringLiteral("Failed to load ") + QString::fromLatin1(kWorkbookModule) +
-                      QStringLiteral(" - ") + error);
+            logMissingModule(kWorkbookModule, error);
             throw ExportError("workbook module not loaded");
         }
         return write(path, list);
