@@ -418,6 +418,9 @@ void MainForm::buildStatusBar()
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
+    m_progressFrame = new QTimer(this);
+    m_progressFrame->setSingleShot(true);
+    connect(m_progressFrame, &QTimer::timeout, this, &MainForm::paintProgressValue);
     m_progressArea->addWidget(m_progressBar);
     addToolBar(Qt::BottomToolBarArea, m_progressArea);
     setProgressVisible(false);
@@ -540,24 +543,47 @@ QString MainForm::panelToolTip(const QString& key) const
     return panel ? panel->toolTip() : QString();
 }
 
+// Progress steps often come far faster than a screen shows frames (the
+// connection's ten steps take a few milliseconds); painting the bar for each
+// is work nobody sees. A value set within a frame of the last painted one is
+// held back and painted when the frame is due, or sooner when the bar is
+// shown or hidden.
+constexpr int kProgressFrameMs = 16;
+
 void MainForm::setProgressValue(int value)
 {
+    m_progressValue = value;
+    if (m_progressBar->isVisible() && m_progressPainted.isValid()) {
+        const qint64 since = m_progressPainted.elapsed();
+        if (since < kProgressFrameMs) {
+            if (!m_progressFrame->isActive()) m_progressFrame->start(int(kProgressFrameMs - since));
+            return;
+        }
+    }
+    paintProgressValue();
+}
+
+void MainForm::paintProgressValue()
+{
+    m_progressFrame->stop();
     // The bar would repaint itself at once; every progress step lets events
     // through straight after, which paints it with the rest of the window.
     m_progressBar->setUpdatesEnabled(false);
-    m_progressBar->setValue(value);
+    m_progressBar->setValue(m_progressValue);
     m_progressBar->setUpdatesEnabled(true);
+    m_progressPainted.start();
 }
 
 void MainForm::setProgressVisible(bool visible)
 {
+    if (m_progressFrame->isActive()) paintProgressValue();
     m_progressBar->setVisible(visible);
     m_progressArea->setVisible(visible);
 }
 
 bool MainForm::isProgressVisible() const { return !m_progressBar->isHidden() && !m_progressArea->isHidden(); }
 
-int MainForm::progressValue() const { return m_progressBar->value(); }
+int MainForm::progressValue() const { return m_progressValue; }
 
 void MainForm::setBusyPointer(bool busy)
 {

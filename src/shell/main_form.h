@@ -4,6 +4,7 @@
 // windows reach its menu items by name, its toolbar buttons and status-bar
 // panels by key.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <memory>
@@ -134,11 +135,16 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void storeWindowSize();
+    // Gives the progress bar the value last set, to be painted.
+    void paintProgressValue();
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolBar = nullptr;
     QToolBar* m_progressArea = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    int m_progressValue = 0;
+    QElapsedTimer m_progressPainted;  // since the bar last took a value
+    QTimer* m_progressFrame = nullptr;  // paints a value held back
     QStatusBar* m_statusBar = nullptr;
     QTimer* m_timer = nullptr;
     QHash<QString, QAction*> m_menuItems;

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -204,6 +205,31 @@ TEST_F(MainFormTest, ToolbarButtonsAndStatusPanelsByKey)
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 60000);
     EXPECT_TRUE(timer->isActive());
+}
+
+// Steps that come within a frame of each other reach the bar together: the
+// window reports the last value at once, the bar paints it when the frame
+// is due, and hiding or showing the bar never leaves a value behind.
+TEST_F(MainFormTest, ProgressStepsFasterThanFramesReachTheBarWithTheLastValue)
+{
+    MainForm& form = newForm();
+    form.show();
+    settings().DisplayProgressbar = kTrue;
+    UpdateProgress(0);
+    for (int percent : {10, 20, 30, 40, 50, 60}) UpdateProgress(static_cast<std::int16_t>(percent));
+    EXPECT_EQ(form.progressValue(), 60);
+    QElapsedTimer waited;
+    waited.start();
+    while (form.progressBar()->value() != 60 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form.progressBar()->value(), 60);
+
+    UpdateProgress(70);
+    UpdateProgress(100);
+    EXPECT_FALSE(form.isProgressVisible());
+    EXPECT_EQ(form.progressBar()->value(), 100);
+    UpdateProgress(0);
+    EXPECT_TRUE(form.isProgressVisible());
+    EXPECT_EQ(form.progressBar()->value(), 0);
 }
 
 TEST_F(MainFormTest, TheSharedRoutinesDriveTheRealWindow)
