@@ -1,6 +1,7 @@
 #include "subsystems.h"
 
 #include "mail/install.h"
+#include "statistics/fault_print.h"
 #include "statistics/statistics_export.h"
 
 namespace qf {
@@ -10,6 +11,7 @@ void installAllSubsystems()
     installMailSubsystem();
     installBuiltInSubsystems();
     installWorkbookWriter();
+    installFaultPrinting();
 }
 
 } // namespace qf

@@ -7,6 +7,7 @@
 #include "core/log/status_log.h"
 #include "platform/program_module.h"
 #include "platform/prompts.h"
+#include "statistics/print_commands.h"
 #include "statistics/statistics_export.h"
 #include "subsystems.h"
 
@@ -16,40 +17,58 @@ namespace {
 
 const char* const kMailModule = "libqf_mail_module.so";
 const char* const kWorkbookModule = "libqf_workbook_module.so";
+const char* const kPrintModule = "libqf_print_module.so";
 
 void logMissingModule(const char* fileName, const QString& error)
 {
     LogStatus(QStringLiteral("Failed to load ") + QString::fromLatin1(fileName) + QStringLiteral(" - ") + error);
 }
 
-// The mail module's services, loaded once.
-struct MailModule {
-    NeighbourServices services;
+void reportMissingModule(const char* fileName, const QString& error, const QString& title)
+{
+    logMissingModule(fileName, error);
+    messageBox(QStringLiteral("Quillfern cannot load its module ") + QString::fromLatin1(fileName) +
+                   QStringLiteral(": ") + error,
+               BoxIcon::Critical, title);
+}
+
+// What a module's install entry puts in Services, loaded once; each module
+// fills a type of its own.
+template <typename Services>
+struct InstalledModule {
+    Services services;
     QString error;
 };
 
-const MailModule& mailModule()
+template <typename Services>
+const InstalledModule<Services>& installedModule(const char* fileName, const char* entry)
 {
-    static const MailModule module = [] {
-        MailModule loaded;
-        using Install = void (*)(NeighbourServices&);
-        if (auto install = reinterpret_cast<Install>(programModuleEntry(QString::fromLatin1(kMailModule),
-                                                                          "qf_install_mail", loaded.error)))
+    static const InstalledModule<Services> module = [&] {
+        InstalledModule<Services> loaded;
+        using Install = void (*)(Services&);
+        if (auto install = reinterpret_cast<Install>(programModuleEntry(QString::fromLatin1(fileName), entry, loaded.error)))
             install(loaded.services);
         return loaded;
     }();
     return module;
 }
 
-// The module's services, or null after reporting why there are none.
+// The mail module's services, or null after reporting why there are none.
 const NeighbourServices* mailServices(const QString& title)
 {
-    const MailModule& module = mailModule();
+    const auto& module = installedModule<NeighbourServices>(kMailModule, "qf_install_mail");
     if (module.services.runResponder && module.services.sendPlainMail) return &module.services;
-    logMissingModule(kMailModule, module.error);
-    messageBox(QStringLiteral("Quillfern cannot load its module ") + QString::fromLatin1(kMailModule) +
-                   QStringLiteral(": ") + module.error,
-               BoxIcon::Critical, title);
+    reportMissingModule(kMailModule, module.error, title);
+    return nullptr;
+}
+
+// The printing module's commands, or null after reporting why there are none.
+const PrintCommands* printingCommands(const QString& title)
+{
+    const auto& module = installedModule<PrintCommands>(kPrintModule, "qf_install_printing");
+    if (module.services.printSetup && module.services.printFault && module.services.printPreviewFault)
+        return &module.services;
+    reportMissingModule(kPrintModule, module.error, title);
     return nullptr;
 }
 
@@ -76,6 +95,18 @@ void installProgramSubsystems()
                              const QString& message) {
         if (const NeighbourServices* mail = mailServices(callerProgram))
             mail->sendPlainMail(callerProgram, subject, mailTo, message);
+    };
+
+    PrintCommands& print = printCommands();
+    print.printSetup = [] {
+        if (const PrintCommands* printing = printingCommands(QStringLiteral("Printer Setup Error"))) printing->printSetup();
+    };
+    print.printFault = [] {
+        if (const PrintCommands* printing = printingCommands(QStringLiteral("Print Error"))) printing->printFault();
+    };
+    print.printPreviewFault = [] {
+        if (const PrintCommands* printing = printingCommands(QStringLiteral("Print Preview Error")))
+            printing->printPreviewFault();
     };
 
     workbookWriter() = [](const QString& path, ExportList& list) {

@@ -43,7 +43,7 @@
 #include "shell/database_view.h"
 #include "shell/product_picture.h"
 #include "shell/session_commands.h"
-#include "statistics/fault_print.h"
+#include "statistics/print_commands.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/statistics_catalogue.h"
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -14,7 +15,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "core/log/services.h"
 #include "core/log/status_log.h"
 #include "core/windows/child_windows.h"
 #include "core/session/session_settings.h"
@@ -153,6 +153,19 @@ QString faultReportPath()
     return resolveProgramFile(name);
 }
 
+namespace {
+
+bool showPrinterSetup(QPrinter& printer, const QString& title)
+{
+    QPrintDialog dialog(&printer, promptOwner());
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+namespace printing {
+
 void PrintSetup()
 {
     try {
@@ -226,9 +239,16 @@ void PrintPreviewFault()
     }
 }
 
-void installFaultPrinting()
+} // namespace printing
+
+void installFaultPrinting(PrintCommands& commands)
 {
-    neighbourServices().printActiveFault = PrintFault;
+    commands.printSetup = printing::PrintSetup;
+    commands.printFault = printing::PrintFault;
+    commands.printPreviewFault = printing::PrintPreviewFault;
+    setPrinterSetupDialog(showPrinterSetup);
 }
+
+void installFaultPrinting() { installFaultPrinting(printCommands()); }
 
 } // namespace qf

@@ -1,13 +1,14 @@
 #include "statistics/install.h"
 
-#include "statistics/fault_print.h"
+#include "core/log/services.h"
+#include "statistics/print_commands.h"
 
 namespace qf {
 
 void installStatisticsSubsystem()
 {
     // The New Fault window's print on closing.
-    installFaultPrinting();
+    neighbourServices().printActiveFault = PrintFault;
 }
 
 } // namespace qf

@@ -1,5 +1,5 @@
-// The program as it is linked: the mail and workbook code stay out of it
-// until first used, and then load from the program folder against it.
+// The program as it is linked: the mail, workbook and printing code stay out
+// of it until first used, and then load from the program folder against it.
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "platform/program_files.h"
 #include "platform/program_module.h"
 #include "scripted_prompts.h"
+#include "statistics/print_commands.h"
 #include "statistics/statistics_export.h"
 #include "subsystems.h"
 #include "test_environment.h"
@@ -23,7 +24,7 @@ bool libraryMapped(const char* name)
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
-const char* const kModuleLibraries[] = {"libgmime", "libQt6Network", "libxlsxwriter"};
+const char* const kModuleLibraries[] = {"libgmime", "libQt6Network", "libxlsxwriter", "libQt6PrintSupport"};
 
 class OneRowList final : public ExportList {
 public:
@@ -38,7 +39,7 @@ public:
 
 class ProgramModulesTest : public test::ProgramFolderTest {};
 
-TEST_F(ProgramModulesTest, TheProgramStartsWithoutTheMailAndWorkbookLibraries)
+TEST_F(ProgramModulesTest, TheProgramStartsWithoutTheMailWorkbookAndPrintLibraries)
 {
     for (const char* library : kModuleLibraries) EXPECT_FALSE(libraryMapped(library)) << library;
 }
@@ -62,6 +63,19 @@ TEST_F(ProgramModulesTest, EachModuleLoadsAgainstTheProgramAndDoesItsWork)
     EXPECT_EQ(writer()(path(QStringLiteral("list.xlsx")), list), 0);
     EXPECT_TRUE(test::readFileBytes(path(QStringLiteral("list.xlsx"))).startsWith("PK"));
 
+    using InstallPrinting = void (*)(PrintCommands&);
+    const auto installPrinting = reinterpret_cast<InstallPrinting>(
+        programModuleEntry(QStringLiteral("libqf_print_module.so"), "qf_install_printing", error));
+    ASSERT_TRUE(installPrinting) << error.toStdString();
+    PrintCommands printing;
+    installPrinting(printing);
+    ASSERT_TRUE(printing.printSetup && printing.printFault && printing.printPreviewFault);
+    test::ScriptedPrompts prompts;
+    prompts.answerBox(BoxAnswer::Ok);
+    printing.printFault();
+    ASSERT_EQ(prompts.boxes().size(), 1u);
+    EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("There are currently no fault logs open to print"));
+
     for (const char* library : kModuleLibraries) EXPECT_TRUE(libraryMapped(library)) << library;
 }
 
@@ -69,8 +83,7 @@ TEST_F(ProgramModulesTest, AMissingModuleFailsEachCallTheWayItsOwnFailuresDo)
 {
     // The test's own program folder holds no modules.
     test::ScriptedPrompts prompts;
-    prompts.answerBox(BoxAnswer::Ok);
-    prompts.answerBox(BoxAnswer::Ok);
+    for (int box = 0; box < 3; ++box) prompts.answerBox(BoxAnswer::Ok);
     installProgramSubsystems();
 
     RunResponder();
@@ -78,13 +91,17 @@ TEST_F(ProgramModulesTest, AMissingModuleFailsEachCallTheWayItsOwnFailuresDo)
     SendPlainMail(QStringLiteral("Fault Notification"), QStringLiteral("Fault Notification"),
                   QStringLiteral("jo@acme.test"), QStringLiteral("body"));
     EXPECT_EQ(appState().MailInProgress, kTrue);  // not sent
-    ASSERT_EQ(prompts.boxes().size(), 2u);
-    for (const test::RecordedBox& box : prompts.boxes()) {
-        EXPECT_EQ(box.text, QStringLiteral("Quillfern cannot load its module libqf_mail_module.so: ") +
-                                path(QStringLiteral("libqf_mail_module.so")) + QStringLiteral(" not found"));
-        EXPECT_EQ(box.icon, BoxIcon::Critical);
+    PrintFault();
+    ASSERT_EQ(prompts.boxes().size(), 3u);
+    const char* const modules[] = {"libqf_mail_module.so", "libqf_mail_module.so", "libqf_print_module.so"};
+    for (size_t i = 0; i < 3; ++i) {
+        const QString module = QString::fromLatin1(modules[i]);
+        EXPECT_EQ(prompts.boxes()[i].text, QStringLiteral("Quillfern cannot load its module ") + module +
+                                               QStringLiteral(": ") + path(module) + QStringLiteral(" not found"));
+        EXPECT_EQ(prompts.boxes()[i].icon, BoxIcon::Critical);
     }
     EXPECT_EQ(prompts.boxes()[1].title, QStringLiteral("Fault Notification"));
+    EXPECT_EQ(prompts.boxes()[2].title, QStringLiteral("Print Error"));
 
     OneRowList list;
     EXPECT_THROW(workbookWriter()(path(QStringLiteral("list.xlsx")), list), ExportError);

@@ -1,6 +1,5 @@
 #include "scripted_prompts.h"
 
-#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace qf::test {
@@ -21,9 +20,9 @@ void ScriptedPrompts::answerBox(BoxAnswer a) { m_boxAnswers.push_back(a); }
 void ScriptedPrompts::answerInput(std::optional<QString> t) { m_inputs.push_back(std::move(t)); }
 void ScriptedPrompts::answerOpenFile(std::optional<QString> p) { m_openFiles.push_back(std::move(p)); }
 void ScriptedPrompts::answerSaveFile(std::optional<QString> p) { m_saveFiles.push_back(std::move(p)); }
-void ScriptedPrompts::answerPrinterSetup(bool a, const QString& pdfPath)
+void ScriptedPrompts::answerPrinterSetup(bool a, std::function<void(QPrinter&)> choose)
 {
-    m_printerSetups.emplace_back(a, pdfPath);
+    m_printerSetups.emplace_back(a, std::move(choose));
 }
 
 std::vector<QString> ScriptedPrompts::boxTexts() const
@@ -84,12 +83,9 @@ std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogRequest& re
 bool ScriptedPrompts::printerSetup(QPrinter& printer, const QString& title)
 {
     printerSetupTitle = title;
-    const auto [accepted, pdfPath] =
-        takeOrFail<std::pair<bool, QString>>(m_printerSetups, "printer setup", {false, QString()});
-    if (accepted && !pdfPath.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath);
-    }
+    const auto [accepted, choose] = takeOrFail<std::pair<bool, std::function<void(QPrinter&)>>>(
+        m_printerSetups, "printer setup", {false, {}});
+    if (accepted && choose) choose(printer);
     return accepted;
 }
 

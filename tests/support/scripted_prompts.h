@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,8 +35,9 @@ public:
     void answerInput(std::optional<QString> text);
     void answerOpenFile(std::optional<QString> path);
     void answerSaveFile(std::optional<QString> path);
-    // An accepted setup with a pdfPath makes the printer print to that PDF file.
-    void answerPrinterSetup(bool accepted, const QString& pdfPath = QString());
+    // An accepted setup runs choose on the printer, as the user's choices in
+    // the dialog would change it.
+    void answerPrinterSetup(bool accepted, std::function<void(QPrinter&)> choose = {});
 
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
     std::vector<QString> boxTexts() const;
@@ -63,7 +65,7 @@ private:
     std::deque<std::optional<QString>> m_inputs;
     std::deque<std::optional<QString>> m_openFiles;
     std::deque<std::optional<QString>> m_saveFiles;
-    std::deque<std::pair<bool, QString>> m_printerSetups;
+    std::deque<std::pair<bool, std::function<void(QPrinter&)>>> m_printerSetups;
     std::vector<RecordedBox> m_boxes;
     std::vector<RecordedInput> m_inputBoxes;
 };

@@ -5,12 +5,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <stdexcept>
 
 namespace qf {
 
 namespace {
+
+PrinterSetupDialog g_printerSetupDialog = nullptr;
 
 class QtPrompts final : public Prompts {
 public:
@@ -93,15 +94,16 @@ public:
 
     bool printerSetup(QPrinter& printer, const QString& title) override
     {
-        QPrintDialog dialog(&printer, promptOwner());
-        dialog.setWindowTitle(title);
-        return dialog.exec() == QDialog::Accepted;
+        if (!g_printerSetupDialog) throw std::runtime_error("no printer setup dialog installed");
+        return g_printerSetupDialog(printer, title);
     }
 };
 
 QPointer<QWidget> g_owner;
 
 } // namespace
+
+void setPrinterSetupDialog(PrinterSetupDialog dialog) { g_printerSetupDialog = dialog; }
 
 void installQtPrompts()
 {
