@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <cmath>
 #include <exception>
 
@@ -297,7 +298,6 @@ MainForm::MainForm() : m_data1(std::make_unique<db::DataSource>())
     // default window size) can still be scrolled into view.
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(m_mdiArea);
 
     buildMenus();
     buildToolBar();
@@ -409,11 +409,20 @@ void MainForm::buildToolBar()
 
 void MainForm::buildStatusBar()
 {
-    // The progress bar sits in its own strip just above the status bar.
-    m_progressArea = new QToolBar(this);
+    // The progress bar sits in its own strip under the work area, just above
+    // the status bar. A plain strip: a toolbar's bevel would be painted anew
+    // with every progress step.
+    auto* work = new QWidget(this);
+    auto* workLayout = new QVBoxLayout(work);
+    workLayout->setContentsMargins(0, 0, 0, 0);
+    workLayout->setSpacing(0);
+    workLayout->addWidget(m_mdiArea, 1);
+    m_progressArea = new QWidget(work);
     m_progressArea->setObjectName(QStringLiteral("ProgressBarArea"));
-    m_progressArea->setMovable(false);
-    m_progressArea->setFloatable(false);
+    auto* stripLayout = new QHBoxLayout(m_progressArea);
+    stripLayout->setContentsMargins(4, 4, 4, 4);
+    workLayout->addWidget(m_progressArea);
+    setCentralWidget(work);
     m_progressBar = new QProgressBar(m_progressArea);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
     m_progressBar->setRange(0, 100);
@@ -421,8 +430,7 @@ void MainForm::buildStatusBar()
     m_progressFrame = new QTimer(this);
     m_progressFrame->setSingleShot(true);
     connect(m_progressFrame, &QTimer::timeout, this, &MainForm::paintProgressValue);
-    m_progressArea->addWidget(m_progressBar);
-    addToolBar(Qt::BottomToolBarArea, m_progressArea);
+    stripLayout->addWidget(m_progressBar);
     setProgressVisible(false);
 
     m_statusBar = new QStatusBar(this);

@@ -140,7 +140,7 @@ private:
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolBar = nullptr;
-    QToolBar* m_progressArea = nullptr;
+    QWidget* m_progressArea = nullptr;
     QProgressBar* m_progressBar = nullptr;
     int m_progressValue = 0;
     QElapsedTimer m_progressPainted;  // since the bar last took a value
