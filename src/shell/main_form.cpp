@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
@@ -284,6 +285,21 @@ int storedSizeTwips(const QString& key)
 
 } // namespace
 
+// The progress bar, noting when it was last painted: the frame that paces
+// its steps runs from there.
+class MainForm::ProgressBar final : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+    QElapsedTimer painted;  // invalid until the first paint
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QProgressBar::paintEvent(event);
+        painted.start();
+    }
+};
+
 MainForm::MainForm() : m_data1(std::make_unique<db::DataSource>())
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -423,7 +439,7 @@ void MainForm::buildStatusBar()
     stripLayout->setContentsMargins(4, 4, 4, 4);
     workLayout->addWidget(m_progressArea);
     setCentralWidget(work);
-    m_progressBar = new QProgressBar(m_progressArea);
+    m_progressBar = new ProgressBar(m_progressArea);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
@@ -553,16 +569,18 @@ QString MainForm::panelToolTip(const QString& key) const
 
 // Progress steps often come far faster than a screen shows frames (the
 // connection's ten steps take a few milliseconds); painting the bar for each
-// is work nobody sees. A value set within a frame of the last painted one is
+// is work nobody sees. A value set within a frame of the bar's last paint is
 // held back and painted when the frame is due, or sooner when the bar is
 // shown or hidden.
 constexpr int kProgressFrameMs = 16;
 
+QProgressBar* MainForm::progressBar() const { return m_progressBar; }
+
 void MainForm::setProgressValue(int value)
 {
     m_progressValue = value;
-    if (m_progressBar->isVisible() && m_progressPainted.isValid()) {
-        const qint64 since = m_progressPainted.elapsed();
+    if (m_progressBar->isVisible() && m_progressBar->painted.isValid()) {
+        const qint64 since = m_progressBar->painted.elapsed();
         if (since < kProgressFrameMs) {
             if (!m_progressFrame->isActive()) m_progressFrame->start(int(kProgressFrameMs - since));
             return;
@@ -579,7 +597,6 @@ void MainForm::paintProgressValue()
     m_progressBar->setUpdatesEnabled(false);
     m_progressBar->setValue(m_progressValue);
     m_progressBar->setUpdatesEnabled(true);
-    m_progressPainted.start();
 }
 
 void MainForm::setProgressVisible(bool visible)

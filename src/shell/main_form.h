@@ -4,7 +4,6 @@
 // windows reach its menu items by name, its toolbar buttons and status-bar
 // panels by key.
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <memory>
@@ -50,7 +49,7 @@ public:
     QMdiArea* mdiArea() const override { return m_mdiArea; }
     QToolBar* toolBar() const { return m_toolBar; }
     QStatusBar* statusBarWidget() const { return m_statusBar; }
-    QProgressBar* progressBar() const { return m_progressBar; }
+    QProgressBar* progressBar() const;
     QTimer* timer() const { return m_timer; }
     // A menu item or submenu by its name; null for an unknown name.
     QAction* menuItem(const QString& name) const;
@@ -141,9 +140,9 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolBar = nullptr;
     QWidget* m_progressArea = nullptr;
-    QProgressBar* m_progressBar = nullptr;
+    class ProgressBar;
+    ProgressBar* m_progressBar = nullptr;
     int m_progressValue = 0;
-    QElapsedTimer m_progressPainted;  // since the bar last took a value
     QTimer* m_progressFrame = nullptr;  // paints a value held back
     QStatusBar* m_statusBar = nullptr;
     QTimer* m_timer = nullptr;
