@@ -32,8 +32,7 @@ void reportMissingModule(const char* fileName, const QString& error, const QStri
                BoxIcon::Critical, title);
 }
 
-// What a module's install entry puts in Services, loaded once; each module
-// fills a type of its own.
+// What a module's install entry put in Services, or why it could not.
 template <typename Services>
 struct InstalledModule {
     Services services;
@@ -41,22 +40,19 @@ struct InstalledModule {
 };
 
 template <typename Services>
-const InstalledModule<Services>& installedModule(const char* fileName, const char* entry)
+InstalledModule<Services> loadInstalledModule(const char* fileName, const char* entry)
 {
-    static const InstalledModule<Services> module = [&] {
-        InstalledModule<Services> loaded;
-        using Install = void (*)(Services&);
-        if (auto install = reinterpret_cast<Install>(programModuleEntry(QString::fromLatin1(fileName), entry, loaded.error)))
-            install(loaded.services);
-        return loaded;
-    }();
-    return module;
+    InstalledModule<Services> loaded;
+    using Install = void (*)(Services&);
+    if (auto install = reinterpret_cast<Install>(programModuleEntry(QString::fromLatin1(fileName), entry, loaded.error)))
+        install(loaded.services);
+    return loaded;
 }
 
 // The mail module's services, or null after reporting why there are none.
 const NeighbourServices* mailServices(const QString& title)
 {
-    const auto& module = installedModule<NeighbourServices>(kMailModule, "qf_install_mail");
+    static const auto module = loadInstalledModule<NeighbourServices>(kMailModule, "qf_install_mail");
     if (module.services.runResponder && module.services.sendPlainMail) return &module.services;
     reportMissingModule(kMailModule, module.error, title);
     return nullptr;
@@ -65,7 +61,7 @@ const NeighbourServices* mailServices(const QString& title)
 // The printing module's commands, or null after reporting why there are none.
 const PrintCommands* printingCommands(const QString& title)
 {
-    const auto& module = installedModule<PrintCommands>(kPrintModule, "qf_install_printing");
+    static const auto module = loadInstalledModule<PrintCommands>(kPrintModule, "qf_install_printing");
     if (module.services.printSetup && module.services.printFault && module.services.printPreviewFault)
         return &module.services;
     reportMissingModule(kPrintModule, module.error, title);

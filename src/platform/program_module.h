@@ -1,6 +1,6 @@
 #pragma once
 // Parts of the program that bring large libraries of their own (sending and
-// fetching mail, writing workbooks) ship in the program folder as modules,
+// fetching mail, writing workbooks, printing) ship in the program folder as modules,
 // loaded the first time they are needed, so that starting the program does
 // not load those libraries.
 

@@ -571,7 +571,8 @@ QString MainForm::panelToolTip(const QString& key) const
 // connection's ten steps take a few milliseconds); painting the bar for each
 // is work nobody sees. A value set within a frame of the bar's last paint is
 // held back and painted when the frame is due, or sooner when the bar is
-// shown or hidden.
+// shown or hidden. A caller that then works without letting events through
+// shows the bar as it was painted: at most a frame's progress behind.
 constexpr int kProgressFrameMs = 16;
 
 QProgressBar* MainForm::progressBar() const { return m_progressBar; }
@@ -602,11 +603,10 @@ void MainForm::paintProgressValue()
 void MainForm::setProgressVisible(bool visible)
 {
     if (m_progressFrame->isActive()) paintProgressValue();
-    m_progressBar->setVisible(visible);
     m_progressArea->setVisible(visible);
 }
 
-bool MainForm::isProgressVisible() const { return !m_progressBar->isHidden() && !m_progressArea->isHidden(); }
+bool MainForm::isProgressVisible() const { return !m_progressArea->isHidden(); }
 
 int MainForm::progressValue() const { return m_progressValue; }
 
