@@ -93,17 +93,18 @@ void installProgramSubsystems()
             mail->sendPlainMail(callerProgram, subject, mailTo, message);
     };
 
+    // Each print command runs the module's, or reports the module missing
+    // under the title of that command's own errors.
+    const auto fromPrintModule = [](std::function<void()> PrintCommands::*command, const char* errorTitle) {
+        return [command, errorTitle] {
+            if (const PrintCommands* printing = printingCommands(QString::fromLatin1(errorTitle)))
+                (printing->*command)();
+        };
+    };
     PrintCommands& print = printCommands();
-    print.printSetup = [] {
-        if (const PrintCommands* printing = printingCommands(QStringLiteral("Printer Setup Error"))) printing->printSetup();
-    };
-    print.printFault = [] {
-        if (const PrintCommands* printing = printingCommands(QStringLiteral("Print Error"))) printing->printFault();
-    };
-    print.printPreviewFault = [] {
-        if (const PrintCommands* printing = printingCommands(QStringLiteral("Print Preview Error")))
-            printing->printPreviewFault();
-    };
+    print.printSetup = fromPrintModule(&PrintCommands::printSetup, "Printer Setup Error");
+    print.printFault = fromPrintModule(&PrintCommands::printFault, "Print Error");
+    print.printPreviewFault = fromPrintModule(&PrintCommands::printPreviewFault, "Print Preview Error");
 
     workbookWriter() = [](const QString& path, ExportList& list) {
         QString error;
