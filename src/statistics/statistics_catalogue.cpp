@@ -328,7 +328,7 @@ StatisticsQuery buildQuery(const Entry& entry, const std::vector<QString>& answe
 
     // A list's row is the row of the joined table with its partner: every
     // join finds at most one row of the first table by its unique identifier.
-    return {select.sql(), select.values(), select.keyedSql(), select.pageSql()};
+    return {select.sql(), select.values(), select.keyed()};
 }
 
 QString buildCaption(const Entry& entry, const std::vector<QString>& answers)

@@ -10,21 +10,21 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db/keyed_query.h"
+
 namespace qf {
 
 // One query of the catalogue: SQL for the engine with numbered parameters
 // (?1, ?2, ...) and the values bound to them in that order. The text of a
 // query never holds an answer.
-// A list reads the same rows as a dynaset: keyedSql is the query with the
-// key of each row's own table (the fault log, the contact, the customer) put
-// first as "qf_key", and pageSql reads the query's columns, that key first,
-// of the rows whose keys follow it (it ends with "IN"), without the
+// A list reads the same rows as a dynaset (keyed): the keys of each row's
+// own table (the fault log, the contact, the customer) and of its partner,
+// and pages of the query's columns read by those keys without the
 // selection: a row the list holds shows as it is stored now.
 struct StatisticsQuery {
     QString sql;
     QVector<QVariant> values;
-    QString keyedSql;
-    QString pageSql;
+    db::KeyedQuery keyed;
 };
 
 // What one row of a list is.

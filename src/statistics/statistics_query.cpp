@@ -49,7 +49,7 @@ void StatisticsRows::run(const StatisticsQuery& query)
 
     // The keys and, for Open Record on a row deleted later, each row's first cell.
     db::KeyedRows<QStringList> pages;
-    pages.setQuery(db::labelledKeySql(query.keyedSql, columns.first()), query.values, query.pageSql);
+    pages.setQuery(query.keyed);
     pages.load(*m_db);
 
     m_pages = std::move(pages);
@@ -62,15 +62,15 @@ QStringList StatisticsRows::cellsOf(db::Statement& statement) const
 {
     // Column 0 is the row's key.
     QStringList cells;
-    const QString format = appState().DateFormat;
+    cells.reserve(m_columns.size());
+    const QString& format = appState().DateFormat;
     for (int c = 0; c < m_columns.size(); ++c) {
-        const QVariant value = statement.value(c + 1);
-        if (!value.isValid())
-            cells << QString();
-        else if (m_isDate.value(c))
-            cells << showStoredDate(value, format, m_withTime.value(c));
-        else
-            cells << value.toString();
+        if (m_isDate.value(c)) {
+            const QVariant value = statement.value(c + 1);
+            cells << (value.isValid() ? showStoredDate(value, format, m_withTime.value(c)) : QString());
+        } else {
+            cells << statement.text(c + 1);
+        }
     }
     return cells;
 }

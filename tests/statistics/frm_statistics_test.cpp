@@ -92,7 +92,7 @@ TEST_F(StatisticsWindowTest, NoMatchesReportsAndClosesWithItsDesignCaption)
 TEST_F(StatisticsWindowTest, AQueryTheDatabaseCannotRunEndsAsNoMatches)
 {
     m_prompts->answerBox(BoxAnswer::Ok);
-    openStatisticsWindow({{QStringLiteral("SELECT nothing FROM nowhere"), {}, {}, {}}, "x", -1, "All"});
+    openStatisticsWindow({{QStringLiteral("SELECT nothing FROM nowhere"), {}, {}}, "x", -1, "All"});
     EXPECT_THAT(m_prompts->boxTexts(), ElementsAre("There were no matches found"));
     EXPECT_TRUE(windows().empty());
 }

@@ -32,6 +32,69 @@ std::optional<QDate> dateFromParts(const QString& first, const QString& second,
 
 const QString kDatePattern = QStringLiteral("(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})");
 
+// The value of n ASCII digits from text[from]; -1 when one of them is no digit.
+int digitsAt(QStringView text, qsizetype from, int n)
+{
+    int value = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = text[from + i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+struct StoredMoment {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+};
+
+// A stored date read by hand rather than by a pattern: lists show thousands
+// of them. "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", naming a real day and time.
+std::optional<StoredMoment> readStored(QStringView text)
+{
+    const bool withTime = text.size() == 19;
+    if (text.size() != 10 && !withTime) return std::nullopt;
+    if (text[4] != u'-' || text[7] != u'-') return std::nullopt;
+    StoredMoment m{digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2)};
+    if (m.year < 0 || m.month < 0 || m.day < 0 || !QDate::isValid(m.year, m.month, m.day)) return std::nullopt;
+    if (withTime) {
+        if (text[10] != u' ' || text[13] != u':' || text[16] != u':') return std::nullopt;
+        m.hour = digitsAt(text, 11, 2);
+        m.minute = digitsAt(text, 14, 2);
+        m.second = digitsAt(text, 17, 2);
+        if (m.hour < 0 || m.minute < 0 || m.second < 0 || !QTime::isValid(m.hour, m.minute, m.second))
+            return std::nullopt;
+    }
+    return m;
+}
+
+void putTwoDigits(QChar*& out, int value)
+{
+    *out++ = QChar(u'0' + value / 10 % 10);
+    *out++ = QChar(u'0' + value % 10);
+}
+
+// "dd/mm/yy" or "mm/dd/yy", then " hh:mm" when withTime.
+QString shownDate(int year, int month, int day, bool withTime, int hour, int minute, const QString& dateFormat)
+{
+    QString text(withTime ? 14 : 8, Qt::Uninitialized);
+    QChar* out = text.data();
+    const bool byMonth = monthFirst(dateFormat);
+    putTwoDigits(out, byMonth ? month : day);
+    *out++ = u'/';
+    putTwoDigits(out, byMonth ? day : month);
+    *out++ = u'/';
+    putTwoDigits(out, year % 100);
+    if (withTime) {
+        *out++ = u' ';
+        putTwoDigits(out, hour);
+        *out++ = u':';
+        putTwoDigits(out, minute);
+    }
+    return text;
+}
+
 } // namespace
 
 QString dateFormatForRegion(int regionalSetting)
@@ -68,14 +131,19 @@ std::optional<QDateTime> readDateTimeText(const QString& text, const QString& da
 
 QString dateText(const QDate& date, const QString& dateFormat)
 {
-    return date.toString(monthFirst(dateFormat) ? QStringLiteral("MM/dd/yy")
-                                                : QStringLiteral("dd/MM/yy"));
+    // Qt's own form for what stored dates never hold: no day, a year before 1.
+    if (!date.isValid() || date.year() < 0)
+        return date.toString(monthFirst(dateFormat) ? QStringLiteral("MM/dd/yy") : QStringLiteral("dd/MM/yy"));
+    return shownDate(date.year(), date.month(), date.day(), false, 0, 0, dateFormat);
 }
 
 QString dateTimeText(const QDateTime& moment, const QString& dateFormat)
 {
-    return dateText(moment.date(), dateFormat) + QLatin1Char(' ') +
-           moment.time().toString(QStringLiteral("hh:mm"));
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    if (!date.isValid() || date.year() < 0 || !time.isValid())
+        return dateText(date, dateFormat) + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm"));
+    return shownDate(date.year(), date.month(), date.day(), true, time.hour(), time.minute(), dateFormat);
 }
 
 QString isoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -104,25 +172,22 @@ std::optional<QDateTime> readIso(const QVariant& stored)
     if (stored.isNull()) return std::nullopt;
     if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime();
     if (stored.typeId() == QMetaType::QDate) return QDateTime(stored.toDate(), QTime(0, 0), Qt::UTC);
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
-    const auto match = pattern.match(stored.toString());
-    if (!match.hasMatch()) return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
-                     match.captured(3).toInt());
-    QTime time(0, 0);
-    if (match.hasCaptured(4))
-        time = QTime(match.captured(4).toInt(), match.captured(5).toInt(),
-                     match.captured(6).toInt());
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return QDateTime(date, time, Qt::UTC);
+    const auto m = readStored(stored.toString());
+    if (!m) return std::nullopt;
+    return QDateTime(QDate(m->year, m->month, m->day), QTime(m->hour, m->minute, m->second), Qt::UTC);
 }
 
 QString showStoredDate(const QVariant& stored, const QString& dateFormat, bool withTime)
 {
-    const auto moment = readIso(stored);
-    if (!moment) return {};
-    return withTime ? dateTimeText(*moment, dateFormat) : dateText(moment->date(), dateFormat);
+    const int type = stored.typeId();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate || stored.isNull()) {
+        const auto moment = readIso(stored);
+        if (!moment) return {};
+        return withTime ? dateTimeText(*moment, dateFormat) : dateText(moment->date(), dateFormat);
+    }
+    const auto m = readStored(stored.toString());
+    if (!m) return {};
+    return shownDate(m->year, m->month, m->day, withTime, m->hour, m->minute, dateFormat);
 }
 
 } // namespace qf

@@ -66,7 +66,7 @@ void registerCollation(SQLite::Database& db)
         throw engineError(rc, QStringLiteral("Cannot register the text collation and functions"));
 }
 
-std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode)
+std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode, CallGuard guard)
 {
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.exists())
@@ -76,7 +76,8 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
                       QStringLiteral("Not a database file but a folder: ") + path);
     if (!info.isFile())
         throw DbError(ErrorCode::NotADatabase, QStringLiteral("Not a database file: ") + path);
-    const int flags = mode == OpenMode::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+    const int flags = (mode == OpenMode::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) |
+                      (guard == CallGuard::OwnerThreadOnly ? SQLite::OPEN_NOMUTEX : 0);
     std::unique_ptr<SQLite::Database> db;
     try {
         db = std::make_unique<SQLite::Database>(engineFileName(path), flags);
@@ -131,7 +132,10 @@ std::unique_ptr<SQLite::Database> createDatabase(const QString& path)
     }
 }
 
-Connection::Connection(const QString& path, OpenMode mode) : m_db(openDatabase(path, mode)) {}
+Connection::Connection(const QString& path, OpenMode mode)
+    : m_db(openDatabase(path, mode, CallGuard::OwnerThreadOnly))
+{
+}
 
 Connection::~Connection() = default;
 

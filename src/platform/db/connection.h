@@ -19,10 +19,16 @@ namespace qf::db {
 // How long a connection waits for another workstation's lock.
 inline constexpr int kBusyTimeoutMs = 5000;
 
+// Whether the engine guards every call on a connection against other
+// threads. A connection that only its owner's thread ever uses needs no
+// guard, which would otherwise be taken for each value a long list reads.
+enum class CallGuard { EveryCall, OwnerThreadOnly };
+
 // Opens an existing database file; never creates one. Throws DbError
 // (FileMissing, NotADatabase for a file that is not a database or a folder,
 // Busy, Other).
-std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode);
+std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode,
+                                               CallGuard guard = CallGuard::EveryCall);
 
 // Runs read on a read-only connection to an existing database file, shared
 // with the data sources: a connection that a closed data source left idle on

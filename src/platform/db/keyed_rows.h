@@ -4,10 +4,12 @@
 // page is then read by those keys, never by position. Rows deleted or added
 // elsewhere never shift the list: a key that no longer finds its row shows
 // that row as deleted in its place, and a row added elsewhere appears only
-// at the next load. Each read is a statement of its own that is finished
-// before the read returns, so an open list never keeps the database locked
-// against other workstations. A few pages are kept; the rest are read again
-// when they scroll back into view.
+// at the next load. A list of joined rows also keeps the key of each row's
+// partner, so that a page takes both by key rather than searching for the
+// partner again as the list's own query did. Each read is a statement of
+// its own that is finished before the read returns, so an open list never
+// keeps the database locked against other workstations. A few pages are
+// kept; the rest are read again when they scroll back into view.
 
 #include <QHash>
 #include <QString>
@@ -20,16 +22,10 @@
 #include <vector>
 
 #include "platform/db/db_connection.h"
+#include "platform/db/keyed_query.h"
 #include "platform/db/statement.h"
 
 namespace qf::db {
-
-// The two reads of a keyed list, as KeyedRows::setQuery takes them.
-struct KeyedQuery {
-    QString keySql;
-    QVector<QVariant> values;
-    QString pageSql;
-};
 
 template <typename RowT>
 class KeyedRows {
@@ -39,38 +35,35 @@ public:
 
     explicit KeyedRows(int pageRows = 100, int pagesKept = 16) : m_pageRows(pageRows), m_pagesKept(pagesKept) {}
 
-    // keySql gives one row per list row, in the list's order: the row's key
-    // (an integer) in column 0 and, when there is a column 1, the text the
-    // row is known by, kept for when the row is gone. values are bound to its
-    // numbered parameters. pageSql reads rows by their keys, the key first;
-    // it ends where the parenthesised list of keys goes ("... WHERE
-    // t.rowid IN") and takes no other values. Takes effect at the next load.
-    void setQuery(const QString& keySql, const QVector<QVariant>& values, const QString& pageSql)
+    // Takes effect at the next load.
+    void setQuery(const KeyedQuery& query)
     {
-        m_keySql = keySql;
-        m_values = values;
-        m_pageSql = pageSql;
+        m_query = query;
+        m_fullPage.reset();
+        m_fullPairs.reset();
     }
-
-    void setQuery(const KeyedQuery& query) { setQuery(query.keySql, query.values, query.pageSql); }
 
     // Takes the keys afresh and forgets the pages read. Throws DbError; the
     // list stays as it was then.
     void load(Connection& db)
     {
-        Statement statement(db.handle(), m_keySql);
-        for (int i = 0; i < m_values.size(); ++i) statement.bind(i + 1, m_values.at(i));
-        std::vector<qint64> keys;
+        Statement statement(db.handle(), m_query.keySql);
+        for (int i = 0; i < m_query.values.size(); ++i) statement.bind(i + 1, m_query.values.at(i));
+        std::vector<qint64> keys, partners;
         QStringList labels;
         {
             StatementRun run(statement);
-            const bool labelled = statement.columnCount() > 1;
+            const bool paired = !m_query.pairSql.isEmpty();
+            const int labelColumn = paired ? 2 : 1;
+            const bool labelled = statement.columnCount() > labelColumn;
             while (run->step()) {
-                keys.push_back(statement.value(0).toLongLong());
-                if (labelled) labels.append(statement.value(1).toString());
+                keys.push_back(statement.integer(0));
+                if (paired) partners.push_back(statement.integer(1));
+                if (labelled) labels.append(statement.text(labelColumn));
             }
         }
         m_keys = std::move(keys);
+        m_partners = std::move(partners);
         m_labels = std::move(labels);
         m_positions.clear();
         clear();
@@ -102,6 +95,7 @@ public:
     {
         m_pages.clear();
         m_fullPage.reset();
+        m_fullPairs.reset();
     }
 
     // Takes a row out of the list (it was deleted through the list).
@@ -109,6 +103,7 @@ public:
     {
         if (index < 0 || index >= count()) return;
         m_keys.erase(m_keys.begin() + index);
+        if (std::size_t(index) < m_partners.size()) m_partners.erase(m_partners.begin() + index);
         if (index < m_labels.size()) m_labels.removeAt(index);
         m_positions.clear();
         clear();
@@ -125,53 +120,100 @@ public:
     }
 
 private:
-    std::unique_ptr<Statement> prepare(Connection& db, int size) const
+    // The page read for size keys, or for size pairs of keys.
+    std::unique_ptr<Statement> prepare(Connection& db, int size, bool pairs) const
     {
         QString marks;
         for (int i = 1; i <= size; ++i) {
             if (i > 1) marks += QStringLiteral(", ");
-            marks += QLatin1Char('?') + QString::number(i);
+            if (pairs)
+                marks += QStringLiteral("(?%1, ?%2)").arg(2 * i - 1).arg(2 * i);
+            else
+                marks += QLatin1Char('?') + QString::number(i);
         }
-        return std::make_unique<Statement>(db.handle(), m_pageSql + QStringLiteral(" (") + marks + QLatin1Char(')'));
+        const QString sql = pairs ? QStringLiteral("WITH qf_keys(qf_key, qf_partner) AS (VALUES ") + marks +
+                                        QStringLiteral(") ") + m_query.pairSql
+                                  : m_query.pageSql + QStringLiteral(" (") + marks + QLatin1Char(')');
+        return std::make_unique<Statement>(db.handle(), sql);
+    }
+
+    // The statement for size keys (or pairs): a whole page's is prepared
+    // once and kept, any other is made into own.
+    Statement& statementFor(Connection& db, int size, bool pairs, std::unique_ptr<Statement>& own)
+    {
+        if (m_fullPageDb != &db) {
+            m_fullPage.reset();
+            m_fullPairs.reset();
+            m_fullPageDb = &db;
+        }
+        if (size != m_pageRows) {
+            own = prepare(db, size, pairs);
+            return *own;
+        }
+        std::unique_ptr<Statement>& kept = pairs ? m_fullPairs : m_fullPage;
+        if (!kept) kept = prepare(db, size, pairs);
+        return *kept;
+    }
+
+    // Puts each row of statement in its place on the page, the page
+    // starting at the list's row first. The rows mostly come in the page's
+    // order, so each place is looked for from the one after the last.
+    void readInto(Statement& statement, const Reader& read, int first, QVector<std::optional<RowT>>& page) const
+    {
+        const int size = int(page.size());
+        int next = 0;
+        StatementRun run(statement);
+        while (run->step()) {
+            const qint64 key = statement.integer(0);
+            for (int tried = 0; tried < size; ++tried, ++next) {
+                if (next == size) next = 0;
+                if (m_keys[std::size_t(first + next)] == key && !page[next]) {
+                    page[next] = read(statement);
+                    ++next;
+                    break;
+                }
+            }
+        }
     }
 
     QVector<std::optional<RowT>> readPage(Connection& db, int pageNumber, const Reader& read)
     {
         const int first = pageNumber * m_pageRows;
         const int size = std::min(m_pageRows, count() - first);
-        // A whole page's statement is prepared once and kept; the last,
-        // shorter page gets one of its own.
-        std::unique_ptr<Statement> own;
-        if (size == m_pageRows && (!m_fullPage || m_fullPageDb != &db)) {
-            m_fullPage = prepare(db, size);
-            m_fullPageDb = &db;
-        }
-        if (size != m_pageRows) own = prepare(db, size);
-        Statement& statement = own ? *own : *m_fullPage;
-        for (int i = 0; i < size; ++i) statement.bind(i + 1, m_keys[std::size_t(first + i)]);
-        QHash<qint64, RowT> byKey;
-        {
-            StatementRun run(statement);
-            while (run->step()) byKey.insert(statement.value(0).toLongLong(), read(statement));
-        }
         QVector<std::optional<RowT>> page(size);
-        for (int i = 0; i < size; ++i) {
-            auto it = byKey.find(m_keys[std::size_t(first + i)]);
-            if (it != byKey.end()) page[i] = std::move(*it);
+        std::vector<qint64> byOwnKey;
+        std::unique_ptr<Statement> own;
+        if (!m_partners.empty()) {
+            Statement& statement = statementFor(db, size, true, own);
+            for (int i = 0; i < size; ++i) {
+                statement.bindInteger(2 * i + 1, m_keys[std::size_t(first + i)]);
+                statement.bindInteger(2 * i + 2, m_partners[std::size_t(first + i)]);
+            }
+            readInto(statement, read, first, page);
+            // Rows whose partner changed, and rows gone.
+            for (int i = 0; i < size; ++i)
+                if (!page[i]) byOwnKey.push_back(m_keys[std::size_t(first + i)]);
+        } else {
+            byOwnKey.assign(m_keys.begin() + first, m_keys.begin() + first + size);
+        }
+        if (!byOwnKey.empty()) {
+            Statement& statement = statementFor(db, int(byOwnKey.size()), false, own);
+            for (std::size_t i = 0; i < byOwnKey.size(); ++i) statement.bindInteger(int(i + 1), byOwnKey[i]);
+            readInto(statement, read, first, page);
         }
         return page;
     }
 
     int m_pageRows;
     int m_pagesKept;
-    QString m_keySql;
-    QVector<QVariant> m_values;
-    QString m_pageSql;
+    KeyedQuery m_query;
     std::vector<qint64> m_keys;
+    std::vector<qint64> m_partners;  // by position, with pairSql
     QStringList m_labels;
     mutable QHash<qint64, int> m_positions;
     QHash<int, QVector<std::optional<RowT>>> m_pages;
     std::unique_ptr<Statement> m_fullPage;
+    std::unique_ptr<Statement> m_fullPairs;
     const Connection* m_fullPageDb = nullptr;
 };
 

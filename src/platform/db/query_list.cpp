@@ -18,10 +18,4 @@ QStringList listColumns(Connection& db, const QString& sql)
     return columns;
 }
 
-QString labelledKeySql(const QString& keyedSql, const QString& labelColumn)
-{
-    return QStringLiteral("SELECT qf_key, ") + quoteIdentifier(labelColumn) + QStringLiteral(" FROM (") + keyedSql +
-           QLatin1Char(')');
-}
-
 } // namespace qf::db

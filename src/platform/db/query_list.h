@@ -1,6 +1,6 @@
 #pragma once
 // A read-only query as a list shows it: its columns, checked to come from
-// one statement that only reads, and its rows as a keyed list.
+// one statement that only reads.
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +12,5 @@ namespace qf::db {
 // The names of the columns of sql. Throws DbError when sql is more than one
 // statement, may change the database or gives no columns.
 QStringList listColumns(Connection& db, const QString& sql);
-
-// The key read of a keyed list over keyedSql, a query that gives each row's
-// key first as "qf_key": the key, and labelColumn as the text the row is
-// known by (KeyedRows::label).
-QString labelledKeySql(const QString& keyedSql, const QString& labelColumn);
 
 } // namespace qf::db

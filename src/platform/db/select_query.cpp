@@ -76,20 +76,32 @@ QString Select::rowKey() const
     return quoteIdentifier(m_join ? m_join->table : m_table) + QStringLiteral(".rowid");
 }
 
-QString Select::body(bool withConditions) const
+QString Select::partnerKey() const { return quoteIdentifier(m_table) + QStringLiteral(".rowid"); }
+
+QString Select::columnsText() const
 {
     QStringList columns;
     for (const Output& output : m_columns)
         columns << columnText(output.column) + QStringLiteral(" AS ") + quoteIdentifier(output.name);
+    return columns.join(QStringLiteral(", "));
+}
 
-    QString text = columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoteIdentifier(m_table);
-    if (m_join) {
-        text += QStringLiteral(" INNER JOIN ") + quoteIdentifier(m_join->table) + QStringLiteral(" ON ") +
-                columnText({m_table, m_join->leftKey}) + QStringLiteral(" = ") +
-                columnText({m_join->table, m_join->rightKey});
-    }
-    if (!withConditions || m_conditions.isEmpty()) return text;
+QString Select::joinCondition() const
+{
+    return columnText({m_table, m_join->leftKey}) + QStringLiteral(" = ") + columnText({m_join->table, m_join->rightKey});
+}
 
+QString Select::sourceText() const
+{
+    QString text = QStringLiteral(" FROM ") + quoteIdentifier(m_table);
+    if (m_join)
+        text += QStringLiteral(" INNER JOIN ") + quoteIdentifier(m_join->table) + QStringLiteral(" ON ") + joinCondition();
+    return text;
+}
+
+QString Select::conditionsText() const
+{
+    if (m_conditions.isEmpty()) return {};
     QStringList conditions;
     for (const Condition& condition : m_conditions) {
         const QString column = columnText(condition.column);
@@ -101,20 +113,30 @@ QString Select::body(bool withConditions) const
                               (condition.parameter ? parameterText(condition.parameter) : codeLiteral(condition.code));
         }
     }
-    return text + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
-QString Select::sql() const { return QStringLiteral("SELECT ") + body(true); }
+QString Select::sql() const { return QStringLiteral("SELECT ") + columnsText() + sourceText() + conditionsText(); }
 
-QString Select::keyedSql() const
+KeyedQuery Select::keyed() const
 {
-    return QStringLiteral("SELECT ") + rowKey() + QStringLiteral(" AS qf_key, ") + body(true);
-}
-
-QString Select::pageSql() const
-{
-    return QStringLiteral("SELECT ") + rowKey() + QStringLiteral(", ") + body(false) + QStringLiteral(" WHERE ") +
-           rowKey() + QStringLiteral(" IN");
+    KeyedQuery query;
+    QString keys = rowKey();
+    if (m_join) keys += QStringLiteral(", ") + partnerKey();
+    if (!m_columns.isEmpty()) keys += QStringLiteral(", ") + columnText(m_columns.first().column);
+    query.keySql = QStringLiteral("SELECT ") + keys + sourceText() + conditionsText();
+    query.values = m_values;
+    const QString columns = QStringLiteral("SELECT ") + rowKey() + QStringLiteral(", ") + columnsText();
+    query.pageSql = columns + sourceText() + QStringLiteral(" WHERE ") + rowKey() + QStringLiteral(" IN");
+    if (m_join) {
+        // The joined table's row first, then its partner, each by its key;
+        // the join's own condition still has to hold.
+        query.pairSql = columns + QStringLiteral(" FROM qf_keys CROSS JOIN ") + quoteIdentifier(m_join->table) +
+                        QStringLiteral(" ON ") + rowKey() + QStringLiteral(" = qf_keys.qf_key CROSS JOIN ") +
+                        quoteIdentifier(m_table) + QStringLiteral(" ON ") + partnerKey() +
+                        QStringLiteral(" = qf_keys.qf_partner AND ") + joinCondition();
+    }
+    return query;
 }
 
 } // namespace qf::db

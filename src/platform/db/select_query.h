@@ -12,6 +12,8 @@
 #include <QVector>
 #include <optional>
 
+#include "platform/db/keyed_query.h"
+
 namespace qf::db {
 
 // A column of one of the read's tables; without a table, the engine finds
@@ -49,13 +51,12 @@ public:
     QString sql() const;
     const QVector<QVariant>& values() const { return m_values; }
 
-    // The same read with the key of each row's own table (the joined one,
-    // else the first) put first as "qf_key", taking the same values.
-    QString keyedSql() const;
-    // The read's columns, that key first, of the rows whose keys follow the
-    // text (it ends with "IN", for a parenthesised list of keys), without
-    // the conditions; it takes no values of its own.
-    QString pageSql() const;
+    // The read as a keyed list takes it (keyed_rows.h). A row's key is that
+    // of its own table's row (the joined table's, else the first's), its
+    // partner's the key of the first table's row it is joined with, and its
+    // label its first column. The pages read the columns, the key first,
+    // without the conditions, so a row shows as it is stored now.
+    KeyedQuery keyed() const;
 
 private:
     struct Output {
@@ -77,8 +78,13 @@ private:
     };
 
     QString rowKey() const;
-    // The columns, the tables and the conditions: what follows "SELECT ".
-    QString body(bool withConditions) const;
+    QString partnerKey() const;
+    QString columnsText() const;
+    // " FROM " and the tables, joined.
+    QString sourceText() const;
+    QString joinCondition() const;
+    // " WHERE " and the conditions; "" without any.
+    QString conditionsText() const;
 
     QString m_table;
     std::optional<Join> m_join;

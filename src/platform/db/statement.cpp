@@ -83,6 +83,12 @@ void Statement::bind(int index, const QVariant& value)
     if (rc != SQLITE_OK) fail(rc);
 }
 
+void Statement::bindInteger(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -127,6 +133,28 @@ QVariant Statement::value(int column) const
         if (!data || size == 0) return QStringLiteral("");
         return QString::fromUtf8(data, size);
     }
+    }
+}
+
+qint64 Statement::integer(int column) const
+{
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER) return sqlite3_column_int64(m_stmt, column);
+    return value(column).toLongLong();
+}
+
+QString Statement::text(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_TEXT: {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        const int size = sqlite3_column_bytes(m_stmt, column);
+        if (!data || size == 0) return QStringLiteral("");
+        return QString::fromUtf8(data, size);
+    }
+    default:
+        return value(column).toString();
     }
 }
 

@@ -21,6 +21,9 @@ public:
 
     // Binds the value to the 1-based parameter index.
     void bind(int index, const QVariant& value);
+    // The same for an integer, without making a QVariant: for the keys a
+    // long list reads its pages by.
+    void bindInteger(int index, qint64 value);
     // Runs to the next row: true when a row is there, false when done.
     bool step();
     // Ends the run and clears the bindings; the statement holds no lock
@@ -30,6 +33,10 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QVariant value(int column) const;
+    // The same as value(column).toLongLong() and value(column).toString(),
+    // without making a QVariant: for the many cells of a long list.
+    qint64 integer(int column) const;
+    QString text(int column) const;
     // True when the statement cannot change the database.
     bool isReadOnly() const;
     // Whatever followed the first statement in the SQL text.

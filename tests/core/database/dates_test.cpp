@@ -100,9 +100,14 @@ TEST(Dates, StoredValuesShownInDateFormat)
               QStringLiteral("05/12/26"));
     EXPECT_EQ(showStoredDate(QVariant(QStringLiteral("2026-12-05")), kDayFirst, true),
               QStringLiteral("05/12/26 00:00"));
-    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("05/12/26")),
-                                 QVariant(QStringLiteral("2026-02-31"))})
-        EXPECT_EQ(showStoredDate(none, kDayFirst, true), QString()) << none.toString().toStdString();
+    EXPECT_EQ(showStoredDate(QVariant(QStringLiteral("0987-01-09 23:59:59")), kMonthFirst, true),
+              QStringLiteral("01/09/87 23:59"));
+    for (const char* none : {"05/12/26", "2026-02-31", "2026-12-05 24:00:00", "2026-12-05 14:60:00",
+                             "2026-12-05T14:03:00", "2026-12-5", "2026-12-05 14:03", "2026-12-05 14:03:00 ",
+                             "0000-01-01", "-026-12-05", "\uFF12026-12-05"})
+        EXPECT_EQ(showStoredDate(QVariant(QString::fromUtf8(none)), kDayFirst, true), QString()) << none;
+    for (const QVariant& none : {QVariant(), QVariant(QString())})
+        EXPECT_EQ(showStoredDate(none, kDayFirst, true), QString());
 }
 
 TEST(Dates, WhatIsShownReadsBackToTheSameMoment)

@@ -161,7 +161,7 @@ TEST_F(SelectTest, OutsideValuesAreBoundNeverWritten)
                               .whereCode({"Faults", "STATUS"}, Comparison::Equal, "O")
                               .whereContains(kProblem, "y\"");
     EXPECT_EQ(select.values(), (QVector<QVariant>{"x' OR 1=1 --", "*y\"*"}));
-    for (const QString& text : {select.sql(), select.keyedSql()}) {
+    for (const QString& text : {select.sql(), select.keyed().keySql}) {
         EXPECT_FALSE(text.contains("OR 1=1")) << text.toStdString();
         EXPECT_FALSE(text.contains("y\"")) << text.toStdString();
         EXPECT_TRUE(text.contains("?1") && text.contains("?2") && !text.contains("?3")) << text.toStdString();
@@ -190,7 +190,7 @@ TEST_F(SelectTest, KeyedReadTakesEachRowsOwnTableAndPagesShowRowsAsStoredNow)
         SCOPED_TRACE(c.name);
         const QStringList columns = listColumns(*m_db, c.select.sql());
         KeyedRows<QStringList> rows;
-        rows.setQuery(labelledKeySql(c.select.keyedSql(), columns.first()), c.select.values(), c.select.pageSql());
+        rows.setQuery(c.select.keyed());
         rows.load(*m_db);
         QStringList labels;
         std::vector<qint64> keys;
@@ -213,6 +213,46 @@ TEST_F(SelectTest, KeyedReadTakesEachRowsOwnTableAndPagesShowRowsAsStoredNow)
         });
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(*row, c.firstRow);
+    }
+}
+
+TEST_F(SelectTest, AJoinedRowIsReadWithThePartnerItIsJoinedWithNow)
+{
+    // The list takes QF1 (ACME LTD), QF2 (cu0001, ACME LTD too) and QF3
+    // (MÜLLER GMBH); each change comes after that and is undone after it.
+    struct Case {
+        const char* change;
+        QStringList shown;  // the rows of QF1, QF2 and QF3, "gone" for one no longer there
+    };
+    const Case cases[] = {
+        {R"(UPDATE Customer SET "Customer Name" = 'ACME PLC' WHERE "Customer ID" = 'CU0001')",
+         {"QF1|ACME PLC", "QF2|ACME PLC", "QF3|MÜLLER GMBH"}},
+        {R"(UPDATE Faults SET "CUSTOMER ID" = 'cu0003' WHERE "FAULT REFERENCE NO" = 'QF1')",
+         {"QF1|MÜLLER GMBH", "QF2|ACME LTD", "QF3|MÜLLER GMBH"}},
+        {R"(UPDATE Customer SET "Customer ID" = 'CU0009' WHERE "Customer ID" = 'CU0001')",
+         {"gone", "gone", "QF3|MÜLLER GMBH"}},
+        {R"(DELETE FROM Customer WHERE "Customer ID" = 'CU0003')", {"QF1|ACME LTD", "QF2|ACME LTD", "gone"}},
+        {R"(DELETE FROM Faults WHERE "FAULT REFERENCE NO" = 'QF2')", {"QF1|ACME LTD", "gone", "QF3|MÜLLER GMBH"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        KeyedRows<QStringList> rows;
+        rows.setQuery(customerFaults().keyed());
+        rows.load(*m_db);
+        ASSERT_EQ(rows.count(), 3);
+        m_db->database().exec("SAVEPOINT change");
+        m_db->database().exec(c.change);
+        QStringList shown;
+        for (const char* label : {"QF1", "QF2", "QF3"}) {
+            int at = 0;
+            while (at < rows.count() && rows.label(at) != QLatin1String(label)) ++at;
+            const QStringList* row = rows.row(*m_db, at, [](Statement& s) { return QStringList{s.text(1), s.text(2)}; });
+            shown << (row ? row->join(QLatin1Char('|')) : QStringLiteral("gone"));
+        }
+        rows.clear();
+        m_db->database().exec("ROLLBACK TO change");
+        m_db->database().exec("RELEASE change");
+        EXPECT_EQ(shown, c.shown);
     }
 }
 
