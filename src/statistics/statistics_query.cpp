@@ -92,15 +92,16 @@ QString StatisticsRows::keyText(int index)
 
 int StatisticsRows::forEachRow(const std::function<void(const QStringList&)>& visit)
 {
+    ensureOpen();
     int leftOut = 0;
-    for (int i = 0; i < count(); ++i) {
-        const QStringList cells = row(i);
-        if (cells.isEmpty()) {
-            ++leftOut;
-            continue;
-        }
-        visit(cells);
-    }
+    m_pages.forEach(
+        *m_db, [this](db::Statement& statement) { return cellsOf(statement); },
+        [&](const QStringList* cells) {
+            if (cells)
+                visit(*cells);
+            else
+                ++leftOut;
+        });
     return leftOut;
 }
 

@@ -11,6 +11,7 @@
 // keeps the database locked against other workstations. A few pages are
 // kept; the rest are read again when they scroll back into view.
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -50,7 +51,8 @@ public:
         Statement statement(db.handle(), m_query.keySql);
         for (int i = 0; i < m_query.values.size(); ++i) statement.bind(i + 1, m_query.values.at(i));
         std::vector<qint64> keys, partners;
-        QStringList labels;
+        QByteArray labels;
+        std::vector<qsizetype> labelEnds;
         {
             StatementRun run(statement);
             const bool paired = !m_query.pairSql.isEmpty();
@@ -59,12 +61,16 @@ public:
             while (run->step()) {
                 keys.push_back(statement.integer(0));
                 if (paired) partners.push_back(statement.integer(1));
-                if (labelled) labels.append(statement.text(labelColumn));
+                if (labelled) {
+                    statement.appendUtf8(labelColumn, labels);
+                    labelEnds.push_back(labels.size());
+                }
             }
         }
         m_keys = std::move(keys);
         m_partners = std::move(partners);
         m_labels = std::move(labels);
+        m_labelEnds = std::move(labelEnds);
         m_positions.clear();
         clear();
     }
@@ -72,7 +78,12 @@ public:
     int count() const { return int(m_keys.size()); }
     qint64 key(int index) const { return m_keys.at(std::size_t(index)); }
     // The text the row was known by when the keys were taken; "" without one.
-    QString label(int index) const { return m_labels.value(index); }
+    QString label(int index) const
+    {
+        if (index < 0 || std::size_t(index) >= m_labelEnds.size()) return {};
+        const qsizetype start = index == 0 ? 0 : m_labelEnds[std::size_t(index) - 1];
+        return QString::fromUtf8(m_labels.constData() + start, m_labelEnds[std::size_t(index)] - start);
+    }
 
     // The row at index as stored now; null past the end and for a row
     // deleted since the keys were taken. Throws DbError.
@@ -87,6 +98,21 @@ public:
         }
         const std::optional<RowT>& row = found->at(index % m_pageRows);
         return row ? &*row : nullptr;
+    }
+
+    // Hands every row of the list to visit in order, null for a row deleted
+    // since the keys were taken. A page kept is handed as it is kept; any
+    // other is read and let go once handed, so a walk through a long list
+    // leaves the pages the list was showing in place. Throws DbError.
+    void forEach(Connection& db, const Reader& read, const std::function<void(const RowT*)>& visit)
+    {
+        for (int pageNumber = 0; pageNumber * m_pageRows < count(); ++pageNumber) {
+            // A copy (shared, not copied), so that visit may read other rows.
+            const auto kept = m_pages.constFind(pageNumber);
+            const QVector<std::optional<RowT>> page =
+                kept != m_pages.constEnd() ? *kept : readPage(db, pageNumber, read);
+            for (const std::optional<RowT>& row : page) visit(row ? &*row : nullptr);
+        }
     }
 
     // Forgets the pages read, so that rows are read afresh. Also to be
@@ -104,7 +130,13 @@ public:
         if (index < 0 || index >= count()) return;
         m_keys.erase(m_keys.begin() + index);
         if (std::size_t(index) < m_partners.size()) m_partners.erase(m_partners.begin() + index);
-        if (index < m_labels.size()) m_labels.removeAt(index);
+        if (std::size_t(index) < m_labelEnds.size()) {
+            const qsizetype start = index == 0 ? 0 : m_labelEnds[std::size_t(index) - 1];
+            const qsizetype length = m_labelEnds[std::size_t(index)] - start;
+            m_labels.remove(start, length);
+            m_labelEnds.erase(m_labelEnds.begin() + index);
+            for (std::size_t i = std::size_t(index); i < m_labelEnds.size(); ++i) m_labelEnds[i] -= length;
+        }
         m_positions.clear();
         clear();
     }
@@ -209,7 +241,10 @@ private:
     KeyedQuery m_query;
     std::vector<qint64> m_keys;
     std::vector<qint64> m_partners;  // by position, with pairSql
-    QStringList m_labels;
+    // Every label in UTF-8, one after another, and where each ends: one
+    // block rather than a text for each of many thousand rows.
+    QByteArray m_labels;
+    std::vector<qsizetype> m_labelEnds;
     mutable QHash<qint64, int> m_positions;
     QHash<int, QVector<std::optional<RowT>>> m_pages;
     std::unique_ptr<Statement> m_fullPage;

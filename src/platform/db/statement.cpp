@@ -158,6 +158,15 @@ QString Statement::text(int column) const
     }
 }
 
+void Statement::appendUtf8(int column, QByteArray& out) const
+{
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT)
+        out.append(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                   sqlite3_column_bytes(m_stmt, column));
+    else
+        out.append(text(column).toUtf8());
+}
+
 bool Statement::isReadOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }
 
 int Statement::changes() const { return sqlite3_changes(m_db); }

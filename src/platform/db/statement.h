@@ -4,6 +4,7 @@
 // integer, a real, a blob or a text (dates as "YYYY-MM-DD HH:MM:SS" or
 // "YYYY-MM-DD"). Engine failures throw DbError.
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -37,6 +38,8 @@ public:
     // without making a QVariant: for the many cells of a long list.
     qint64 integer(int column) const;
     QString text(int column) const;
+    // Appends text(column) in UTF-8 to out.
+    void appendUtf8(int column, QByteArray& out) const;
     // True when the statement cannot change the database.
     bool isReadOnly() const;
     // Whatever followed the first statement in the SQL text.
