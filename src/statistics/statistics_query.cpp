@@ -66,8 +66,13 @@ QStringList StatisticsRows::cellsOf(db::Statement& statement) const
     const QString& format = appState().DateFormat;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_isDate.value(c)) {
-            const QVariant value = statement.value(c + 1);
-            cells << (value.isValid() ? showStoredDate(value, format, m_withTime.value(c)) : QString());
+            // Read where the engine holds it: most lists have a date in every row.
+            if (const std::optional<QByteArrayView> stored = statement.utf8(c + 1)) {
+                cells << showStoredDateUtf8(*stored, format, m_withTime.value(c));
+            } else {
+                const QVariant value = statement.value(c + 1);
+                cells << (value.isValid() ? showStoredDate(value, format, m_withTime.value(c)) : QString());
+            }
         } else {
             cells << statement.text(c + 1);
         }

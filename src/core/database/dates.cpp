@@ -32,12 +32,18 @@ std::optional<QDate> dateFromParts(const QString& first, const QString& second,
 
 const QString kDatePattern = QStringLiteral("(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})");
 
+// A stored text's code units, as the program holds it (UTF-16) or as the
+// engine gives it (UTF-8): a stored date is ASCII, so either reads the same.
+char16_t unitAt(QStringView text, qsizetype at) { return text[at].unicode(); }
+char16_t unitAt(QByteArrayView text, qsizetype at) { return static_cast<unsigned char>(text[at]); }
+
 // The value of n ASCII digits from text[from]; -1 when one of them is no digit.
-int digitsAt(QStringView text, qsizetype from, int n)
+template <typename View>
+int digitsAt(View text, qsizetype from, int n)
 {
     int value = 0;
     for (int i = 0; i < n; ++i) {
-        const char16_t c = text[from + i].unicode();
+        const char16_t c = unitAt(text, from + i);
         if (c < u'0' || c > u'9') return -1;
         value = value * 10 + (c - u'0');
     }
@@ -51,15 +57,16 @@ struct StoredMoment {
 
 // A stored date read by hand rather than by a pattern: lists show thousands
 // of them. "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", naming a real day and time.
-std::optional<StoredMoment> readStored(QStringView text)
+template <typename View>
+std::optional<StoredMoment> readStored(View text)
 {
     const bool withTime = text.size() == 19;
     if (text.size() != 10 && !withTime) return std::nullopt;
-    if (text[4] != u'-' || text[7] != u'-') return std::nullopt;
+    if (unitAt(text, 4) != u'-' || unitAt(text, 7) != u'-') return std::nullopt;
     StoredMoment m{digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2)};
     if (m.year < 0 || m.month < 0 || m.day < 0 || !QDate::isValid(m.year, m.month, m.day)) return std::nullopt;
     if (withTime) {
-        if (text[10] != u' ' || text[13] != u':' || text[16] != u':') return std::nullopt;
+        if (unitAt(text, 10) != u' ' || unitAt(text, 13) != u':' || unitAt(text, 16) != u':') return std::nullopt;
         m.hour = digitsAt(text, 11, 2);
         m.minute = digitsAt(text, 14, 2);
         m.second = digitsAt(text, 17, 2);
@@ -93,6 +100,14 @@ QString shownDate(int year, int month, int day, bool withTime, int hour, int min
         putTwoDigits(out, minute);
     }
     return text;
+}
+
+template <typename View>
+QString shownStored(View stored, const QString& dateFormat, bool withTime)
+{
+    const auto m = readStored(stored);
+    if (!m) return {};
+    return shownDate(m->year, m->month, m->day, withTime, m->hour, m->minute, dateFormat);
 }
 
 } // namespace
@@ -172,7 +187,7 @@ std::optional<QDateTime> readIso(const QVariant& stored)
     if (stored.isNull()) return std::nullopt;
     if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime();
     if (stored.typeId() == QMetaType::QDate) return QDateTime(stored.toDate(), QTime(0, 0), Qt::UTC);
-    const auto m = readStored(stored.toString());
+    const auto m = readStored(QStringView(stored.toString()));
     if (!m) return std::nullopt;
     return QDateTime(QDate(m->year, m->month, m->day), QTime(m->hour, m->minute, m->second), Qt::UTC);
 }
@@ -185,9 +200,12 @@ QString showStoredDate(const QVariant& stored, const QString& dateFormat, bool w
         if (!moment) return {};
         return withTime ? dateTimeText(*moment, dateFormat) : dateText(moment->date(), dateFormat);
     }
-    const auto m = readStored(stored.toString());
-    if (!m) return {};
-    return shownDate(m->year, m->month, m->day, withTime, m->hour, m->minute, dateFormat);
+    return shownStored(QStringView(stored.toString()), dateFormat, withTime);
+}
+
+QString showStoredDateUtf8(QByteArrayView stored, const QString& dateFormat, bool withTime)
+{
+    return shownStored(stored, dateFormat, withTime);
 }
 
 } // namespace qf

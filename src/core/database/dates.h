@@ -7,6 +7,7 @@
 // The values read are wall-clock times without a zone (kept as UTC, so no
 // daylight-saving change ever moves them).
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -51,5 +52,7 @@ std::optional<QDateTime> readIso(const QVariant& stored);
 // A stored value shown in dateFormat, with " hh:mm" when withTime; "" for
 // Null or a value that is no stored date.
 QString showStoredDate(const QVariant& stored, const QString& dateFormat, bool withTime);
+// The same for a stored text in UTF-8, as the engine gives it.
+QString showStoredDateUtf8(QByteArrayView stored, const QString& dateFormat, bool withTime);
 
 } // namespace qf

@@ -158,11 +158,17 @@ QString Statement::text(int column) const
     }
 }
 
+std::optional<QByteArrayView> Statement::utf8(int column) const
+{
+    if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT) return std::nullopt;
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(data, sqlite3_column_bytes(m_stmt, column));
+}
+
 void Statement::appendUtf8(int column, QByteArray& out) const
 {
-    if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT)
-        out.append(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
-                   sqlite3_column_bytes(m_stmt, column));
+    if (const std::optional<QByteArrayView> stored = utf8(column))
+        out.append(*stored);
     else
         out.append(text(column).toUtf8());
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +41,9 @@ public:
     QString text(int column) const;
     // Appends text(column) in UTF-8 to out.
     void appendUtf8(int column, QByteArray& out) const;
+    // A text value as the engine holds it, in UTF-8, until the next step;
+    // none for a value that is no text.
+    std::optional<QByteArrayView> utf8(int column) const;
     // True when the statement cannot change the database.
     bool isReadOnly() const;
     // Whatever followed the first statement in the SQL text.

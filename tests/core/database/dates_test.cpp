@@ -92,20 +92,22 @@ TEST(Dates, TypedDateTimeTexts)
 
 TEST(Dates, StoredValuesShownInDateFormat)
 {
-    const QVariant logged(QStringLiteral("2026-12-05 14:03:00"));
-    EXPECT_EQ(showStoredDate(logged, kDayFirst, true), QStringLiteral("05/12/26 14:03"));
-    EXPECT_EQ(showStoredDate(logged, kMonthFirst, true), QStringLiteral("12/05/26 14:03"));
-    EXPECT_EQ(showStoredDate(logged, kDayFirst, false), QStringLiteral("05/12/26"));
-    EXPECT_EQ(showStoredDate(QVariant(QStringLiteral("2026-12-05")), kDayFirst, false),
-              QStringLiteral("05/12/26"));
-    EXPECT_EQ(showStoredDate(QVariant(QStringLiteral("2026-12-05")), kDayFirst, true),
-              QStringLiteral("05/12/26 00:00"));
-    EXPECT_EQ(showStoredDate(QVariant(QStringLiteral("0987-01-09 23:59:59")), kMonthFirst, true),
-              QStringLiteral("01/09/87 23:59"));
-    for (const char* none : {"05/12/26", "2026-02-31", "2026-12-05 24:00:00", "2026-12-05 14:60:00",
+    // A stored text shows the same whether the program or the engine holds it.
+    const auto shown = [](const char* stored, const QString& format, bool withTime) {
+        const QString held = showStoredDate(QVariant(QString::fromUtf8(stored)), format, withTime);
+        EXPECT_EQ(showStoredDateUtf8(QByteArrayView(stored), format, withTime), held) << stored;
+        return held;
+    };
+    EXPECT_EQ(shown("2026-12-05 14:03:00", kDayFirst, true), QStringLiteral("05/12/26 14:03"));
+    EXPECT_EQ(shown("2026-12-05 14:03:00", kMonthFirst, true), QStringLiteral("12/05/26 14:03"));
+    EXPECT_EQ(shown("2026-12-05 14:03:00", kDayFirst, false), QStringLiteral("05/12/26"));
+    EXPECT_EQ(shown("2026-12-05", kDayFirst, false), QStringLiteral("05/12/26"));
+    EXPECT_EQ(shown("2026-12-05", kDayFirst, true), QStringLiteral("05/12/26 00:00"));
+    EXPECT_EQ(shown("0987-01-09 23:59:59", kMonthFirst, true), QStringLiteral("01/09/87 23:59"));
+    for (const char* none : {"", "05/12/26", "2026-02-31", "2026-12-05 24:00:00", "2026-12-05 14:60:00",
                              "2026-12-05T14:03:00", "2026-12-5", "2026-12-05 14:03", "2026-12-05 14:03:00 ",
-                             "0000-01-01", "-026-12-05", "\uFF12026-12-05"})
-        EXPECT_EQ(showStoredDate(QVariant(QString::fromUtf8(none)), kDayFirst, true), QString()) << none;
+                             "0000-01-01", "-026-12-05", "\uFF12026-12-05", "2026-12-\u00E905"})
+        EXPECT_EQ(shown(none, kDayFirst, true), QString()) << none;
     for (const QVariant& none : {QVariant(), QVariant(QString())})
         EXPECT_EQ(showStoredDate(none, kDayFirst, true), QString());
 }
