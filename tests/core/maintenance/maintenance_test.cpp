@@ -672,14 +672,16 @@ qint64 nextCustomerKey(const QString& database)
     return key;
 }
 
-// A file made before keys were never given again takes the template's keys:
-// its rows keep their order and keys, and a deleted row's key stays unused.
+// A file made before keys were never given again takes the template's keys,
+// along with what else it lacks: its rows keep their order and keys, and a
+// deleted row's key stays unused.
 TEST_F(MaintenanceTest, SynchronizeGivesAnOlderFileKeysThatAreNeverGivenAgain)
 {
     addCustomers(20);  // keys 1, 3, ... 19
     exec(m_database, QStringLiteral("INSERT INTO Contact (\"Contact id\", \"Customer id\", \"Contact Name\") "
                                     "VALUES ('CT00001', 'CU0001', 'Ann O''Neill')"));
     makeKeysReusable(m_database);
+    makeOlderDatabase(m_database);
     ASSERT_EQ(nextCustomerKey(m_database), 20);
     ASSERT_EQ(nextCustomerKey(m_database), 20) << "the older file gives a deleted last key again";
     const QStringList before = customers();
