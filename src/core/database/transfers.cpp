@@ -47,7 +47,7 @@ std::vector<Request> requestsForCurrentEngineer(db::DataSource& source)
     // addressee is empty.
     for (; !current.isEmpty() && !transfers.eof(); transfers.MoveNext()) {
         if (transfers.text(kEngineerTo) != current) continue;
-        requests.push_back({transfers.Bookmark(), transfers.text(kLogNumber), transfers.text(kEngineerFrom)});
+        requests.push_back({transfers.bookmark(), transfers.text(kLogNumber), transfers.text(kEngineerFrom)});
     }
     transfers.Close();
     return requests;

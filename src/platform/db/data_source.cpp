@@ -169,7 +169,7 @@ void Recordset::FindNext(const Criteria& criteria)
     s.place(row);
 }
 
-qint64 Recordset::Bookmark() const
+qint64 Recordset::bookmark() const
 {
     const Impl& s = impl();
     s.requireRow();

@@ -153,7 +153,7 @@ public:
 
     // The current row's key, which names that row and no other for ever.
     // Throws NoCurrentRow without a current row.
-    qint64 Bookmark() const;
+    qint64 bookmark() const;
     // Makes the row of the key current, as stored now. Throws RowGone when
     // the row was deleted since; the current row then stays as it was.
     void setBookmark(qint64 key);
