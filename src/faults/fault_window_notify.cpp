@@ -2,6 +2,7 @@
 // notification both fault windows send to the contact.
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStringList>
 #include <exception>
 
 #include "core/main_window_port.h"
@@ -22,15 +23,39 @@ const QString kCallerProgram = QStringLiteral("Email Notification");
 const QString kFailureTitle = QStringLiteral("Notification Failure");
 
 // The main window's mail commands, off while a notification is being sent
-// so that no responder pass or second notification starts meanwhile.
-void setMailCommands(bool enabled)
-{
-    MainWindowPort* main = mainWindow();
-    if (!main) return;
-    main->setMenuEnabled(QStringLiteral("mnuFaultsEmail"), enabled);
-    main->setMenuEnabled(QStringLiteral("mnuResponder"), enabled);
-    main->setButtonEnabled(QStringLiteral("Responder"), enabled);
-}
+// so that no responder pass or second notification starts meanwhile. Only
+// those that were on are switched on again afterwards: a responder run that
+// is under way keeps its own off until it ends.
+class MailCommandsOff {
+public:
+    MailCommandsOff()
+    {
+        MainWindowPort* main = mainWindow();
+        if (!main) return;
+        for (const char* name : {"mnuFaultsEmail", "mnuResponder"}) {
+            const QString menu = QString::fromLatin1(name);
+            if (!main->isMenuEnabled(menu)) continue;
+            main->setMenuEnabled(menu, false);
+            m_menus << menu;
+        }
+        m_button = main->isButtonEnabled(kResponderButton);
+        if (m_button) main->setButtonEnabled(kResponderButton, false);
+    }
+    ~MailCommandsOff()
+    {
+        MainWindowPort* main = mainWindow();
+        if (!main) return;
+        for (const QString& menu : m_menus) main->setMenuEnabled(menu, true);
+        if (m_button) main->setButtonEnabled(kResponderButton, true);
+    }
+    MailCommandsOff(const MailCommandsOff&) = delete;
+    MailCommandsOff& operator=(const MailCommandsOff&) = delete;
+
+private:
+    inline static const QString kResponderButton = QStringLiteral("Responder");
+    QStringList m_menus;
+    bool m_button = false;
+};
 
 } // namespace
 
@@ -64,17 +89,15 @@ bool FaultWindow::sendNotificationMail()
             break;
         case NotificationAddress::Usable: {
             const QString body = FaultNotificationBody(formValues());
-            appState().MailInProgress = kTrue;
-            setMailCommands(false);
-            SendPlainMail(kCallerProgram, QStringLiteral("Fault Notification"), address, body);
-            setMailCommands(true);
-            if (appState().MailInProgress == kFalse) {
-                AddProblemRow(QStringLiteral("Email notification sent to ") + address);
-                sent = true;
-            } else {
-                // The sender has reported the failure itself.
-                appState().MailInProgress = kFalse;
+            {
+                // Exit and session changes wait for the send; a responder
+                // run under way keeps holding them after it.
+                const MailInProgressHold hold;
+                const MailCommandsOff off;
+                // A failed send has reported itself.
+                sent = SendPlainMail(kCallerProgram, QStringLiteral("Fault Notification"), address, body);
             }
+            if (sent) AddProblemRow(QStringLiteral("Email notification sent to ") + address);
             break;
         }
         }
@@ -82,8 +105,6 @@ bool FaultWindow::sendNotificationMail()
         messageBox(QStringLiteral("There was an error attempting to send a notification"), BoxIcon::Information,
                    QStringLiteral("Notification failure"));
         LogStatus(QStringLiteral("General email notification failure"));
-        setMailCommands(true);
-        appState().MailInProgress = kFalse;
         return false;
     }
     LogStatus(QStringLiteral("Email notification completed"));
