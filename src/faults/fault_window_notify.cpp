@@ -2,7 +2,6 @@
 // notification both fault windows send to the contact.
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStringList>
 #include <exception>
 
 #include "core/main_window_port.h"
@@ -23,39 +22,18 @@ const QString kCallerProgram = QStringLiteral("Email Notification");
 const QString kFailureTitle = QStringLiteral("Notification Failure");
 
 // The main window's mail commands, off while a notification is being sent
-// so that no responder pass or second notification starts meanwhile. Only
-// those that were on are switched on again afterwards: a responder run that
-// is under way keeps its own off until it ends.
-class MailCommandsOff {
-public:
-    MailCommandsOff()
-    {
-        MainWindowPort* main = mainWindow();
-        if (!main) return;
-        for (const char* name : {"mnuFaultsEmail", "mnuResponder"}) {
-            const QString menu = QString::fromLatin1(name);
-            if (!main->isMenuEnabled(menu)) continue;
-            main->setMenuEnabled(menu, false);
-            m_menus << menu;
-        }
-        m_button = main->isButtonEnabled(kResponderButton);
-        if (m_button) main->setButtonEnabled(kResponderButton, false);
-    }
-    ~MailCommandsOff()
-    {
-        MainWindowPort* main = mainWindow();
-        if (!main) return;
-        for (const QString& menu : m_menus) main->setMenuEnabled(menu, true);
-        if (m_button) main->setButtonEnabled(kResponderButton, true);
-    }
-    MailCommandsOff(const MailCommandsOff&) = delete;
-    MailCommandsOff& operator=(const MailCommandsOff&) = delete;
-
-private:
-    inline static const QString kResponderButton = QStringLiteral("Responder");
-    QStringList m_menus;
-    bool m_button = false;
-};
+// so that no responder pass or second notification starts meanwhile. A
+// responder run still under way keeps its Responder menu and button off
+// until it ends.
+void setMailCommands(bool enabled)
+{
+    MainWindowPort* main = mainWindow();
+    if (!main) return;
+    const bool responder = enabled && appState().MailInProgress != kTrue;
+    main->setMenuEnabled(QStringLiteral("mnuFaultsEmail"), enabled);
+    main->setMenuEnabled(QStringLiteral("mnuResponder"), responder);
+    main->setButtonEnabled(QStringLiteral("Responder"), responder);
+}
 
 } // namespace
 
@@ -93,10 +71,11 @@ bool FaultWindow::sendNotificationMail()
                 // Exit and session changes wait for the send; a responder
                 // run under way keeps holding them after it.
                 const MailInProgressHold hold;
-                const MailCommandsOff off;
+                setMailCommands(false);
                 // A failed send has reported itself.
                 sent = SendPlainMail(kCallerProgram, QStringLiteral("Fault Notification"), address, body);
             }
+            setMailCommands(true);
             if (sent) AddProblemRow(QStringLiteral("Email notification sent to ") + address);
             break;
         }
@@ -105,6 +84,7 @@ bool FaultWindow::sendNotificationMail()
         messageBox(QStringLiteral("There was an error attempting to send a notification"), BoxIcon::Information,
                    QStringLiteral("Notification failure"));
         LogStatus(QStringLiteral("General email notification failure"));
+        setMailCommands(true);
         return false;
     }
     LogStatus(QStringLiteral("Email notification completed"));

@@ -58,6 +58,17 @@ TEST(PopRules, HeadersReadFromTheRetrievedMessage)
         {"Auto-Submitted no", "From: a@b.test\nAuto-Submitted: no\n", "a@b.test", false, none, false},
         {"a header in the body is not read", "From: a@b.test\n\nPrecedence: bulk\nSubject: x\n", "a@b.test", false,
          none, false},
+        {"lone CRs end the lines", "Return-Path: <r@p.test>\rFrom: a@b.test\rSubject: INFO QF1\r", "r@p.test", false,
+         "INFO QF1", false},
+        {"a display name, quoted, and a comment", "From: \"Smith, John\" <john@example.com> (desk)\n",
+         "john@example.com", false, none, false},
+        {"a display name in split encoded words", "From: =?utf-8?B?U21pdGgs?= =?utf-8?B?IEpvaG4=?= <j@e.test>\n",
+         "j@e.test", false, none, false},
+        // Only an address the sender can send to is an address.
+        {"a sender beyond ASCII", "From: j\xc3\xbcrgen@beispiel.de\nSubject: x\n", none, true, "x", false},
+        {"a semicolon after the address", "From: john@example.com;\n", none, true, none, false},
+        {"a dot ending the domain", "Return-Path: <john@example.com.>\nFrom: john@example.com\n", none, true, none,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +78,39 @@ TEST(PopRules, HeadersReadFromTheRetrievedMessage)
         EXPECT_EQ(h.addressUnreadable, c.unreadable);
         EXPECT_EQ(h.subject, c.subject);
         EXPECT_EQ(h.automated, c.automated);
+    }
+}
+
+TEST(PopRules, EncodedWordsAreReadOneByOne)
+{
+    const struct {
+        const char* name;
+        const char* subject; // as written, folded lines ended LF
+        const char* read;
+    } cases[] = {
+        {"padded base64 words", "=?utf-8?B?SU5GTyBRRjE=?= =?utf-8?B?MDAwMg==?=", "INFO QF10002"},
+        {"the number in a word of its own", "=?utf-8?B?5Zue5aSNOiBJTkZPIA==?=\n =?utf-8?B?UUYxMDAwMQ==?=",
+         "回复: INFO QF10001"},
+        {"as s-nail folds a reply", "Re: =?utf-8?B?0J/RgNC40LLQtdGCLA==?=\n =?utf-8?B?INC/0YDQvtGI0YM=?= "
+                                    "=?utf-8?B?INC30LDQutGA0YvRgtGM?= CLOSE\n QF10000",
+         "Re: Привет, прошу закрыть CLOSE QF10000"},
+        {"as Python's email.header folds it", "=?utf-8?b?UkU6INCY0J0=?=\n =?utf-8?b?0KTQniBJ?=\n =?utf-8?b?TkZPIFFG?=\n "
+                                              "=?utf-8?b?MTAwMDI=?=",
+         "RE: ИНФО INFO QF10002"},
+        {"a character split between two words", "=?utf-8?B?8J+Y?= =?utf-8?B?gA==?= x", "\xf0\x9f\x98\x80 x"},
+        {"Q words in two charsets", "=?iso-8859-1?q?caf=E9?= =?UTF-8?Q?_INFO_QF1?=", "café INFO QF1"},
+        {"text between words stays", "=?utf-8?B?SU5GTyBRRjE=?= x =?utf-8?Q?0002?=", "INFO QF1 x 0002"},
+        {"a language after the charset", "=?utf-8*en?Q?INFO?= QF1", "INFO QF1"},
+        {"no encoded word", "bare =?bogus?X?abc?= text", "bare =?bogus?X?abc?= text"},
+        {"an unknown charset", "=?x-unknown?B?SU5GTw==?=", "INFO"},
+        {"UTF-8 as it stands", "St\xc3\xb6rung INFO QF1", "Störung INFO QF1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray retrieved = QByteArray("+OK\r\nFrom: a@b.test\r\nSubject: ") + QByteArray(c.subject).replace("\n", "\r\n")
+                                     + "\r\n\r\n.\r\n";
+        EXPECT_EQ(mail::readRetrievedHeaders(retrieved).subject.value_or(QStringLiteral("(none)")).toStdString(),
+                  std::string(c.read));
     }
 }
 
