@@ -361,6 +361,65 @@ TEST_F(ResponderRunTest, RequestsOrdinaryMailersSendAreAnsweredOnceAndRight)
     EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
 }
 
+TEST_F(ResponderRunTest, SplitSubjectsLoneCrsAndUnsendableSendersAsMailersWriteThem)
+{
+    // Subjects in several encoded words: as s-nail writes them, and as
+    // Python's email.header folds them.
+    s_pop->put(QStringLiteral("01.padded"),
+               "From: john.smith@example.com\nSubject: =?utf-8?B?SU5GTyBRRjE=?= =?utf-8?B?MDAwMg==?=\n\nbody\n");
+    s_pop->put(QStringLiteral("02.reply"), "From: john.smith@example.com\nSubject: =?utf-8?B?5Zue5aSNOiBJTkZPIA==?=\n"
+                                           " =?utf-8?B?UUYxMDAwMQ==?=\n\n");
+    QByteArray python = "From: john.smith@example.com\nSubject:";
+    for (const char* word : {"5Zue", "5aSN", "Og==", "IA==", "Qw==", "TA==", "Tw==", "Uw==", "RQ==", "IA==", "UQ==",
+                             "Rg==", "MQ==", "MA==", "MA==", "MA==", "MA=="})
+        python += QByteArray(" =?utf-8?b?") + word + "?=\n";
+    s_pop->put(QStringLiteral("03.python"), python + "\n");
+    // Lines ended by CR alone.
+    s_pop->put(QStringLiteral("04.cr"), "Return-Path: <john.smith@example.com>\rFrom: john.smith@example.com\r"
+                                        "Subject: CLOSE QF10003\r\rPlease close it.\r");
+    // Senders no server takes from a client that does not speak SMTPUTF8.
+    for (const char* sender : {"j\xc3\xbcrgen@example.com", "john.smith@example.com;", "<john.smith@example.com.>"})
+        s_pop->put(QStringLiteral("05.unsendable"), QByteArray("From: ") + sender + "\nSubject: CLOSE QF10004\n\n");
+
+    RunResponder();
+
+    EXPECT_TRUE(m_prompts->boxes().empty()) << m_prompts->boxTexts().front().toStdString();
+    EXPECT_EQ(s_pop->count(), 0);
+    EXPECT_EQ(status("QF10000"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10003"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10004"), QStringLiteral("O"));
+
+    const QStringList info{QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : "),
+                           QStringLiteral("Date Closed : "), QString(), QStringLiteral("Owned by Engineer : JB"),
+                           QStringLiteral("Problem Description : Slow"), QStringLiteral("Product Name : Unknown")};
+    const QStringList closed{QStringLiteral("This fault log has now been closed.")};
+    std::vector<std::string> expected{
+        replyText(QStringLiteral("INFO QF10002"), foundBlock("QF10002", info)).toStdString(),
+        replyText(QStringLiteral("回复: INFO QF10001"), foundBlock("QF10001", info)).toStdString(),
+        replyText(QStringLiteral("回复: CLOSE QF10000"), foundBlock("QF10000", closed)).toStdString(),
+        replyText(QStringLiteral("CLOSE QF10003"), foundBlock("QF10003", closed)).toStdString(),
+    };
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> got;
+    for (const auto& [to, text] : replies()) {
+        EXPECT_EQ(to, QStringLiteral("john.smith@example.com"));
+        got.push_back(text.toStdString());
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+
+    QStringList log{QStringLiteral("Info request received from john.smith@example.com"),
+                    QStringLiteral("Info request received from john.smith@example.com"),
+                    QStringLiteral("Close request received from john.smith@example.com"),
+                    QStringLiteral("Close request received from john.smith@example.com")};
+    log.sort();
+    EXPECT_EQ(logEntries(), log);
+    const QStringList lines = statusLines();
+    EXPECT_EQ(lines.count(QStringLiteral("Email Responder - failure accessing the return address")), 3);
+    EXPECT_EQ(lines.count(QStringLiteral("Email Responder - return path missing")), 3);
+    EXPECT_EQ(lines.last(), QStringLiteral("Email Responder - POP communication completed successfully"));
+}
+
 TEST_F(ResponderRunTest, ScriptedPopFailures)
 {
     using Turn = ScriptedServer::Turn;
