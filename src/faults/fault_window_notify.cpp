@@ -68,8 +68,8 @@ bool FaultWindow::sendNotificationMail()
         case NotificationAddress::Usable: {
             const QString body = FaultNotificationBody(formValues());
             {
-                // Exit and session changes wait for the send; a responder
-                // run under way keeps holding them after it.
+                // Exit and session changes are refused during the send; a
+                // responder run under way goes on refusing them after it.
                 const MailInProgressHold hold;
                 setMailCommands(false);
                 // A failed send has reported itself.

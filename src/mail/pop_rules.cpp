@@ -113,7 +113,7 @@ bool holdsControlCharacter(const QByteArray& value)
 }
 
 // True when address stands in value as the header writes it: within angle
-// brackets, or as a word of its own. GMime's reader mends some addresses
+// brackets, or as a word of its own. GMime's reader repairs some addresses
 // ("a@b.test." and "a@b.test;" read as a@b.test); the responder answers only
 // the address the sender wrote.
 bool standsAsWritten(const QByteArray& value, const QByteArray& address)
