@@ -257,13 +257,15 @@ TEST_F(NewFaultWindowTest, ASaveKeepsHistoryRowsAppendedByOthersSinceTheLoad)
     w->control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(QStringLiteral("Rebooted"));
     w->EditOkButton_Click();
     chooseMenuItem(*m_main, "mnuFaultsSave");
+    // The stored rows first, then the window's own.
     const QString merged =
-        AppendProblemDetailRow(AppendProblemDetailRow(opened, "15/12/26   14:03    Rebooted"), responder);
+        AppendProblemDetailRow(AppendProblemDetailRow(opened, responder), "15/12/26   14:03    Rebooted");
     EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"), merged);
-    // The grid shows the row it kept, and saving again keeps it.
+    // The grid shows the history as stored, and saving again keeps it.
     auto* grid = w->control<QTableWidget>(QStringLiteral("ProblemGrid"));
     ASSERT_EQ(grid->rowCount(), 3);
-    EXPECT_EQ(grid->item(2, 1)->text(), "Mail request answered");
+    EXPECT_EQ(grid->item(1, 1)->text(), "Mail request answered");
+    EXPECT_EQ(grid->item(2, 1)->text(), "Rebooted");
     chooseMenuItem(*m_main, "mnuFaultsSave");
     EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"), merged);
 }

@@ -537,12 +537,13 @@ TEST_F(EditDialogTest, AFaultLoggedElsewhereWhileTheCustomerIsOpenStillCounts)
     EXPECT_EQ(customerRow(QStringLiteral("CU0001"))[3], QVariant(QStringLiteral("4")));
     EXPECT_EQ(customerRow(QStringLiteral("CU0001"))[1], QVariant(QStringLiteral("999")));
 
-    // A count never set is stored as 0 when a contract customer is saved.
+    // A count never set shows 0 and stays unset; the renewal date, left
+    // empty as it was, brings no warning.
     dialog = OpenEditDialog(QStringLiteral("Customer"));
     dialog->AutoOpen(QStringLiteral("NULLCOUNT"));
     EXPECT_EQ(control(dialog, "ContractNocallsMade")->text(), QStringLiteral("0"));
-    closeAnswering(dialog, BoxAnswer::Yes, {BoxAnswer::Ok});  // no renewal date stored
-    EXPECT_EQ(customerRow(QStringLiteral("CU0002"))[3], QVariant(QStringLiteral("0")));
+    closeAnswering(dialog, BoxAnswer::Yes);
+    EXPECT_FALSE(customerRow(QStringLiteral("CU0002"))[3].isValid());
 }
 
 TEST_F(EditDialogTest, TheCustomerListTakesNoKeysAndTheFieldsSetTheEditCommands)
