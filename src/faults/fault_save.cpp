@@ -71,11 +71,20 @@ QString storedDateTime(const QString& text)
     return *iso;
 }
 
-// putChanged, except that with onlyFilled an empty value leaves the stored one.
-void putChangedBox(db::Recordset& row, const char* name, const QString& shown, const QString& loaded,
-                   bool onlyFilled, const QString& value)
+// What an empty box does to its field: the New window leaves the stored
+// value, the Open window empties the field.
+enum class EmptyBox { KeepsStored, Written };
+
+EmptyBox emptyBoxOf(FaultWindowKind kind)
 {
-    if (!onlyFilled || !value.isEmpty()) putChanged(row, name, shown, loaded, value);
+    return kind == FaultWindowKind::New ? EmptyBox::KeepsStored : EmptyBox::Written;
+}
+
+// putChanged, leaving the stored value for an empty one when empty says so.
+void putChangedBox(db::Recordset& row, const char* name, const QString& shown, const QString& loaded, EmptyBox empty,
+                   const QString& value)
+{
+    if (empty == EmptyBox::Written || !value.isEmpty()) putChanged(row, name, shown, loaded, value);
 }
 
 // The status with the closing date and time, written together when the
@@ -109,10 +118,33 @@ void writeHistory(db::Recordset& log, const FaultFormValues& v, FaultSaveState& 
     state.historyRowAt = std::move(merged.rowAt);
 }
 
+// A detail of the "Product Detail" page: its list's table and the boxes.
+struct Detail {
+    const char* table;
+    const char* nameField;
+    const char* idField;
+    QString FaultFormValues::*name;
+    QString FaultRecord::*version;
+};
+const Detail kSoftware{table::Software, field::ProductDescription, field::SwId, &FaultFormValues::softwareName,
+                       &FaultRecord::softwareVersion};
+const Detail kOs{table::OperatingSystem, field::OsDescription, field::OsId, &FaultFormValues::osName,
+                 &FaultRecord::osVersion};
+const Detail kHardware{table::Hardware, field::HwDescription, field::HwId, &FaultFormValues::hardwareName,
+                       &FaultRecord::hardwareVersion};
+
 // Whether the engineer changed a detail: its name or its version.
-bool detailChanged(const QString& name, const QString& version, const QString& wasName, const QString& wasVersion)
+bool detailChanged(const Detail& d, const FaultFormValues& v, const FaultFormValues& was)
 {
-    return name != wasName || version != wasVersion;
+    return v.*d.name != was.*d.name || v.log.*d.version != was.log.*d.version;
+}
+
+// The identifier of a changed detail by its name; "" when the detail is
+// unchanged, or its name empty or not found.
+QString changedDetailId(db::DataSource& source, const Detail& d, const FaultFormValues& v, const FaultFormValues& was)
+{
+    if (!detailChanged(d, v, was)) return {};
+    return idByName(source, d.table, d.nameField, d.idField, v.*d.name);
 }
 
 // An identifier and its version box; the version only goes with its identifier.
@@ -135,9 +167,10 @@ void writeCustomer(db::DataSource& source, FaultWindowKind kind, const QString& 
     db::Recordset& customer = source.recordset();
     customer.Edit();
     const bool isNew = kind == FaultWindowKind::New;
-    putChangedBox(customer, TelNo, v.customerTel, was.customerTel, isNew, isNew ? v.customerTel.trimmed() : v.customerTel);
-    putChangedBox(customer, FaxNo, v.customerFax, was.customerFax, isNew, isNew ? v.customerFax.trimmed() : v.customerFax);
-    putChangedBox(customer, Notes, v.customerNotes, was.customerNotes, isNew, v.customerNotes);
+    const EmptyBox empty = emptyBoxOf(kind);
+    putChangedBox(customer, TelNo, v.customerTel, was.customerTel, empty, isNew ? v.customerTel.trimmed() : v.customerTel);
+    putChangedBox(customer, FaxNo, v.customerFax, was.customerFax, empty, isNew ? v.customerFax.trimmed() : v.customerFax);
+    putChangedBox(customer, Notes, v.customerNotes, was.customerNotes, empty, v.customerNotes);
     writeContractChanges(customer, was.contract, v.contract, renewal);
     customer.Update();
 }
@@ -149,11 +182,11 @@ void writeContact(db::DataSource& source, FaultWindowKind kind, const QString& c
     if (!findFirst(source, table::Contact, {{latin(ContactId), contactId}})) return;
     db::Recordset& contact = source.recordset();
     contact.Edit();
-    const bool onlyFilled = kind == FaultWindowKind::New;
-    putChangedBox(contact, ContactTelNum, v.contactTel, was.contactTel, onlyFilled, v.contactTel);
-    putChangedBox(contact, ContactFaxNum, v.contactFax, was.contactFax, onlyFilled, v.contactFax);
-    putChangedBox(contact, Email, v.contactEmail, was.contactEmail, onlyFilled, v.contactEmail.toUpper());
-    putChangedBox(contact, Extension, v.contactExt, was.contactExt, onlyFilled, v.contactExt);
+    const EmptyBox empty = emptyBoxOf(kind);
+    putChangedBox(contact, ContactTelNum, v.contactTel, was.contactTel, empty, v.contactTel);
+    putChangedBox(contact, ContactFaxNum, v.contactFax, was.contactFax, empty, v.contactFax);
+    putChangedBox(contact, Email, v.contactEmail, was.contactEmail, empty, v.contactEmail.toUpper());
+    putChangedBox(contact, Extension, v.contactExt, was.contactExt, empty, v.contactExt);
     contact.Update();
 }
 
@@ -236,29 +269,22 @@ void saveNew(db::DataSource& source, const FaultFormValues& v, const FaultFormVa
              const std::optional<QString>& renewal)
 {
     using namespace field;
-    const bool onlyFilled = true;  // an empty box leaves the stored value
+    const EmptyBox empty = EmptyBox::KeepsStored;
     db::Recordset& log = editLog(source, state.logNumber);
     writeStatus(log, v, was);
     progress(10);
-    putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, onlyFilled, v.log.faultProblem.toUpper());
-    putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, onlyFilled, v.log.onsiteNumber);
+    putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, empty, v.log.faultProblem.toUpper());
+    putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, empty, v.log.onsiteNumber);
     progress(20);
     writeHistory(log, v, state);
     log.Update();
 
     progress(35);
-    const bool softwareChanged = detailChanged(v.softwareName, v.log.softwareVersion, was.softwareName,
-                                               was.log.softwareVersion);
-    const QString softwareId =
-        softwareChanged ? idByName(source, table::Software, ProductDescription, SwId, v.softwareName) : QString();
+    const QString softwareId = changedDetailId(source, kSoftware, v, was);
     progress(40);
-    const bool osChanged = detailChanged(v.osName, v.log.osVersion, was.osName, was.log.osVersion);
-    const QString osId = osChanged ? idByName(source, table::OperatingSystem, OsDescription, OsId, v.osName) : QString();
+    const QString osId = changedDetailId(source, kOs, v, was);
     progress(45);
-    const bool hardwareChanged = detailChanged(v.hardwareName, v.log.hardwareVersion, was.hardwareName,
-                                               was.log.hardwareVersion);
-    const QString hardwareId =
-        hardwareChanged ? idByName(source, table::Hardware, HwDescription, HwId, v.hardwareName) : QString();
+    const QString hardwareId = changedDetailId(source, kHardware, v, was);
     progress(50);
     const QString customerId = customerOf(source, v);
     progress(55);
@@ -291,7 +317,7 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormV
               const std::optional<QString>& renewal)
 {
     using namespace field;
-    const bool asTyped = false;  // an empty box empties the field
+    const EmptyBox empty = EmptyBox::Written;
     state.selectedContactId = contactOf(source, state.selectedCustomerId, v, false);
     if (!state.selectedContactId.isEmpty())
         writeContact(source, FaultWindowKind::Open, state.selectedContactId, v, was);
@@ -299,8 +325,8 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormV
     progress(10);
     db::Recordset& log = editLog(source, state.logNumber);
     writeStatus(log, v, was);
-    putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, asTyped, v.log.faultProblem.toUpper());
-    putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, asTyped, v.log.onsiteNumber);
+    putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, empty, v.log.faultProblem.toUpper());
+    putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, empty, v.log.onsiteNumber);
     if (!state.selectedContactId.isEmpty() && contactChanged(v, was))
         log.setField(latin(FaultContactId), state.selectedContactId);
     progress(20);
@@ -312,21 +338,14 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormV
         writeCustomer(source, FaultWindowKind::Open, state.selectedCustomerId, v, was, renewal);
 
     progress(70);
-    const bool softwareChanged = detailChanged(v.softwareName, v.log.softwareVersion, was.softwareName,
-                                               was.log.softwareVersion);
-    const QString softwareId =
-        softwareChanged ? idByName(source, table::Software, ProductDescription, SwId, v.softwareName) : QString();
+    const QString softwareId = changedDetailId(source, kSoftware, v, was);
     progress(75);
-    const bool osChanged = detailChanged(v.osName, v.log.osVersion, was.osName, was.log.osVersion);
-    if (osChanged) {
-        const QString osId = idByName(source, table::OperatingSystem, OsDescription, OsId, v.osName);
-        if (!osId.isEmpty()) state.selectedOsId = osId;
-    }
+    // The loaded system stays the log's unless a changed name is found.
+    const bool osChanged = detailChanged(kOs, v, was);
+    const QString osId = changedDetailId(source, kOs, v, was);
+    if (!osId.isEmpty()) state.selectedOsId = osId;
     progress(80);
-    const bool hardwareChanged = detailChanged(v.hardwareName, v.log.hardwareVersion, was.hardwareName,
-                                               was.log.hardwareVersion);
-    const QString hardwareId =
-        hardwareChanged ? idByName(source, table::Hardware, HwDescription, HwId, v.hardwareName) : QString();
+    const QString hardwareId = changedDetailId(source, kHardware, v, was);
     progress(85);
 
     db::Recordset& again = editLog(source, state.logNumber);

@@ -427,6 +427,35 @@ TEST_F(OpenFaultTest, SavesOfTwoWindowsKeepEveryRowOnce)
     EXPECT_EQ(gridTexts(*b), afterBoth);
 }
 
+// Saved without a change, a window writes nothing back: Nulls, a closing
+// time's seconds and a renewal date shown "31/03/31" stay as stored, and a
+// customer's CLOSE by e-mail made while the window was open stays done.
+TEST_F(OpenFaultTest, AnUnchangedSaveKeepsWhatIsStoredNow)
+{
+    settings().FaultAccessUnlimited = kTrue;
+    exec(R"(UPDATE "Customer" SET "RENEWAL DATE"='2031-03-31', "Fax No"=NULL, "Notes"=NULL)");
+    exec(R"(UPDATE "Contact" SET "Contact Fax Num"=NULL, "Extension"=NULL)");
+    exec(R"(UPDATE "Faults" SET "DATE CLOSED"='2026-12-15 10:11:12', "TIME CLOSED"='10:11', "ONSITE NUMBER"=NULL)");
+    const auto everything = [this] { return rows(R"(SELECT * FROM "Faults", "Customer", "Contact" ORDER BY 1)"); };
+    auto closed = window();
+    auto open = window();
+    find(*closed, QStringLiteral("QF10000"));
+    find(*open, QStringLiteral("QF10001"));
+    ASSERT_TRUE(closed->loaded() && open->loaded());
+    EXPECT_EQ(box(*closed, "ContractRenewal").text(), "31/03/31");
+
+    // The responder closes QF10001 at the customer's request.
+    const QString byMail = QStringLiteral("15/12/26   14:20    Closed by customer (jo@acme) via email");
+    exec(R"(UPDATE "Faults" SET "STATUS"='C', "DATE CLOSED"='2026-12-15 14:20:00', "TIME CLOSED"='14:20',
+              "FAULT DESCRIPTION"="FAULT DESCRIPTION" || ? WHERE "FAULT REFERENCE NO"='QF10001')",
+         {QStringLiteral("\n\r") + byMail});
+    const auto before = everything();
+    ASSERT_TRUE(closed->SaveFault());
+    ASSERT_TRUE(open->SaveFault());
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(open->control<QTableWidget>(QStringLiteral("ProblemGrid"))->rowCount(), 3);
+}
+
 // Texts the engineer leaves alone are written back byte for byte; a line
 // break typed into a multi-line box is stored as CR LF.
 TEST_F(OpenFaultTest, MultiLineTextsKeepTheirLineBreaks)
