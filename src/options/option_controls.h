@@ -75,9 +75,7 @@ std::int16_t shownPort(std::int16_t stored, std::int16_t unset);
 std::optional<std::int16_t> portValue(const QString& text, std::int16_t unset);
 
 // Why a text cannot be kept in the session file as it stands, or an empty
-// text when it can. The file ends a value at a line break, and a value
-// holding a comma is kept whole only inside double quotes, which a double
-// quote in it would end early.
+// text when it can: the session file's own rule (sessionValueProblem).
 QString sessionFileProblem(const QString& value);
 
 // The region list's entry for a RegionalSetting, and the setting of an entry.
