@@ -57,10 +57,10 @@ void writeRow(lxw_worksheet* sheet, lxw_format* textFormat, lxw_row_t row, const
 
 WorkbookOutcome writeExportWorkbook(const QString& path, ExportList& list)
 {
-    // The workbook library writes a file by its name: it writes one of this
-    // writer's own beside path, renamed over path only once it is whole, so
-    // a failure leaves whatever path held. Until then the temporary file is
-    // removed with this object.
+    // The workbook library writes the file it is given the name of: here a
+    // file of this writer's own beside path, renamed over path only once it
+    // is whole, so a failure leaves whatever path held. Until the rename the
+    // temporary file goes with this object.
     QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
     if (!temporary.open()) throw ExportError("temporary workbook not created");
     temporary.close();
