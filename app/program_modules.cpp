@@ -89,8 +89,8 @@ void installProgramSubsystems()
     };
     hooks.sendPlainMail = [](const QString& callerProgram, const QString& subject, const QString& mailTo,
                              const QString& message) {
-        if (const NeighbourServices* mail = mailServices(callerProgram))
-            mail->sendPlainMail(callerProgram, subject, mailTo, message);
+        const NeighbourServices* mail = mailServices(callerProgram);
+        return mail && mail->sendPlainMail(callerProgram, subject, mailTo, message);
     };
 
     // Each print command runs the module's, or reports the module missing

@@ -145,7 +145,18 @@ std::optional<std::int16_t> portValue(const QString& text, std::int16_t unset)
     return leadingInteger16(text);
 }
 
-QString sessionFileProblem(const QString& value) { return sessionValueProblem(value); }
+QString typedTextProblem(const OptionControl& control, const QString& value)
+{
+    const QString problem = sessionValueProblem(value);
+    if (!problem.isEmpty()) return problem;
+    const auto* field = std::get_if<TextField>(&control.field);
+    if (field && *field == &SessionSettings::ResponderSmtpReturnAddress) {
+        for (const QChar c : value)
+            if (QStringView(u",;:\"").contains(c))
+                return QStringLiteral("cannot hold a comma, a semicolon, a colon or a double quote");
+    }
+    return {};
+}
 
 QString regionText(std::int16_t regionalSetting)
 {

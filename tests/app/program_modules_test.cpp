@@ -87,10 +87,8 @@ TEST_F(ProgramModulesTest, AMissingModuleFailsEachCallTheWayItsOwnFailuresDo)
     installProgramSubsystems();
 
     RunResponder();
-    appState().MailInProgress = kTrue;
-    SendPlainMail(QStringLiteral("Fault Notification"), QStringLiteral("Fault Notification"),
-                  QStringLiteral("jo@acme.test"), QStringLiteral("body"));
-    EXPECT_EQ(appState().MailInProgress, kTrue);  // not sent
+    EXPECT_FALSE(SendPlainMail(QStringLiteral("Fault Notification"), QStringLiteral("Fault Notification"),
+                               QStringLiteral("jo@acme.test"), QStringLiteral("body")));
     PrintFault();
     ASSERT_EQ(prompts.boxes().size(), 3u);
     const char* const modules[] = {"libqf_mail_module.so", "libqf_mail_module.so", "libqf_print_module.so"};

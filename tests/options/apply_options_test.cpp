@@ -320,6 +320,36 @@ TEST_F(ApplyOptionsTest, TextsTheSessionFileCannotHoldAreRefusedWhereTyped)
     }
 }
 
+// The return address goes into From, where a reader would take it apart at
+// these characters.
+TEST_F(ApplyOptionsTest, AReturnAddressReadersWouldTakeApartIsRefused)
+{
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"support@quillfern.test", true}, {"", true},  {"support,desk@quillfern.test", false},
+        {"support;@quillfern.test", false}, {"support:desk@quillfern.test", false},
+        {"\"support\"@quillfern.test", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        settings().ResponderSmtpReturnAddress = QStringLiteral("before@quillfern.test");
+        m_prompts->clear();
+        frmOptions& dialog = openDialog();
+        text("EmailSmtpAddress")->setText(QString::fromLatin1(c.value));
+        if (!c.taken) m_prompts->answerBox(BoxAnswer::Ok);
+        dialog.cmdApply_Click();
+        EXPECT_EQ(settings().ResponderSmtpReturnAddress,
+                  c.taken ? QString::fromLatin1(c.value) : QStringLiteral("before@quillfern.test"));
+        if (!c.taken) {
+            ASSERT_EQ(m_prompts->boxes().size(), 1u);
+            EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("\"Return Address\" in \"SMTP Server\" cannot hold a "
+                                                                 "comma, a semicolon, a colon or a double quote"));
+        }
+    }
+}
+
 // The main window follows an apply at once, without connecting or
 // disconnecting, and Save Session is offered.
 TEST_F(ApplyOptionsTest, TheMainWindowIsSwitchedAtOnce)

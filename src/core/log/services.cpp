@@ -15,10 +15,11 @@ void RunResponder()
     if (neighbourServices().runResponder) neighbourServices().runResponder();
 }
 
-void SendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
+bool SendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
                    const QString& message)
 {
-    if (neighbourServices().sendPlainMail) neighbourServices().sendPlainMail(callerProgram, subject, mailTo, message);
+    return neighbourServices().sendPlainMail
+           && neighbourServices().sendPlainMail(callerProgram, subject, mailTo, message);
 }
 
 void ShowOptionsDialog(int tab)

@@ -15,10 +15,9 @@ namespace qf {
 void RunResponder();
 // One plain-text e-mail to one recipient through the session's SMTP server,
 // callerProgram beginning every status line and titling the failure box.
-// Leaves appState().MailInProgress at 0 when the mail was sent; when it was
-// not, the failure box has been shown and MailInProgress is as the caller
-// left it.
-void SendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
+// True when the mail was sent; when it was not, the failure box has been
+// shown.
+bool SendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
                    const QString& message);
 // The options dialog, opened modally on tab 1 to 6.
 void ShowOptionsDialog(int tab);
@@ -38,7 +37,7 @@ void PrintActiveFault();
 
 struct NeighbourServices {
     std::function<void()> runResponder;
-    std::function<void(const QString& callerProgram, const QString& subject, const QString& mailTo,
+    std::function<bool(const QString& callerProgram, const QString& subject, const QString& mailTo,
                        const QString& message)>
         sendPlainMail;
     std::function<void(int tab)> showOptionsDialog;
