@@ -48,6 +48,7 @@
 #include "statistics/print_commands.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/statistics_catalogue.h"
+#include "statistics/statistics_export.h"
 
 namespace qf {
 
@@ -744,6 +745,7 @@ bool MainForm::queryUnload()
         if (settings().DebugOn == kTrue) WriteDebugFileFooter();
     });
     step([] { SetCapsLock(0); });
+    step([] { removeOldExportWorkbooks(); });
     return true;
 }
 

@@ -60,7 +60,7 @@ TEST_F(ProgramModulesTest, EachModuleLoadsAgainstTheProgramAndDoesItsWork)
         programModuleEntry(QStringLiteral("libqf_workbook_module.so"), "qf_workbook_writer", error));
     ASSERT_TRUE(writer) << error.toStdString();
     OneRowList list;
-    EXPECT_EQ(writer()(path(QStringLiteral("list.xlsx")), list), 0);
+    EXPECT_EQ(writer()(path(QStringLiteral("list.xlsx")), list).leftOut, 0);
     EXPECT_TRUE(test::readFileBytes(path(QStringLiteral("list.xlsx"))).startsWith("PK"));
 
     using InstallPrinting = void (*)(PrintCommands&);

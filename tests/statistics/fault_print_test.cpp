@@ -296,6 +296,13 @@ TEST_F(FaultPrintTest, PrintFailuresNameTheNumberAsFarAsItWasRead)
              openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
          },
          {"Attempting to print fault log QF10023", "Failed to print fault QF10023"}},
+        // The printer reports the failure only through its state.
+        {"PDF file that cannot be written",
+         [this] {
+             reportPrinter().setOutputFileName(path(QStringLiteral("no such folder/report.pdf")));
+             openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
+         },
+         {"Attempting to print fault log QF10023", "Failed to print fault QF10023"}},
         {"a number holding a quote selects nothing",
          [this] { openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF1' OR '1'='1")); },
          {"Attempting to print fault log QF1' OR '1'='1", "Failed to print fault QF1' OR '1'='1"}},

@@ -428,7 +428,7 @@ struct DataSource::Impl {
     {
         if (!writable) return true;
         const bool connectionReadOnly = sqlite3_db_readonly(connection->getHandle(), "main") == 1;
-        const bool fileReadOnly = ::access(QFile::encodeName(databaseName).constData(), W_OK) != 0;
+        const bool fileReadOnly = !mayWriteFile(databaseName);
         return connectionReadOnly == fileReadOnly;
     }
 
