@@ -76,6 +76,4 @@ int writeExportWorkbook(const QString& path, ExportList& list)
     return leftOut;
 }
 
-void installWorkbookWriter() { workbookWriter() = writeExportWorkbook; }
-
 } // namespace qf

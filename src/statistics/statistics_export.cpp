@@ -70,12 +70,6 @@ int writeExportFile(const QString& path, ExportList& list)
     return leftOut;
 }
 
-WorkbookWriter& workbookWriter()
-{
-    static WorkbookWriter writer;
-    return writer;
-}
-
 void ExportToFile(ExportList& list)
 {
     LogStatus(QStringLiteral("Attemping to export data to file"));
@@ -120,8 +114,7 @@ void ExportToSpreadsheet(ExportList& list)
         workbookPath = placeholder.fileName();
         placeholder.close();
 
-        if (!workbookWriter()) throw ExportError("no workbook writer");
-        leftOut = workbookWriter()(workbookPath, list);
+        leftOut = writeExportWorkbook(workbookPath, list);
         // Started on every export, also when a copy is running already; the
         // workbook is its one argument, never passed through a shell.
         if (!QProcess::startDetached(program, {workbookPath})) throw ExportError("spreadsheet program not started");

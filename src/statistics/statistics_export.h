@@ -56,14 +56,6 @@ inline constexpr const char* kExportSheetName = "Sheet1";
 // the workbook cannot be written.
 int writeExportWorkbook(const QString& path, ExportList& list);
 
-// What ExportToSpreadsheet writes its workbook with: writeExportWorkbook
-// once installWorkbookWriter has run; the program installs a writer that
-// loads it on first use. Without one the export fails.
-using WorkbookWriter = std::function<int(const QString& path, ExportList& list)>;
-using WorkbookWriteFunction = int (*)(const QString& path, ExportList& list);
-WorkbookWriter& workbookWriter();
-void installWorkbookWriter();
-
 // The two export commands of the statistics window, each with its boxes
 // and status lines; "successfully" only when every row was written.
 void ExportToFile(ExportList& list);

@@ -16,7 +16,7 @@
 #include "connection_fixture.h"
 #include "core/database/transfers.h"
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_commands.h"
@@ -24,7 +24,6 @@
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"
 #include "faults/install.h"
-#include "mail/install.h"
 #include "mail_peers.h"
 #include "mail_test_fixture.h"
 #include "platform/db/data_source.h"
@@ -54,7 +53,6 @@ protected:
         settings().ResponderSmtpReturnAddress = QStringLiteral("support@quillfern.test");
         pointSmtpAt(s_sink->port());
         installFaultsSubsystem();
-        installMailSubsystem();
         exec(R"(INSERT INTO "Customer"("Customer id","Customer Name","Tel No","NO CALLS","CONTRACT")
                 VALUES ('CU0001','ACME LTD','111',4,'N'))");
         exec(R"(INSERT INTO "Contact"("Contact id","Customer id","Contact Name","Email")

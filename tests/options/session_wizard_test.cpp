@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/database_template.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "shell/start_up.h"
 #include "options/frm_wizard.h"

@@ -231,7 +231,6 @@ protected:
     void SetUp() override
     {
         StatisticsExportTest::SetUp();
-        installWorkbookWriter();
         m_recorded = path(QStringLiteral("recorded argument"));
         m_program = path(QStringLiteral("spreadsheet"));
         writeSpreadsheetStandIn(m_program, m_recorded);

@@ -4,7 +4,7 @@
 #include "connection_fixture.h"
 #include "core/database/connection.h"
 #include "core/database/support_team.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/connection.h"
