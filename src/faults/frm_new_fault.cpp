@@ -85,7 +85,6 @@ void frmNewFault::LoadNewFault()
         UpdateProgress(35);
 
         fillProblemGrid(log.faultDescription);
-        saveState().loadedHistory = log.faultDescription;
         UpdateProgress(55);
 
         fillLists();
@@ -98,6 +97,7 @@ void frmNewFault::LoadNewFault()
         setMainBusyPointer(false);
         return;
     }
+    takeLoadedValues();
     HandlersArmed = kTrue;
     if (MainWindowPort* main = mainWindow()) {
         for (const char* item : {"mnuFilePrint", "mnuFilePrintPreview", "mnuFaultsSave"})
