@@ -153,6 +153,19 @@ QString sessionFileProblem(const QString& value)
     return {};
 }
 
+QString typedTextProblem(const OptionControl& control, const QString& value)
+{
+    const QString problem = sessionFileProblem(value);
+    if (!problem.isEmpty()) return problem;
+    const auto* field = std::get_if<TextField>(&control.field);
+    if (field && *field == &SessionSettings::ResponderSmtpReturnAddress) {
+        for (const QChar c : value)
+            if (QStringView(u",;:\"").contains(c))
+                return QStringLiteral("cannot hold a comma, a semicolon, a colon or a double quote");
+    }
+    return {};
+}
+
 QString regionText(std::int16_t regionalSetting)
 {
     return QString::fromLatin1(regionalSetting != 0 ? kRegionUnitedStates : kRegionEurope);

@@ -79,6 +79,10 @@ std::optional<std::int16_t> portValue(const QString& text, std::int16_t unset);
 // holding a comma is kept whole only inside double quotes, which a double
 // quote in it would end early.
 QString sessionFileProblem(const QString& value);
+// Why a control's typed text cannot be applied, or an empty text when it
+// can: the session file's problems, and for the return address a character
+// that mail readers take as the end of the address in the From header.
+QString typedTextProblem(const OptionControl& control, const QString& value);
 
 // The region list's entry for a RegionalSetting, and the setting of an entry.
 QString regionText(std::int16_t regionalSetting);

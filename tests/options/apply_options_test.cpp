@@ -300,14 +300,44 @@ TEST_F(ApplyOptionsTest, TextsTheSessionFileCannotHoldAreRefusedWhereTyped)
 
         m_prompts->clear();
         frmOptions& dialog = openDialog();
-        text("EmailSmtpAddress")->setText(value);
+        text("EmailPopUsername")->setText(value);
         if (!holds) m_prompts->answerBox(BoxAnswer::Ok);
         dialog.cmdApply_Click();
-        EXPECT_EQ(settings().ResponderSmtpReturnAddress == value, holds);
+        EXPECT_EQ(settings().ResponderPopUsername == value, holds);
         EXPECT_EQ(dialog.isChanged(), !holds);
         if (!holds) {
             ASSERT_EQ(m_prompts->boxes().size(), 1u);
-            EXPECT_TRUE(m_prompts->boxes()[0].text.startsWith(QStringLiteral("\"Return Address\" in \"SMTP Server\" cannot hold ")));
+            EXPECT_TRUE(m_prompts->boxes()[0].text.startsWith(QStringLiteral("\"Username\" in \"POP Server\" cannot hold ")));
+        }
+    }
+}
+
+// The return address goes into From, where a reader would take it apart at
+// these characters.
+TEST_F(ApplyOptionsTest, AReturnAddressReadersWouldTakeApartIsRefused)
+{
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"support@quillfern.test", true}, {"", true},  {"support,desk@quillfern.test", false},
+        {"support;@quillfern.test", false}, {"support:desk@quillfern.test", false},
+        {"\"support\"@quillfern.test", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        settings().ResponderSmtpReturnAddress = QStringLiteral("before@quillfern.test");
+        m_prompts->clear();
+        frmOptions& dialog = openDialog();
+        text("EmailSmtpAddress")->setText(QString::fromLatin1(c.value));
+        if (!c.taken) m_prompts->answerBox(BoxAnswer::Ok);
+        dialog.cmdApply_Click();
+        EXPECT_EQ(settings().ResponderSmtpReturnAddress,
+                  c.taken ? QString::fromLatin1(c.value) : QStringLiteral("before@quillfern.test"));
+        if (!c.taken) {
+            ASSERT_EQ(m_prompts->boxes().size(), 1u);
+            EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("\"Return Address\" in \"SMTP Server\" cannot hold a "
+                                                                 "comma, a semicolon, a colon or a double quote"));
         }
     }
 }
