@@ -47,9 +47,8 @@ void StatisticsRows::run(const StatisticsQuery& query)
         withTime << (kind == FieldKind::DateTime);
     }
 
-    // The keys and, for Open Record on a row deleted later, each row's first cell.
     db::KeyedRows<QStringList> pages;
-    pages.setQuery(db::labelledKeySql(query.keyedSql, columns.first()), query.values, query.pageSql);
+    pages.setQuery(db::keysOnlySql(query.keyedSql), query.values, query.pageSql);
     pages.load(*m_db);
 
     m_pages = std::move(pages);
@@ -84,10 +83,11 @@ QStringList StatisticsRows::row(int index)
     return cells ? *cells : QStringList();
 }
 
-QString StatisticsRows::keyText(int index)
+std::optional<QString> StatisticsRows::keyText(int index)
 {
     const QStringList cells = row(index);
-    return cells.isEmpty() ? m_pages.label(index) : cells.first();
+    if (cells.isEmpty()) return std::nullopt;
+    return cells.first();
 }
 
 int StatisticsRows::forEachRow(const std::function<void(const QStringList&)>& visit)

@@ -28,8 +28,9 @@
 
 namespace qf::db {
 
-// Every table's hidden INTEGER PRIMARY KEY that keeps table order; never
-// listed among a record set's fields. Tables without it use rowid.
+// Every table's hidden INTEGER PRIMARY KEY that keeps table order; the
+// engine never gives one of its values to a second row (AUTOINCREMENT).
+// Never listed among a record set's fields. Tables without it use rowid.
 inline constexpr const char* kRowOrderColumn = "qf_row";
 
 // A record source of only the named fields of every row of table, in table
@@ -149,6 +150,13 @@ public:
     void FindFirst(const Criteria& criteria);
     void FindNext(const Criteria& criteria);
     bool NoMatch() const;
+
+    // The current row's key, which names that row and no other for ever.
+    // Throws NoCurrentRow without a current row.
+    qint64 bookmark() const;
+    // Makes the row of the key current, as stored now. Throws RowGone when
+    // the row was deleted since; the current row then stays as it was.
+    void setBookmark(qint64 key);
 
     QStringList fieldNames() const;
     // The current row's value; an invalid QVariant for Null.

@@ -18,10 +18,9 @@ QStringList listColumns(Connection& db, const QString& sql)
     return columns;
 }
 
-QString labelledKeySql(const QString& keyedSql, const QString& labelColumn)
+QString keysOnlySql(const QString& keyedSql)
 {
-    return QStringLiteral("SELECT qf_key, ") + quoteIdentifier(labelColumn) + QStringLiteral(" FROM (") + keyedSql +
-           QLatin1Char(')');
+    return QStringLiteral("SELECT qf_key FROM (") + keyedSql + QLatin1Char(')');
 }
 
 } // namespace qf::db

@@ -14,8 +14,7 @@ namespace qf::db {
 QStringList listColumns(Connection& db, const QString& sql);
 
 // The key read of a keyed list over keyedSql, a query that gives each row's
-// key first as "qf_key": the key, and labelColumn as the text the row is
-// known by (KeyedRows::label).
-QString labelledKeySql(const QString& keyedSql, const QString& labelColumn);
+// key first as "qf_key": the keys alone, in its order.
+QString keysOnlySql(const QString& keyedSql);
 
 } // namespace qf::db

@@ -190,7 +190,8 @@ TEST_F(SelectTest, KeyedReadTakesEachRowsOwnTableAndPagesShowRowsAsStoredNow)
         SCOPED_TRACE(c.name);
         const QStringList columns = listColumns(*m_db, c.select.sql());
         KeyedRows<QStringList> rows;
-        rows.setQuery(labelledKeySql(c.select.keyedSql(), columns.first()), c.select.values(), c.select.pageSql());
+        // The keyed read itself: its second column, the first of the read, labels each row.
+        rows.setQuery(c.select.keyedSql(), c.select.values(), c.select.pageSql());
         rows.load(*m_db);
         QStringList labels;
         std::vector<qint64> keys;
