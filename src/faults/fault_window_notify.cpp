@@ -5,13 +5,13 @@
 #include <exception>
 
 #include "core/main_window_port.h"
-#include "core/log/services.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "faults/detail_nanny.h"
 #include "faults/fault_history.h"
 #include "faults/fault_notification.h"
 #include "faults/fault_window.h"
+#include "mail/smtp_client.h"
 #include "platform/prompts.h"
 
 namespace qf {
@@ -73,7 +73,7 @@ bool FaultWindow::sendNotificationMail()
                 const MailInProgressHold hold;
                 setMailCommands(false);
                 // A failed send has reported itself.
-                sent = SendPlainMail(kCallerProgram, QStringLiteral("Fault Notification"), address, body);
+                sent = mail::sendPlainMail(kCallerProgram, QStringLiteral("Fault Notification"), address, body);
             }
             setMailCommands(true);
             if (sent) AddProblemRow(QStringLiteral("Email notification sent to ") + address);

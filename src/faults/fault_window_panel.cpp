@@ -14,7 +14,7 @@
 #include "core/database/dates.h"
 #include "core/database/schema.h"
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "refdata/refdata_commands.h"
 #include "faults/contract_checks.h"

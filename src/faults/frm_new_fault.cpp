@@ -8,7 +8,7 @@
 #include "core/database/fault_record.h"
 #include "core/database/schema.h"
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "core/windows/child_windows.h"
 #include "faults/fault_creation.h"

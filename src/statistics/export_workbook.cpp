@@ -93,6 +93,4 @@ WorkbookOutcome writeExportWorkbook(const QString& path, ExportList& list)
     return outcome;
 }
 
-void installWorkbookWriter() { workbookWriter() = writeExportWorkbook; }
-
 } // namespace qf

@@ -16,7 +16,7 @@
 #include <exception>
 
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "core/windows/child_windows.h"
 #include "core/session/session_settings.h"

@@ -103,12 +103,6 @@ int writeExportFile(const QString& path, ExportList& list)
     return leftOut;
 }
 
-WorkbookWriter& workbookWriter()
-{
-    static WorkbookWriter writer;
-    return writer;
-}
-
 void ExportToFile(ExportList& list)
 {
     LogStatus(QStringLiteral("Attemping to export data to file"));
@@ -174,8 +168,7 @@ void ExportToSpreadsheet(ExportList& list)
         workbookPath = placeholder.fileName();
         placeholder.close();
 
-        if (!workbookWriter()) throw ExportError("no workbook writer");
-        outcome = workbookWriter()(workbookPath, list);
+        outcome = writeExportWorkbook(workbookPath, list);
         // Started on every export, also when a copy is running already; the
         // workbook is its one argument, never passed through a shell.
         if (!QProcess::startDetached(program, {workbookPath})) throw ExportError("spreadsheet program not started");

@@ -67,14 +67,6 @@ struct WorkbookOutcome {
 // either way the file at path is as it was before.
 WorkbookOutcome writeExportWorkbook(const QString& path, ExportList& list);
 
-// What ExportToSpreadsheet writes its workbook with: writeExportWorkbook
-// once installWorkbookWriter has run; the program installs a writer that
-// loads it on first use. Without one the export fails.
-using WorkbookWriter = std::function<WorkbookOutcome(const QString& path, ExportList& list)>;
-using WorkbookWriteFunction = WorkbookOutcome (*)(const QString& path, ExportList& list);
-WorkbookWriter& workbookWriter();
-void installWorkbookWriter();
-
 // The folder of the program's own, under the user's temporary folder, that
 // holds the workbooks handed to the spreadsheet program.
 QString exportWorkbookFolder();

@@ -18,7 +18,7 @@
 #include "connection_fixture.h"
 #include "core/database/transfers.h"
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_commands.h"

@@ -16,7 +16,7 @@
 
 #include "connection_fixture.h"
 #include "core/database/problem_detail.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/frm_new_fault.h"

@@ -14,7 +14,7 @@
 
 #include "connection_fixture.h"
 #include "core/database/problem_detail.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_tab_strip.h"
 #include "faults/frm_open_fault.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "connection_fixture.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"

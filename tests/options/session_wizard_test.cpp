@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "core/database/database_template.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "shell/start_up.h"
 #include "options/frm_wizard.h"

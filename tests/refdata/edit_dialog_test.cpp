@@ -17,7 +17,7 @@
 #include <QTimeZone>
 #include <functional>
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/capslock.h"

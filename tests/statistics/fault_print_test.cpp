@@ -60,7 +60,6 @@ protected:
              " '15/12/26   14:03    Opened by JB' || char(10) || char(13) || '15/12/26   14:10    Called back')");
         exec(R"(INSERT INTO "Faults"("FAULT ID", "FAULT REFERENCE NO", "ENGINEER") VALUES (2, 'QF10024', 'AK'))");
 
-        installFaultPrinting();
         reportPrinter().setOutputFileName(QString()); // back to the system's printer
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_form = std::make_unique<MainForm>();

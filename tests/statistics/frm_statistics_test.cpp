@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <stdexcept>
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/ui/twips.h"

@@ -251,7 +251,6 @@ protected:
     void SetUp() override
     {
         StatisticsExportTest::SetUp();
-        installWorkbookWriter();
         m_temporaryFolder.emplace(path(QStringLiteral("tmp")));
         m_recorded = path(QStringLiteral("recorded argument"));
         m_program = path(QStringLiteral("spreadsheet"));

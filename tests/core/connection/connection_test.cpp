@@ -5,7 +5,7 @@
 #include "database_rows.h"
 #include "core/database/connection.h"
 #include "core/database/support_team.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/connection.h"

@@ -1,4 +1,4 @@
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 
 #include "core/log/status_log.h"
 
@@ -13,13 +13,6 @@ NeighbourServices& neighbourServices()
 void RunResponder()
 {
     if (neighbourServices().runResponder) neighbourServices().runResponder();
-}
-
-bool SendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
-                   const QString& message)
-{
-    return neighbourServices().sendPlainMail
-           && neighbourServices().sendPlainMail(callerProgram, subject, mailTo, message);
 }
 
 void ShowOptionsDialog(int tab)
