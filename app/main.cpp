@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
 
     // The subsystems put the services the layers below them call in the core's hooks
     // before anything can call them.
-    qf::installProgramSubsystems();
+    qf::installAllSubsystems();
 
     qf::Main(QApplication::arguments().mid(1));
 

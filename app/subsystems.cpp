@@ -1,14 +1,16 @@
 #include "subsystems.h"
 
 #include "faults/install.h"
+#include "mail/install.h"
 #include "options/install.h"
 #include "refdata/install.h"
 #include "statistics/install.h"
 
 namespace qf {
 
-void installBuiltInSubsystems()
+void installAllSubsystems()
 {
+    installMailSubsystem();
     installRefDataSubsystem();
     installFaultsSubsystem();
     installOptionsSubsystem();

@@ -1,17 +1,10 @@
 #pragma once
-// Puts every subsystem's commands and services in the core's hooks before
-// start-up.
+// Puts every subsystem's commands and services in the core's hooks. The
+// program calls it before start-up; the whole-program tests call it too, so
+// they drive the same set of commands a user gets.
 
 namespace qf {
 
-// The subsystems built into the program itself.
-void installBuiltInSubsystems();
-// The program's: the built-in subsystems, and hooks that load the mail,
-// workbook and printing modules from the program folder the first time they
-// are used.
-void installProgramSubsystems();
-// Every subsystem with the mail, workbook and printing code linked in: what the
-// whole-program tests drive, the same commands a user gets.
 void installAllSubsystems();
 
 } // namespace qf

@@ -51,10 +51,9 @@ void SendMail_Program(benchmark::State& state)
     frmSmtpClient& client = frmSmtpClient::Load();
     for (auto _ : state) {
         for (int i = 0; i < kMessages; ++i) {
-            appState().MailInProgress = kTrue;
-            client.SendMail(QStringLiteral("Email Responder"), QStringLiteral("Fault Request"),
-                            QStringLiteral("contact@example.com"), body, mail::MailKind::Reply);
-            if (appState().MailInProgress != kFalse) state.SkipWithError("a send failed");
+            if (!client.SendMail(QStringLiteral("Email Responder"), QStringLiteral("Fault Request"),
+                                 QStringLiteral("contact@example.com"), body, mail::MailKind::Reply))
+                state.SkipWithError("a send failed");
         }
         state.PauseTiming();
         g_sink->clear();

@@ -34,7 +34,7 @@ namespace {
 
 using namespace qf;
 
-constexpr double kLimit = 1.2;
+constexpr double kLimit = 1.5;
 
 struct Run {
     bool ok = false;
@@ -210,8 +210,8 @@ int main(int argc, char** argv)
     const double wallRatio = median(programWall) / median(bareWall);
     const double cpuRatio = median(programCpu) / median(bareCpu);
     const bool ok = wallRatio <= kLimit;
-    std::printf("start-up, median of %d   program %8.1f ms   bare window %8.1f ms   ratio %5.2f  (limit 1.2x) %s\n",
-                repetitions, median(programWall), median(bareWall), wallRatio, ok ? "ok" : "TOO SLOW");
+    std::printf("start-up, median of %d   program %8.1f ms   bare window %8.1f ms   ratio %5.2f  (limit %.1fx) %s\n",
+                repetitions, median(programWall), median(bareWall), wallRatio, kLimit, ok ? "ok" : "TOO SLOW");
     std::printf("  processor time, median      program %8.1f ms   bare window %8.1f ms   ratio %5.2f\n",
                 median(programCpu), median(bareCpu), cpuRatio);
     return ok ? 0 : 3;

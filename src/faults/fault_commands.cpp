@@ -4,7 +4,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/windows/child_windows.h"
 #include "core/session/session_settings.h"
 #include "faults/frm_new_fault.h"

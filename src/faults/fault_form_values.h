@@ -3,8 +3,11 @@
 // of its customer, contact and contract that the window shows beside them.
 
 #include <QString>
+#include <vector>
 
 #include "core/database/fault_record.h"
+#include "core/database/problem_detail.h"
+#include "refdata/changed_fields.h"
 
 namespace qf {
 
@@ -23,6 +26,9 @@ struct FaultFormValues {
     FaultRecord log;
     QString dateLoggedText;  // FaultDateLogged, a DateTimeText as typed
     QString dateClosedText;  // FaultDateClosed, a DateTimeText or empty
+    // The history grid row by row, each with the entry of the window's base
+    // it was read from; log.faultDescription is the same rows as one text.
+    std::vector<ProblemDetailGridRow> historyRows;
 
     QString softwareName;  // DetailSoftwareName
     QString osName;        // DetailOsName
@@ -34,8 +40,7 @@ struct FaultFormValues {
     QString contactName;   // ContactName
     QString contactTel, contactFax, contactEmail, contactExt;
 
-    bool contractTicked = false;  // ContractOnCheck
-    QString contractLevel, contractNumber, visitsMade, renewal;
+    ContractBoxes contract;  // ContractOnCheck and the contract boxes
 };
 
 } // namespace qf

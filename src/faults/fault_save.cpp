@@ -12,7 +12,7 @@
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
-#include "refdata/leading_number.h"
+#include "refdata/changed_fields.h"
 
 namespace qf {
 
@@ -20,6 +20,13 @@ namespace {
 
 // The save stops here: the failure path has nothing more to write.
 struct SaveFailed {};
+// A New window's customer or contact that is no longer stored under the
+// name the window shows: the save fails with a box naming it.
+struct NameGone {
+    QString box;
+};
+
+QString latin(const char* text) { return QString::fromLatin1(text); }
 
 QString lastFive(const QString& text) { return text.right(5); }
 
@@ -27,7 +34,7 @@ QString lastFive(const QString& text) { return text.right(5); }
 // set is left on it.
 bool findFirst(db::DataSource& source, const char* tableName, db::Criteria criteria)
 {
-    source.setRecordSource(QString::fromLatin1(tableName));
+    source.setRecordSource(latin(tableName));
     db::Recordset& rows = source.Refresh();
     rows.FindFirst(criteria);
     return !rows.NoMatch();
@@ -39,8 +46,8 @@ QString idByName(db::DataSource& source, const char* tableName, const char* name
                  const char* idField, const QString& name)
 {
     if (name.isEmpty()) return {};
-    if (!findFirst(source, tableName, {{QString::fromLatin1(nameField), name}})) return {};
-    return source.recordset().text(QString::fromLatin1(idField));
+    if (!findFirst(source, tableName, {{latin(nameField), name}})) return {};
+    return source.recordset().text(latin(idField));
 }
 
 // The log by the window's number, opened for editing; a log that is gone
@@ -48,7 +55,7 @@ QString idByName(db::DataSource& source, const char* tableName, const char* name
 db::Recordset& editLog(db::DataSource& source, const QString& logNumber)
 {
     if (logNumber.isEmpty()
-        || !findFirst(source, table::Faults, {{QString::fromLatin1(field::FaultReferenceNo), logNumber}}))
+        || !findFirst(source, table::Faults, {{latin(field::FaultReferenceNo), logNumber}}))
         throw SaveFailed();
     db::Recordset& log = source.recordset();
     log.Edit();
@@ -64,32 +71,80 @@ QString storedDateTime(const QString& text)
     return *iso;
 }
 
-void writeStatus(db::Recordset& log, const FaultFormValues& v)
+// What an empty box does to its field: the New window leaves the stored
+// value, the Open window empties the field.
+enum class EmptyBox { KeepsStored, Written };
+
+EmptyBox emptyBoxOf(FaultWindowKind kind)
+{
+    return kind == FaultWindowKind::New ? EmptyBox::KeepsStored : EmptyBox::Written;
+}
+
+// putChanged, leaving the stored value for an empty one when empty says so.
+void putChangedBox(db::Recordset& row, const char* name, const QString& shown, const QString& loaded, EmptyBox empty,
+                   const QString& value)
+{
+    if (empty == EmptyBox::Written || !value.isEmpty()) putChanged(row, name, shown, loaded, value);
+}
+
+// The status with the closing date and time, written together when the
+// status or the closing date changed; the dates of logging when typed anew.
+void writeStatus(db::Recordset& log, const FaultFormValues& v, const FaultFormValues& was)
 {
     using namespace field;
-    const QString status = v.log.status.isEmpty() ? QString::fromLatin1(FaultStatus::Outstanding) : v.log.status;
-    log.setField(QString::fromLatin1(Status), status);
-    if (status == QLatin1String(FaultStatus::Completed)) {
-        if (!v.dateClosedText.isEmpty())
-            log.setField(QString::fromLatin1(DateClosed), storedDateTime(v.dateClosedText));
-        log.setField(QString::fromLatin1(TimeClosed), lastFive(v.dateClosedText));
-    } else {
-        log.setField(QString::fromLatin1(DateClosed), QVariant());
-        log.setField(QString::fromLatin1(TimeClosed), QString());
+    if (v.log.status != was.log.status || v.dateClosedText != was.dateClosedText) {
+        const QString status = v.log.status.isEmpty() ? latin(FaultStatus::Outstanding) : v.log.status;
+        log.setField(latin(Status), status);
+        if (status == QLatin1String(FaultStatus::Completed)) {
+            if (!v.dateClosedText.isEmpty()) log.setField(latin(DateClosed), storedDateTime(v.dateClosedText));
+            log.setField(latin(TimeClosed), lastFive(v.dateClosedText));
+        } else {
+            log.setField(latin(DateClosed), QVariant());
+            log.setField(latin(TimeClosed), QString());
+        }
     }
-    if (settings().DateManualEdit == kTrue) {
-        log.setField(QString::fromLatin1(DateLogged), storedDateTime(v.dateLoggedText));
-        log.setField(QString::fromLatin1(TimeLogged), lastFive(v.dateLoggedText));
+    if (settings().DateManualEdit == kTrue && v.dateLoggedText != was.dateLoggedText) {
+        log.setField(latin(DateLogged), storedDateTime(v.dateLoggedText));
+        log.setField(latin(TimeLogged), lastFive(v.dateLoggedText));
     }
 }
 
 void writeHistory(db::Recordset& log, const FaultFormValues& v, FaultSaveState& state)
 {
-    const QString stored = log.text(QString::fromLatin1(field::FaultDescription));
-    MergedProblemDetail merged = mergeProblemDetail(v.log.faultDescription, state.loadedHistory, stored);
-    log.setField(QString::fromLatin1(field::FaultDescription), merged.text);
+    const QString stored = log.text(latin(field::FaultDescription));
+    MergedProblemDetail merged = mergeProblemDetail(state.loadedHistory, v.historyRows, stored);
+    if (merged.text != stored) log.setField(latin(field::FaultDescription), merged.text);
     state.loadedHistory = merged.text;
-    state.appendedHistory = std::move(merged.appended);
+    state.historyRowAt = std::move(merged.rowAt);
+}
+
+// A detail of the "Product Detail" page: its list's table and the boxes.
+struct Detail {
+    const char* table;
+    const char* nameField;
+    const char* idField;
+    QString FaultFormValues::*name;
+    QString FaultRecord::*version;
+};
+const Detail kSoftware{table::Software, field::ProductDescription, field::SwId, &FaultFormValues::softwareName,
+                       &FaultRecord::softwareVersion};
+const Detail kOs{table::OperatingSystem, field::OsDescription, field::OsId, &FaultFormValues::osName,
+                 &FaultRecord::osVersion};
+const Detail kHardware{table::Hardware, field::HwDescription, field::HwId, &FaultFormValues::hardwareName,
+                       &FaultRecord::hardwareVersion};
+
+// Whether the engineer changed a detail: its name or its version.
+bool detailChanged(const Detail& d, const FaultFormValues& v, const FaultFormValues& was)
+{
+    return v.*d.name != was.*d.name || v.log.*d.version != was.log.*d.version;
+}
+
+// The identifier of a changed detail by its name; "" when the detail is
+// unchanged, or its name empty or not found.
+QString changedDetailId(db::DataSource& source, const Detail& d, const FaultFormValues& v, const FaultFormValues& was)
+{
+    if (!detailChanged(d, v, was)) return {};
+    return idByName(source, d.table, d.nameField, d.idField, v.*d.name);
 }
 
 // An identifier and its version box; the version only goes with its identifier.
@@ -97,85 +152,80 @@ void writeDetail(db::Recordset& log, const char* idField, const char* versionFie
                  const QString& version)
 {
     if (id.isEmpty()) return;
-    log.setField(QString::fromLatin1(idField), id);
-    if (!version.isEmpty()) log.setField(QString::fromLatin1(versionField), version);
+    log.setField(latin(idField), id);
+    if (!version.isEmpty()) log.setField(latin(versionField), version);
 }
 
-// The contract block of the customer record.
-void writeContract(db::Recordset& customer, const FaultFormValues& v, bool renewalValid)
-{
-    using namespace field;
-    if (!v.contractTicked) {
-        customer.setField(QString::fromLatin1(Contract), QString::fromLatin1(ContractFlag::NotOnContract));
-        customer.setField(QString::fromLatin1(ContractLevel), QString());
-        customer.setField(QString::fromLatin1(ContractNum), QString());
-        customer.setField(QString::fromLatin1(NumSiteVisits), 0);
-        customer.setField(QString::fromLatin1(RenewalDate), QVariant());
-        return;
-    }
-    customer.setField(QString::fromLatin1(Contract), QString::fromLatin1(ContractFlag::OnContract));
-    customer.setField(QString::fromLatin1(ContractLevel), v.contractLevel);
-    customer.setField(QString::fromLatin1(ContractNum), v.contractNumber);
-    customer.setField(QString::fromLatin1(NumSiteVisits), leadingNumber(v.visitsMade));
-    if (renewalValid)
-        customer.setField(QString::fromLatin1(RenewalDate),
-                          *dateTextToIso(v.renewal, appState().DateFormat));
-}
-
-// The customer's telephone, fax, notes and contract. The New window writes
-// only boxes that are not empty, its numbers trimmed; the Open window writes
-// every box as typed.
+// The customer's telephone, fax, notes and contract, each as changed. The
+// New window writes only boxes that are not empty, its numbers trimmed; the
+// Open window writes every changed box as typed.
 void writeCustomer(db::DataSource& source, FaultWindowKind kind, const QString& customerId,
-                   const FaultFormValues& v, bool renewalValid)
+                   const FaultFormValues& v, const FaultFormValues& was, const std::optional<QString>& renewal)
 {
     using namespace field;
-    if (!findFirst(source, table::Customer, {{QString::fromLatin1(CustomerId), customerId}})) return;
+    if (!findFirst(source, table::Customer, {{latin(CustomerId), customerId}})) return;
     db::Recordset& customer = source.recordset();
     customer.Edit();
     const bool isNew = kind == FaultWindowKind::New;
-    const QString tel = isNew ? v.customerTel.trimmed() : v.customerTel;
-    const QString fax = isNew ? v.customerFax.trimmed() : v.customerFax;
-    if (!isNew || !tel.isEmpty()) customer.setField(QString::fromLatin1(TelNo), tel);
-    if (!isNew || !fax.isEmpty()) customer.setField(QString::fromLatin1(FaxNo), fax);
-    if (!isNew || !v.customerNotes.isEmpty()) customer.setField(QString::fromLatin1(Notes), v.customerNotes);
-    writeContract(customer, v, renewalValid);
+    const EmptyBox empty = emptyBoxOf(kind);
+    putChangedBox(customer, TelNo, v.customerTel, was.customerTel, empty, isNew ? v.customerTel.trimmed() : v.customerTel);
+    putChangedBox(customer, FaxNo, v.customerFax, was.customerFax, empty, isNew ? v.customerFax.trimmed() : v.customerFax);
+    putChangedBox(customer, Notes, v.customerNotes, was.customerNotes, empty, v.customerNotes);
+    writeContractChanges(customer, was.contract, v.contract, renewal);
     customer.Update();
 }
 
 void writeContact(db::DataSource& source, FaultWindowKind kind, const QString& contactId,
-                  const FaultFormValues& v)
+                  const FaultFormValues& v, const FaultFormValues& was)
 {
     using namespace field;
-    if (!findFirst(source, table::Contact, {{QString::fromLatin1(ContactId), contactId}})) return;
+    if (!findFirst(source, table::Contact, {{latin(ContactId), contactId}})) return;
     db::Recordset& contact = source.recordset();
     contact.Edit();
-    const bool onlyFilled = kind == FaultWindowKind::New;
-    const auto put = [&](const char* name, const QString& value) {
-        if (!onlyFilled || !value.isEmpty()) contact.setField(QString::fromLatin1(name), value);
-    };
-    put(ContactTelNum, v.contactTel);
-    put(ContactFaxNum, v.contactFax);
-    put(Email, v.contactEmail.toUpper());
-    put(Extension, v.contactExt);
+    const EmptyBox empty = emptyBoxOf(kind);
+    putChangedBox(contact, ContactTelNum, v.contactTel, was.contactTel, empty, v.contactTel);
+    putChangedBox(contact, ContactFaxNum, v.contactFax, was.contactFax, empty, v.contactFax);
+    putChangedBox(contact, Email, v.contactEmail, was.contactEmail, empty, v.contactEmail.toUpper());
+    putChangedBox(contact, Extension, v.contactExt, was.contactExt, empty, v.contactExt);
     contact.Update();
+}
+
+bool contactChanged(const FaultFormValues& v, const FaultFormValues& was)
+{
+    return v.contactName != was.contactName || v.log.contactId != was.log.contactId;
 }
 
 // The contact of the customer: the chosen entry by its id, so that two
 // namesakes are told apart; a typed name that was never chosen is looked up
-// by name within the customer.
-QString contactOf(db::DataSource& source, const QString& customerId, const FaultFormValues& v)
+// by name within the customer. "" when none is; with mustExist, a name shown
+// that no contact of the customer has fails the save.
+QString contactOf(db::DataSource& source, const QString& customerId, const FaultFormValues& v, bool mustExist)
 {
     using namespace field;
-    if (customerId.isEmpty()) return {};
-    if (!v.log.contactId.isEmpty()
-        && findFirst(source, table::Contact,
-                     {{QString::fromLatin1(ContactId), v.log.contactId}, {QString::fromLatin1(CustomerId), customerId}}))
-        return source.recordset().text(QString::fromLatin1(ContactId));
-    if (v.contactName.isEmpty()) return {};
-    if (!findFirst(source, table::Contact,
-                   {{QString::fromLatin1(ContactName), v.contactName}, {QString::fromLatin1(CustomerId), customerId}}))
-        return {};
-    return source.recordset().text(QString::fromLatin1(ContactId));
+    if (customerId.isEmpty() || v.contactName.isEmpty()) return {};
+    const db::Criteria ofCustomer{{latin(ContactName), v.contactName}, {latin(CustomerId), customerId}};
+    if (!v.log.contactId.isEmpty()) {
+        db::Criteria chosen = ofCustomer;
+        chosen.push_back({latin(ContactId), v.log.contactId});
+        if (findFirst(source, table::Contact, chosen)) return source.recordset().text(latin(ContactId));
+    }
+    if (findFirst(source, table::Contact, ofCustomer)) return source.recordset().text(latin(ContactId));
+    if (mustExist)
+        throw NameGone{QStringLiteral("Failed to save the fault details, the contact ") + v.contactName
+                       + QStringLiteral(" could not be located")};
+    return {};
+}
+
+// The New window's customer by the name it shows; "" when it shows none.
+QString customerOf(db::DataSource& source, const FaultFormValues& v)
+{
+    using namespace field;
+    if (v.customerName.isEmpty()) return {};
+    const QString id = idByName(source, table::Customer, CustomerName, CustomerId, v.customerName);
+    if (id.isEmpty())
+        throw NameGone{QStringLiteral("Failed to save the fault details, the customer ") + v.customerName
+                       + QStringLiteral(" could not be located")};
+    return id;
 }
 
 // Adds delta to a customer's NO CALLS, never below 0; returns the new count.
@@ -185,13 +235,13 @@ std::optional<double> addToCallCount(db::DataSource& source, const QString& cust
 {
     using namespace field;
     if (customerId.isEmpty()
-        || !findFirst(source, table::Customer, {{QString::fromLatin1(CustomerId), customerId}}))
+        || !findFirst(source, table::Customer, {{latin(CustomerId), customerId}}))
         return std::nullopt;
     db::Recordset& customer = source.recordset();
-    const QVariant stored = customer.field(QString::fromLatin1(NoCalls));
+    const QVariant stored = customer.field(latin(NoCalls));
     const double count = std::max(0.0, (stored.isValid() ? stored.toDouble() : 0.0) + delta);
     customer.Edit();
-    customer.setField(QString::fromLatin1(NoCalls), count);
+    customer.setField(latin(NoCalls), count);
     customer.Update();
     return count;
 }
@@ -202,8 +252,8 @@ void countCall(db::DataSource& source, const QString& customerId, FaultSaveState
 {
     if (customerId.isEmpty()) return;
     if (customerId.compare(state.countedCustomerId, Qt::CaseInsensitive) == 0) {
-        if (findFirst(source, table::Customer, {{QString::fromLatin1(field::CustomerId), customerId}})) {
-            const QVariant stored = source.recordset().field(QString::fromLatin1(field::NoCalls));
+        if (findFirst(source, table::Customer, {{latin(field::CustomerId), customerId}})) {
+            const QVariant stored = source.recordset().field(latin(field::NoCalls));
             state.storedCallCount = stored.isValid() ? stored.toDouble() : 0.0;
         }
         return;
@@ -215,28 +265,30 @@ void countCall(db::DataSource& source, const QString& customerId, FaultSaveState
 
 void progress(int percent) { UpdateProgress(static_cast<std::int16_t>(percent)); }
 
-void saveNew(db::DataSource& source, const FaultFormValues& v, FaultSaveState& state, bool renewalValid)
+void saveNew(db::DataSource& source, const FaultFormValues& v, const FaultFormValues& was, FaultSaveState& state,
+             const std::optional<QString>& renewal)
 {
     using namespace field;
+    const EmptyBox empty = EmptyBox::KeepsStored;
     db::Recordset& log = editLog(source, state.logNumber);
-    writeStatus(log, v);
+    writeStatus(log, v, was);
     progress(10);
-    if (!v.log.faultProblem.isEmpty()) log.setField(QString::fromLatin1(FaultProblem), v.log.faultProblem.toUpper());
-    if (!v.log.onsiteNumber.isEmpty()) log.setField(QString::fromLatin1(OnsiteNumber), v.log.onsiteNumber);
+    putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, empty, v.log.faultProblem.toUpper());
+    putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, empty, v.log.onsiteNumber);
     progress(20);
     writeHistory(log, v, state);
     log.Update();
 
     progress(35);
-    const QString softwareId = idByName(source, table::Software, ProductDescription, SwId, v.softwareName);
+    const QString softwareId = changedDetailId(source, kSoftware, v, was);
     progress(40);
-    const QString osId = idByName(source, table::OperatingSystem, OsDescription, OsId, v.osName);
+    const QString osId = changedDetailId(source, kOs, v, was);
     progress(45);
-    const QString hardwareId = idByName(source, table::Hardware, HwDescription, HwId, v.hardwareName);
+    const QString hardwareId = changedDetailId(source, kHardware, v, was);
     progress(50);
-    const QString customerId = idByName(source, table::Customer, CustomerName, CustomerId, v.customerName);
+    const QString customerId = customerOf(source, v);
     progress(55);
-    const QString contactId = contactOf(source, customerId, v);
+    const QString contactId = contactOf(source, customerId, v, true);
     state.selectedContactId = contactId;
     progress(60);
 
@@ -247,54 +299,59 @@ void saveNew(db::DataSource& source, const FaultFormValues& v, FaultSaveState& s
     progress(70);
     writeDetail(again, HardwareId, HardwareVersion, hardwareId, v.log.hardwareVersion);
     progress(75);
-    if (!customerId.isEmpty()) again.setField(QString::fromLatin1(FaultCustomerId), customerId);
-    if (!contactId.isEmpty()) again.setField(QString::fromLatin1(FaultContactId), contactId);
+    if (!customerId.isEmpty() && v.customerName != was.customerName)
+        again.setField(latin(FaultCustomerId), customerId);
+    if (!contactId.isEmpty() && contactChanged(v, was)) again.setField(latin(FaultContactId), contactId);
     progress(80);
     again.Update();
 
     if (!customerId.isEmpty()) {
-        writeCustomer(source, FaultWindowKind::New, customerId, v, renewalValid);
+        writeCustomer(source, FaultWindowKind::New, customerId, v, was, renewal);
         countCall(source, customerId, state);
         progress(90);
-        if (!contactId.isEmpty()) writeContact(source, FaultWindowKind::New, contactId, v);
+        if (!contactId.isEmpty()) writeContact(source, FaultWindowKind::New, contactId, v, was);
     }
 }
 
-void saveOpen(db::DataSource& source, const FaultFormValues& v, FaultSaveState& state, bool renewalValid)
+void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormValues& was, FaultSaveState& state,
+              const std::optional<QString>& renewal)
 {
     using namespace field;
-    state.selectedContactId = contactOf(source, state.selectedCustomerId, v);
+    const EmptyBox empty = EmptyBox::Written;
+    state.selectedContactId = contactOf(source, state.selectedCustomerId, v, false);
     if (!state.selectedContactId.isEmpty())
-        writeContact(source, FaultWindowKind::Open, state.selectedContactId, v);
+        writeContact(source, FaultWindowKind::Open, state.selectedContactId, v, was);
 
     progress(10);
     db::Recordset& log = editLog(source, state.logNumber);
-    writeStatus(log, v);
-    log.setField(QString::fromLatin1(FaultProblem), v.log.faultProblem.toUpper());
-    log.setField(QString::fromLatin1(OnsiteNumber), v.log.onsiteNumber);
-    if (!state.selectedContactId.isEmpty())
-        log.setField(QString::fromLatin1(FaultContactId), state.selectedContactId);
+    writeStatus(log, v, was);
+    putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, empty, v.log.faultProblem.toUpper());
+    putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, empty, v.log.onsiteNumber);
+    if (!state.selectedContactId.isEmpty() && contactChanged(v, was))
+        log.setField(latin(FaultContactId), state.selectedContactId);
     progress(20);
     writeHistory(log, v, state);
     log.Update();
 
     progress(40);
     if (!state.selectedCustomerId.isEmpty())
-        writeCustomer(source, FaultWindowKind::Open, state.selectedCustomerId, v, renewalValid);
+        writeCustomer(source, FaultWindowKind::Open, state.selectedCustomerId, v, was, renewal);
 
     progress(70);
-    const QString softwareId = idByName(source, table::Software, ProductDescription, SwId, v.softwareName);
+    const QString softwareId = changedDetailId(source, kSoftware, v, was);
     progress(75);
-    const QString osId = idByName(source, table::OperatingSystem, OsDescription, OsId, v.osName);
+    // The loaded system stays the log's unless a changed name is found.
+    const bool osChanged = detailChanged(kOs, v, was);
+    const QString osId = changedDetailId(source, kOs, v, was);
     if (!osId.isEmpty()) state.selectedOsId = osId;
     progress(80);
-    const QString hardwareId = idByName(source, table::Hardware, HwDescription, HwId, v.hardwareName);
+    const QString hardwareId = changedDetailId(source, kHardware, v, was);
     progress(85);
 
     db::Recordset& again = editLog(source, state.logNumber);
     writeDetail(again, SoftwareId, SoftwareVersion, softwareId, v.log.softwareVersion);
     progress(90);
-    writeDetail(again, OsIdOfFault, OsVersion, state.selectedOsId, v.log.osVersion);
+    if (osChanged) writeDetail(again, OsIdOfFault, OsVersion, state.selectedOsId, v.log.osVersion);
     progress(95);
     writeDetail(again, HardwareId, HardwareVersion, hardwareId, v.log.hardwareVersion);
     again.Update();
@@ -312,42 +369,51 @@ bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, Fault
     setMainBusyPointer(true);
     progress(0);
     LogStatus(QStringLiteral("Attempting to save modifications to log"));
+    const FaultFormValues& was = state.loadedValues;
 
     // A renewal date that is no date is told before anything is written, so
     // that no box waits for an answer while the save holds the database.
-    bool renewalValid = false;
-    if (values.contractTicked && (kind == FaultWindowKind::Open || !values.customerName.isEmpty())) {
-        renewalValid = passesRenewalDateRule(values.renewal)
-                       && dateTextToIso(values.renewal, appState().DateFormat).has_value();
-        if (!renewalValid)
+    // A date left as the window read it is never read back: its year may be
+    // shown in two digits.
+    std::optional<QString> renewal;
+    if (renewalToBeWritten(was.contract, values.contract)
+        && (kind == FaultWindowKind::Open || !values.customerName.isEmpty())) {
+        if (passesRenewalDateRule(values.contract.renewal))
+            renewal = dateTextToIso(values.contract.renewal, appState().DateFormat);
+        if (!renewal)
             messageBox(QStringLiteral("The contract renewal date is invalid and will not be saved"),
                        BoxIcon::Information, QStringLiteral("Warning"));
     }
 
     FaultSaveState working = state;
     db::DataSource source;
+    // Nothing of a failed save stays: the transaction is rolled back whole.
+    const auto failed = [&source](const QString& box) {
+        source.close();
+        messageBox(box, BoxIcon::Exclamation, QStringLiteral("Fault Save Error"));
+        progress(100);
+        setMainBusyPointer(false);
+        LogStatus(QStringLiteral("Failed to save fault details"));
+        return false;
+    };
     try {
         if (kind == FaultWindowKind::Open && !state.loaded) throw SaveFailed();
         source.setDatabaseName(settings().DatabaseLocation);
         source.beginTransaction();
         if (kind == FaultWindowKind::New)
-            saveNew(source, values, working, renewalValid);
+            saveNew(source, values, was, working, renewal);
         else
-            saveOpen(source, values, working, renewalValid);
+            saveOpen(source, values, was, working, renewal);
         source.commit();
         source.close();
+    } catch (const NameGone& gone) {
+        return failed(gone.box);
     } catch (...) {
-        // Nothing of this save stays: the transaction is rolled back whole.
-        source.close();
-        messageBox(QStringLiteral("Failed to save the fault details"), BoxIcon::Exclamation,
-                   QStringLiteral("Fault Save Error"));
-        progress(100);
-        setMainBusyPointer(false);
-        LogStatus(QStringLiteral("Failed to save fault details"));
-        return false;
+        return failed(QStringLiteral("Failed to save the fault details"));
     }
 
-    state = working;
+    working.loadedValues = values;
+    state = std::move(working);
     LogStatus(QStringLiteral("Log modifications saved successfully"));
     if (kind == FaultWindowKind::New) appState().LastFaultCreated = state.logNumber;
     progress(100);

@@ -4,6 +4,13 @@
 // product, operating system and hardware looked up by name. One save is one
 // transaction: it commits whole or not at all.
 //
+// A save writes only what the engineer changed since the window read it (or
+// last saved it), with what goes along with a changed field (the closing
+// date and time with the status, a version with its identifier). Every other
+// field keeps what is stored now, whatever another workstation, a transfer
+// or the responder wrote meanwhile; the history is merged with the stored
+// one (mergeProblemDetail).
+//
 // The window hands over what its controls hold (FaultFormValues) and the
 // state it keeps between saves (FaultSaveState); the save reports through the
 // status line, the progress bar and its boxes, and updates the state.
@@ -27,9 +34,12 @@ struct FaultSaveState {
     QString logNumber;           // the log the window shows; fixed for the window's life
     bool loaded = true;          // Open window: a log was found and read completely
     QString loadedHistory;       // FAULT DESCRIPTION as the window last read or wrote it
-    // The history rows that others had appended to the stored log, which the
-    // last save kept after the window's own; the window shows them.
-    std::vector<ProblemDetailEntry> appendedHistory;
+    // What the controls held when the window read them from the database,
+    // or at its last save; a save writes what differs from it.
+    FaultFormValues loadedValues;
+    // After a save: for each row of the grid saved, its row in the stored
+    // history (loadedHistory), -1 for a row not stored.
+    std::vector<int> historyRowAt;
     QString selectedCustomerId;  // Open: the CUSTOMER ID of the loaded log
     QString selectedContactId;   // set by the save
     QString selectedOsId;        // Open: the loaded O/S ID, replaced by a name found
@@ -42,7 +52,9 @@ bool passesRenewalDateRule(const QString& text);
 
 // Saves the window to the database at settings().DatabaseLocation. Returns
 // true when the save ran to its end; false after a failure it has reported
-// ("Failed to save the fault details"), in which case nothing was written.
+// ("Failed to save the fault details", or for a New window a customer or
+// contact no longer stored under the name it shows, a box naming it), in
+// which case nothing was written.
 bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, FaultSaveState& state);
 
 // Takes back the call that a New window's saves counted for its customer

@@ -139,14 +139,29 @@ public:
     // What the controls hold, as the save and the notification read them.
     FaultFormValues formValues() const;
     // What the window keeps between its saves: its log number, the history
-    // as last read or written, the customer whose call it counted.
+    // and the controls as last read or written, the customer whose call it
+    // counted.
     FaultSaveState& saveState() { return m_saveState; }
+    // The controls as they stand are what the window read from the
+    // database: all of them once a log is loaded; the customer's, the
+    // contract's and the contact's boxes once a customer pick filled them;
+    // the contact's boxes once a contact pick did. A save writes only what
+    // differs.
+    void takeLoadedValues();
+    void takeLoadedCustomer();
+    void takeLoadedContact();
 
     // The history on the "Problem Detail" page. The loading routines fill
-    // the grid from the stored text (headers, widths, row 1 current); the
-    // save writes it back. The grid holds the window's copy until then.
+    // the grid from the stored text (headers, widths, row 1 current) and
+    // take it as the base of the next save; the save merges the grid into
+    // the stored text. The grid holds the window's copy until then.
     void fillProblemGrid(const QString& storedText);
     QString problemHistoryText() const;
+    std::vector<ProblemDetailGridRow> problemHistoryRows() const;
+    // After a save: the grid shows the stored history, the row that was
+    // current still current (rowAt: each grid row's row in it). Rows that
+    // were not stored, being empty, stay at the end.
+    void showSavedHistory(const QString& storedText, const std::vector<int>& rowAt);
     // Adds the entries as the grid's last rows; the current row stays.
     void appendHistoryRows(const std::vector<ProblemDetailEntry>& entries);
 

@@ -43,10 +43,25 @@ QTableWidgetItem* historyCell(const QString& text)
     return item;
 }
 
-void setRow(QTableWidget& grid, int row, const ProblemDetailEntry& entry)
+// The stamp cell of a row read from the window's base carries the row's
+// place in the base, so that the save knows the rows changed, removed and
+// added; a row the window added carries none.
+constexpr int kBaseIndexRole = Qt::UserRole;
+
+void setRow(QTableWidget& grid, int row, const ProblemDetailEntry& entry, int baseIndex = -1)
 {
-    grid.setItem(row, kStampColumn, historyCell(entry.stamp));
+    QTableWidgetItem* stamp = historyCell(entry.stamp);
+    if (baseIndex >= 0) stamp->setData(kBaseIndexRole, baseIndex);
+    grid.setItem(row, kStampColumn, stamp);
     grid.setItem(row, kDescriptionColumn, historyCell(entry.description));
+}
+
+int baseIndexOf(const QTableWidget& grid, int row)
+{
+    const QTableWidgetItem* stamp = grid.item(row, kStampColumn);
+    bool ok = false;
+    const int index = stamp ? stamp->data(kBaseIndexRole).toInt(&ok) : -1;
+    return ok ? index : -1;
 }
 
 QString cellText(const QTableWidget& grid, int row, int column)
@@ -122,17 +137,59 @@ void FaultWindow::fillProblemGrid(const QString& text)
     const std::vector<ProblemDetailEntry> entries = parseProblemDetailText(text);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i > 0) grid->insertRow(grid->rowCount());
-        setRow(*grid, grid->rowCount() - 1, entries[i]);
+        setRow(*grid, grid->rowCount() - 1, entries[i], int(i));
     }
+    m_saveState.loadedHistory = text;
+}
+
+std::vector<ProblemDetailGridRow> FaultWindow::problemHistoryRows() const
+{
+    const QTableWidget* grid = problemGrid();
+    std::vector<ProblemDetailGridRow> rows;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        rows.push_back({{cellText(*grid, row, kStampColumn), cellText(*grid, row, kDescriptionColumn)},
+                        baseIndexOf(*grid, row)});
+    return rows;
 }
 
 QString FaultWindow::problemHistoryText() const
 {
-    const QTableWidget* grid = problemGrid();
     std::vector<ProblemDetailEntry> entries;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        entries.push_back({cellText(*grid, row, kStampColumn), cellText(*grid, row, kDescriptionColumn)});
+    for (ProblemDetailGridRow& row : problemHistoryRows()) entries.push_back(std::move(row.entry));
     return problemDetailText(entries);
+}
+
+void FaultWindow::showSavedHistory(const QString& storedText, const std::vector<int>& rowAt)
+{
+    QTableWidget* grid = problemGrid();
+    const int current = grid->currentRow();
+    const int column = grid->currentColumn() < 0 ? kStampColumn : grid->currentColumn();
+    const int stored = int(parseProblemDetailText(storedText).size());
+    // Where each row goes: to its stored row; an empty row, never stored
+    // (perhaps still open in the row editor), after them. A row left alone
+    // that was changed or removed elsewhere shows as stored.
+    std::vector<ProblemDetailEntry> unstored;
+    int currentAt = -1;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        int at = row < int(rowAt.size()) ? rowAt[row] : -1;
+        const QString description = cellText(*grid, row, kDescriptionColumn);
+        if (at < 0 && description.isEmpty()) {
+            at = stored + int(unstored.size());
+            unstored.push_back({cellText(*grid, row, kStampColumn), description});
+        }
+        if (row == current) currentAt = at;
+    }
+    fillProblemGrid(storedText);
+    // An empty history leaves the grid its one empty row 1, which the rows
+    // not stored take the place of.
+    if (stored == 0 && !unstored.empty()) grid->setRowCount(0);
+    appendHistoryRows(unstored);
+    if (currentAt >= 0 && currentAt < grid->rowCount()) {
+        grid->setCurrentCell(currentAt, column);
+    } else {
+        // The row being edited is no longer there: its edit has nowhere to go.
+        control(QStringLiteral("EditPic"))->hide();
+    }
 }
 
 void FaultWindow::appendHistoryRows(const std::vector<ProblemDetailEntry>& entries)

@@ -5,13 +5,13 @@
 #include <exception>
 
 #include "core/main_window_port.h"
-#include "core/log/services.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "faults/detail_nanny.h"
 #include "faults/fault_history.h"
 #include "faults/fault_notification.h"
 #include "faults/fault_window.h"
+#include "mail/smtp_client.h"
 #include "platform/prompts.h"
 
 namespace qf {
@@ -22,14 +22,17 @@ const QString kCallerProgram = QStringLiteral("Email Notification");
 const QString kFailureTitle = QStringLiteral("Notification Failure");
 
 // The main window's mail commands, off while a notification is being sent
-// so that no responder pass or second notification starts meanwhile.
+// so that no responder pass or second notification starts meanwhile. A
+// responder run still under way keeps its Responder menu and button off
+// until it ends.
 void setMailCommands(bool enabled)
 {
     MainWindowPort* main = mainWindow();
     if (!main) return;
+    const bool responder = enabled && appState().MailInProgress != kTrue;
     main->setMenuEnabled(QStringLiteral("mnuFaultsEmail"), enabled);
-    main->setMenuEnabled(QStringLiteral("mnuResponder"), enabled);
-    main->setButtonEnabled(QStringLiteral("Responder"), enabled);
+    main->setMenuEnabled(QStringLiteral("mnuResponder"), responder);
+    main->setButtonEnabled(QStringLiteral("Responder"), responder);
 }
 
 } // namespace
@@ -64,17 +67,16 @@ bool FaultWindow::sendNotificationMail()
             break;
         case NotificationAddress::Usable: {
             const QString body = FaultNotificationBody(formValues());
-            appState().MailInProgress = kTrue;
-            setMailCommands(false);
-            SendPlainMail(kCallerProgram, QStringLiteral("Fault Notification"), address, body);
-            setMailCommands(true);
-            if (appState().MailInProgress == kFalse) {
-                AddProblemRow(QStringLiteral("Email notification sent to ") + address);
-                sent = true;
-            } else {
-                // The sender has reported the failure itself.
-                appState().MailInProgress = kFalse;
+            {
+                // Exit and session changes are refused during the send; a
+                // responder run under way goes on refusing them after it.
+                const MailInProgressHold hold;
+                setMailCommands(false);
+                // A failed send has reported itself.
+                sent = mail::sendPlainMail(kCallerProgram, QStringLiteral("Fault Notification"), address, body);
             }
+            setMailCommands(true);
+            if (sent) AddProblemRow(QStringLiteral("Email notification sent to ") + address);
             break;
         }
         }
@@ -83,7 +85,6 @@ bool FaultWindow::sendNotificationMail()
                    QStringLiteral("Notification failure"));
         LogStatus(QStringLiteral("General email notification failure"));
         setMailCommands(true);
-        appState().MailInProgress = kFalse;
         return false;
     }
     LogStatus(QStringLiteral("Email notification completed"));

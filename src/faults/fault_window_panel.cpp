@@ -14,7 +14,7 @@
 #include "core/database/dates.h"
 #include "core/database/schema.h"
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "refdata/refdata_commands.h"
 #include "faults/contract_checks.h"
@@ -191,6 +191,8 @@ void FaultWindow::ContactName_Click()
         const char* fields[] = {field::ContactTelNum, field::ContactFaxNum, field::Extension, field::Email};
         for (int i = 0; i < 4; ++i) showText(control(latin(kContactBoxes[i])), rs.text(latin(fields[i])));
         switchBoxes(true);
+        // What the contact's record holds is no edit of the engineer's.
+        takeLoadedContact();
     } catch (const std::exception&) {
         reportPanelFailure(QStringLiteral("read the contact ") + name);
     }
@@ -260,6 +262,9 @@ void FaultWindow::CustomerName_Click()
         } catch (const std::exception&) {
             reportPanelFailure(QStringLiteral("fill the contact list"));
         }
+        // What the pick filled in from the customer's record (its defaults
+        // included) is no edit of the engineer's.
+        takeLoadedCustomer();
         // Hidden and shown again, so that the notes box is redrawn.
         QWidget* frame = control(QStringLiteral("CustomerNotesFrame"));
         frame->hide();
@@ -328,6 +333,7 @@ void FaultWindow::CustomerName_Click()
     } catch (const std::exception&) {
         HandlersArmed = kTrue;
         RefreshingContacts = kFalse;
+        takeLoadedCustomer();
         reportPanelFailure(QStringLiteral("read the customer ") + name);
         return;
     }

@@ -32,6 +32,7 @@ FaultFormValues FaultWindow::formValues() const
     v.dateClosedText = text("FaultDateClosed");
     v.log.faultProblem = text("FaultProblemBrief");
     v.log.onsiteNumber = text("FaultOnsiteno");
+    v.historyRows = problemHistoryRows();
     v.log.faultDescription = problemHistoryText();
 
     v.softwareName = text("DetailSoftwareName");
@@ -58,12 +59,35 @@ FaultFormValues FaultWindow::formValues() const
     v.contactEmail = text("ContactEmail");
     v.contactExt = text("ContactExtno");
 
-    v.contractTicked = control<QCheckBox>(QStringLiteral("ContractOnCheck"))->checkState() != Qt::Unchecked;
-    v.contractLevel = text("ContractLevel");
-    v.contractNumber = text("ContractNumber");
-    v.visitsMade = text("ContractVisitsMade");
-    v.renewal = text("ContractRenewal");
+    v.contract.onContract = control<QCheckBox>(QStringLiteral("ContractOnCheck"))->checkState() != Qt::Unchecked;
+    v.contract.level = text("ContractLevel");
+    v.contract.number = text("ContractNumber");
+    v.contract.visitsMade = text("ContractVisitsMade");
+    v.contract.renewal = text("ContractRenewal");
     return v;
+}
+
+void FaultWindow::takeLoadedValues() { m_saveState.loadedValues = formValues(); }
+
+void FaultWindow::takeLoadedCustomer()
+{
+    const FaultFormValues now = formValues();
+    FaultFormValues& loaded = m_saveState.loadedValues;
+    loaded.customerTel = now.customerTel;
+    loaded.customerFax = now.customerFax;
+    loaded.customerNotes = now.customerNotes;
+    loaded.contract = now.contract;
+    takeLoadedContact();
+}
+
+void FaultWindow::takeLoadedContact()
+{
+    const FaultFormValues now = formValues();
+    FaultFormValues& loaded = m_saveState.loadedValues;
+    loaded.contactTel = now.contactTel;
+    loaded.contactFax = now.contactFax;
+    loaded.contactEmail = now.contactEmail;
+    loaded.contactExt = now.contactExt;
 }
 
 bool FaultWindow::SaveFault()
@@ -79,10 +103,9 @@ bool FaultWindow::saveRecords()
     m_saveState.selectedContactId = SelectedContactId;
     m_saveState.selectedOsId = SelectedOsId;
     if (!SaveFaultRecords(m_kind, formValues(), m_saveState)) return false;
-    // The grid shows the history as stored, the rows others appended
-    // included, and the stored text is the base of the next save.
-    appendHistoryRows(m_saveState.appendedHistory);
-    m_saveState.appendedHistory.clear();
+    // The grid shows the history as stored, with what others changed, and
+    // the stored text is the base of the next save.
+    showSavedHistory(m_saveState.loadedHistory, m_saveState.historyRowAt);
     if (m_kind == FaultWindowKind::Open) {
         SelectedContactId = m_saveState.selectedContactId;
         SelectedOsId = m_saveState.selectedOsId;

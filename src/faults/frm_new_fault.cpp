@@ -8,7 +8,7 @@
 #include "core/database/fault_record.h"
 #include "core/database/schema.h"
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "core/windows/child_windows.h"
 #include "faults/fault_creation.h"
@@ -85,7 +85,6 @@ void frmNewFault::LoadNewFault()
         UpdateProgress(35);
 
         fillProblemGrid(log.faultDescription);
-        saveState().loadedHistory = log.faultDescription;
         UpdateProgress(55);
 
         fillLists();
@@ -98,6 +97,7 @@ void frmNewFault::LoadNewFault()
         setMainBusyPointer(false);
         return;
     }
+    takeLoadedValues();
     HandlersArmed = kTrue;
     if (MainWindowPort* main = mainWindow()) {
         for (const char* item : {"mnuFilePrint", "mnuFilePrintPreview", "mnuFaultsSave"})

@@ -220,7 +220,6 @@ void frmOpenFault::readLogFields(const QString& logNumber)
     UpdateProgress(10);
     // 4. History.
     fillProblemGrid(log.faultDescription);
-    saveState().loadedHistory = log.faultDescription;
     UpdateProgress(30);
     // 5. Identifiers.
     SelectedCustomerId = log.customerId;
@@ -311,6 +310,7 @@ void frmOpenFault::LoadFaultLog(const QString& logNumber)
     LogStatus(QStringLiteral("Log ") + logNumber + QStringLiteral(" successfully opened"));
     HandlersArmed = kTrue;
     saveState().loaded = true;
+    takeLoadedValues();
     SetFaultCommands(true);
     if (MainWindowPort* main = mainWindow())
         main->setMenuEnabled(QStringLiteral("mnuFaultsEmail"), settings().ResponderEnabled == kTrue);

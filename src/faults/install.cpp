@@ -1,6 +1,6 @@
 #include "faults/install.h"
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "faults/open_fault_commands.h"
 
 namespace qf {

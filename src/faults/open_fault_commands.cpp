@@ -1,7 +1,7 @@
 #include "faults/open_fault_commands.h"
 
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_commands.h"
 #include "faults/frm_open_fault.h"

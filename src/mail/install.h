@@ -2,12 +2,8 @@
 
 namespace qf {
 
-struct NeighbourServices;
-
-// Puts the e-mail responder pass and the sending of one mail in services.
-void installMailServices(NeighbourServices& services);
-// The same in the core's hooks, which the connection and the fault windows
-// call.
+// Installs the e-mail responder pass that the connection and the main
+// window's Responder commands run.
 void installMailSubsystem();
 
 } // namespace qf

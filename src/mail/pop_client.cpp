@@ -162,8 +162,6 @@ void frmPopClient::GetPopMail()
                 frmSmtpClient::Load().SendMail(QStringLiteral("Email Responder"), QStringLiteral("Fault Request"),
                                                address, reply, mail::MailKind::Reply);
                 frmSmtpClient::Unload();
-                // A sent reply clears MailInProgress; the run holds it to its end.
-                appState().MailInProgress = kTrue;
             }
 
             sendLine("DELE " + QByteArray::number(i));
@@ -246,22 +244,24 @@ void mail::RunResponder()
         return;
     }
     g_running = true;
-    bool smtpLoaded = false;
-    try {
-        appState().MailInProgress = kTrue;
-        setRunCommandsEnabled(false);
-        frmPopClient pop;
-        frmSmtpClient::Load();
-        smtpLoaded = true;
-        pop.GetPopMail();
-        smtpLoaded = false;
-        frmSmtpClient::Unload();
-    } catch (const std::exception&) {
-        LogStatus(QStringLiteral("Basic mail failure"));
-        if (smtpLoaded) frmSmtpClient::Unload();
+    {
+        // Held for the whole run, whatever other mail is sent meanwhile.
+        const MailInProgressHold hold;
+        bool smtpLoaded = false;
+        try {
+            setRunCommandsEnabled(false);
+            frmPopClient pop;
+            frmSmtpClient::Load();
+            smtpLoaded = true;
+            pop.GetPopMail();
+            smtpLoaded = false;
+            frmSmtpClient::Unload();
+        } catch (const std::exception&) {
+            LogStatus(QStringLiteral("Basic mail failure"));
+            if (smtpLoaded) frmSmtpClient::Unload();
+        }
+        setRunCommandsEnabled(true);
     }
-    setRunCommandsEnabled(true);
-    appState().MailInProgress = kFalse;
     g_running = false;
 }
 

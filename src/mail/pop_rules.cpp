@@ -4,6 +4,7 @@
 #include "mail/pop_rules.h"
 #include "mail/control_octets.h"
 #include "mail/gmime_init.h"
+#include "mail/smtp_rules.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -53,6 +54,25 @@ struct HeaderField {
     QByteArray value;
 };
 
+// The lines of a RETR reply's header block: a line ends at CR LF, LF or a
+// lone CR, since some mailers end their lines with CR alone.
+QList<QByteArray> headerLines(const QByteArray& retrieved)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < retrieved.size(); ++i) {
+        const char c = retrieved.at(i);
+        if (c != '\r' && c != '\n') continue;
+        lines.push_back(retrieved.mid(start, i - start));
+        // The status line and the header block end at the first empty line.
+        if (lines.size() > 1 && lines.back().isEmpty()) return lines;
+        if (c == '\r' && i + 1 < retrieved.size() && retrieved.at(i + 1) == '\n') ++i;
+        start = i + 1;
+    }
+    lines.push_back(retrieved.mid(start));
+    return lines;
+}
+
 // The fields of a RETR reply's header block (the lines after the status line
 // up to the first empty one, with the POP3 dot doubling undone), in order.
 // A folded field's lines are joined: the line break before a continuation
@@ -62,10 +82,9 @@ std::vector<HeaderField> headerFields(const QByteArray& retrieved)
 {
     std::vector<HeaderField> fields;
     bool continuable = false;
-    const QList<QByteArray> lines = retrieved.split('\n');
+    const QList<QByteArray> lines = headerLines(retrieved);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QByteArray line = lines[i];
-        if (line.endsWith('\r')) line.chop(1);
         if (line.isEmpty() || line == ".") break;
         if (line.startsWith("..")) line.remove(0, 1);
         if (line.startsWith(' ') || line.startsWith('\t')) {
@@ -93,7 +112,25 @@ bool holdsControlCharacter(const QByteArray& value)
     return std::any_of(value.cbegin(), value.cend(), isControlOctet);
 }
 
-// The first mailbox's address of an address header's value, or nothing.
+// True when address stands in value as the header writes it: within angle
+// brackets, or as a word of its own. GMime's reader repairs some addresses
+// ("a@b.test." and "a@b.test;" read as a@b.test); the responder answers only
+// the address the sender wrote.
+bool standsAsWritten(const QByteArray& value, const QByteArray& address)
+{
+    const auto ends = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '('; };
+    for (qsizetype at = value.indexOf(address); at >= 0; at = value.indexOf(address, at + 1)) {
+        const qsizetype after = at + address.size();
+        const char before = at > 0 ? value.at(at - 1) : ' ';
+        const char next = after < value.size() ? value.at(after) : ' ';
+        if (before == '<' && next == '>') return true;
+        if ((before == ' ' || before == '\t') && ends(next)) return true;
+    }
+    return false;
+}
+
+// The first mailbox's address of an address header's value, or nothing when
+// it holds none that the sender can send to.
 std::optional<QString> firstAddress(const QByteArray& value)
 {
     if (holdsControlCharacter(value)) return std::nullopt;
@@ -106,20 +143,139 @@ std::optional<QString> firstAddress(const QByteArray& value)
             address = QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
     }
     g_object_unref(list);
+    if (address && (!standsAsWritten(value, address->toUtf8()) || !isSendableAddress(*address)))
+        return std::nullopt;
     return address;
 }
 
-// An unstructured value as a reader shows it: encoded words decoded, 8-bit
-// text read as UTF-8 or the usual fallback charsets. A NUL stays in the
-// text, the text on either side of it decoded apart.
+// --- Encoded words ----------------------------------------------------------------
+
+struct EncodedWord {
+    QByteArray charset; // without a language suffix
+    QByteArray octets;  // the encoded text decoded
+    qsizetype end = 0;  // just after its "?="
+};
+
+// The octets of one encoded word's text, decoded on their own: the padding
+// that ends one base64 word never cuts the next.
+QByteArray decodedOctets(char encoding, QByteArray text)
+{
+    QByteArray out(text.size() + 3, Qt::Uninitialized);
+    int state = 0;
+    guint32 save = 0;
+    const auto in = reinterpret_cast<const unsigned char*>(text.constData());
+    const auto to = reinterpret_cast<unsigned char*>(out.data());
+    size_t length = 0;
+    if (encoding == 'B') {
+        length = g_mime_encoding_base64_decode_step(in, size_t(text.size()), to, &state, &save);
+    } else {
+        // In the Q encoding an underscore stands for a blank.
+        text.replace('_', ' ');
+        length = g_mime_encoding_quoted_decode_step(reinterpret_cast<const unsigned char*>(text.constData()),
+                                                    size_t(text.size()), to, &state, &save);
+    }
+    out.truncate(qsizetype(length));
+    return out;
+}
+
+// The encoded word "=?charset?B?text?=" or "=?charset?Q?text?=" that begins
+// at `at`, if one does.
+std::optional<EncodedWord> encodedWordAt(const QByteArray& text, qsizetype at)
+{
+    if (!QByteArrayView(text).sliced(at).startsWith("=?")) return std::nullopt;
+    const qsizetype charsetEnd = text.indexOf('?', at + 2);
+    if (charsetEnd < 0 || charsetEnd + 2 >= text.size() || text.at(charsetEnd + 2) != '?') return std::nullopt;
+    const char encoding = char(QChar::toUpper(uint(uchar(text.at(charsetEnd + 1)))));
+    if (encoding != 'B' && encoding != 'Q') return std::nullopt;
+    const qsizetype textStart = charsetEnd + 3;
+    const qsizetype textEnd = text.indexOf("?=", textStart);
+    if (textEnd < 0) return std::nullopt;
+    EncodedWord word;
+    word.charset = text.mid(at + 2, charsetEnd - at - 2);
+    if (const qsizetype star = word.charset.indexOf('*'); star >= 0) word.charset.truncate(star);
+    const QByteArray encoded = text.mid(textStart, textEnd - textStart);
+    if (word.charset.isEmpty() || encoded.contains(' ') || encoded.contains('\t') || word.charset.contains(' '))
+        return std::nullopt;
+    word.octets = decodedOctets(encoding, encoded);
+    word.end = textEnd + 2;
+    return word;
+}
+
+// Octets in a charset as UTF-8 text; octets that are not in it (or a charset
+// nobody knows) are read as GMime reads unlabelled 8-bit text.
+QString fromCharset(const QByteArray& charset, const QByteArray& octets)
+{
+    char* converted = nullptr;
+    iconv_t cd = g_mime_iconv_open("UTF-8", charset.constData());
+    if (cd != iconv_t(-1)) {
+        converted = g_mime_iconv_strndup(cd, octets.constData(), size_t(octets.size()));
+        g_mime_iconv_close(cd);
+    }
+    if (!converted) converted = g_mime_utils_decode_8bit(nullptr, octets.constData(), size_t(octets.size()));
+    const QString text = QString::fromUtf8(converted);
+    g_free(converted);
+    return text;
+}
+
+bool onlyBlanks(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// An unstructured value as a reader shows it. Every encoded word is decoded
+// on its own, and the blanks between two adjacent encoded words go. The
+// octets of adjacent words in one charset are read together, so a character
+// a mailer split between two words comes out whole. Text outside encoded
+// words that is not ASCII is read as UTF-8 or GMime's usual fallback
+// charsets.
+QString decodedWords(const QByteArray& value)
+{
+    QString result;
+    QByteArray charset;  // of the run of adjacent words being gathered
+    QByteArray octets;   // their octets so far
+    bool inRun = false;
+    qsizetype plainStart = 0; // text since the last word's end
+    const auto endRun = [&] {
+        if (inRun) result += fromCharset(charset, octets);
+        inRun = false;
+    };
+    const auto plain = [&](qsizetype from, qsizetype to) {
+        if (to <= from) return;
+        endRun();
+        const QByteArray text = value.mid(from, to - from);
+        char* decoded = g_mime_utils_decode_8bit(nullptr, text.constData(), size_t(text.size()));
+        result += QString::fromUtf8(decoded);
+        g_free(decoded);
+    };
+    for (qsizetype at = value.indexOf("=?"); at >= 0;) {
+        const std::optional<EncodedWord> word = encodedWordAt(value, at);
+        if (!word) {
+            at = value.indexOf("=?", at + 1);
+            continue;
+        }
+        const bool adjacent = inRun && onlyBlanks(QByteArrayView(value).sliced(plainStart, at - plainStart));
+        if (!adjacent) plain(plainStart, at);
+        if (inRun && word->charset.compare(charset, Qt::CaseInsensitive) != 0) endRun();
+        if (!inRun) {
+            charset = word->charset;
+            octets.clear();
+            inRun = true;
+        }
+        octets += word->octets;
+        plainStart = word->end;
+        at = value.indexOf("=?", plainStart);
+    }
+    plain(plainStart, value.size());
+    endRun();
+    return result;
+}
+
+// The decoded text of an unstructured value. A NUL stays in the text, the
+// text on either side of it decoded apart.
 QString decodedText(const QByteArray& value)
 {
     QStringList pieces;
-    for (const QByteArray& piece : value.split('\0')) {
-        char* decoded = g_mime_utils_header_decode_text(nullptr, piece.constData());
-        pieces << QString::fromUtf8(decoded);
-        g_free(decoded);
-    }
+    for (const QByteArray& piece : value.split('\0')) pieces << decodedWords(piece);
     return pieces.join(QChar(0));
 }
 

@@ -51,16 +51,17 @@ std::optional<std::int16_t> statMessageCount(const QByteArray& reply);
 
 // What the responder takes from a retrieved message (the RETR reply as
 // received: status line, dot-doubled content, "." line). Only the header
-// block is read: names without regard to case, folded lines joined, and of a
-// repeated Subject, Return-Path or From the first counts. GMime decodes the
-// encoded words and reads the addresses. A NUL or other control character
-// never cuts a value short.
+// block is read, its lines ended by CR LF, LF or a lone CR: names without
+// regard to case, folded lines joined, and of a repeated Subject,
+// Return-Path or From the first counts. GMime reads the addresses; the
+// encoded words of the subject are decoded one by one. A NUL or other
+// control character never cuts a value short.
 struct RetrievedHeaders {
     // The Return-Path address, else the From address; empty for the empty
     // return path "<>".
     std::optional<QString> address;
-    // A header was there but held no address (a control character in it
-    // counts as none).
+    // A header was there but held no address the sender can send to (a
+    // control character in it counts as none).
     bool addressUnreadable = false;
     std::optional<QString> subject; // decoded, blanks around it removed
     // Auto-Submitted other than "no", Precedence bulk, list or junk, a

@@ -11,12 +11,20 @@ namespace qf::mail {
 
 class LineReader {
 public:
-    // The lines completed by bytes, without their line ends.
+    // The lines completed by bytes, without their line ends. Only the bytes
+    // that came since the last call are searched for a line end, so a line
+    // of any length costs time in proportion to its length however many
+    // pieces it came in.
     std::vector<QByteArray> feed(const QByteArray& bytes);
-    void clear() { m_partial.clear(); }
+    void clear()
+    {
+        m_partial.clear();
+        m_searched = 0;
+    }
 
 private:
     QByteArray m_partial;
+    qsizetype m_searched = 0; // bytes of m_partial known to hold no LF
 };
 
 } // namespace qf::mail

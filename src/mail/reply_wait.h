@@ -1,5 +1,5 @@
 #pragma once
-// The wait of both mail clients between a command and its reply: events
+// The POP3 client's wait between a command and its reply: events
 // keep flowing (socket arrivals included) while it waits, and it ends as
 // soon as the awaited stage or the error stage is reached or the connection
 // is gone; the number of pauses times ResponderCommsTimeout x 0.2 s is only

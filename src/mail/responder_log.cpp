@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/program_files.h"
 #include "platform/ui/desktop.h"
+#include "platform/whole_file.h"
 
 namespace qf {
 
@@ -18,17 +19,7 @@ QString logPath() { return resolveProgramFile(settings().ResponderLogFile); }
 
 QString lineNow(const QString& text) { return ResponderLogLine(now(), settings().CurrentUserInitial, text); }
 
-// Writes one line ended CR LF and closes the file again.
-bool writeLogLine(const QString& line, QIODevice::OpenMode mode)
-{
-    QFile file(logPath());
-    if (!file.open(mode)) return false;
-    const QByteArray bytes = line.toUtf8() + "\r\n";
-    const bool written = file.write(bytes) == bytes.size();
-    const bool flushed = file.flush();
-    file.close();
-    return written && flushed;
-}
+QByteArray lineBytes(const QString& line) { return line.toUtf8() + "\r\n"; }
 
 } // namespace
 
@@ -40,14 +31,15 @@ QString ResponderLogLine(const QDateTime& when, const QString& initials, const Q
 
 void AddResponderLogEntry(const QString& text)
 {
-    if (!writeLogLine(lineNow(text), QIODevice::WriteOnly | QIODevice::Append))
+    if (!appendToFile(logPath(), lineBytes(lineNow(text))))
         LogStatus(QStringLiteral("Responder log-entry save failure"));
 }
 
 void ClearResponderLog()
 {
     LogStatus(QStringLiteral("Email Responder - Attempting to clear log file"));
-    if (!writeLogLine(lineNow(QStringLiteral("Log cleared")), QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // A clear that fails keeps the whole log.
+    if (!writeWholeFile(logPath(), lineBytes(lineNow(QStringLiteral("Log cleared"))))) {
         LogStatus(QStringLiteral("Email Responder - Clear log failure"));
         return;
     }
@@ -60,7 +52,7 @@ void ViewResponderLog()
     const QString path = logPath();
     if (!QFile::exists(path)) {
         LogStatus(QStringLiteral("Cannot locate the email responder log file, will create"));
-        if (!writeLogLine(lineNow(QStringLiteral("Log created")), QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!writeWholeFile(path, lineBytes(lineNow(QStringLiteral("Log created"))))) {
             LogStatus(QStringLiteral("Failure attempting to view the responder log file"));
             return;
         }

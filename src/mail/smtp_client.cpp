@@ -1,6 +1,8 @@
 #include "mail/smtp_client.h"
 
+#include <QEventLoop>
 #include <QTcpSocket>
+#include <QTimer>
 #include <exception>
 
 #include "core/log/status_log.h"
@@ -12,7 +14,35 @@ namespace qf {
 namespace {
 frmSmtpClient* g_window = nullptr;
 int g_loads = 0;
+
+// The failure path's end, once the step (if any) has been reported and the
+// connection closed.
+bool reportFailure(const QString& callerProgram)
+{
+    messageBox(QStringLiteral("There was a problem communicating with the SMTP server"), BoxIcon::Information,
+               callerProgram);
+    LogStatus(callerProgram + QStringLiteral(" - SMTP transfer failed"));
+    return false;
+}
+
+// A failure found before any connection is made.
+bool failBeforeConnecting(const QString& callerProgram, const QString& stepText)
+{
+    if (!stepText.isEmpty()) LogStatus(callerProgram + stepText);
+    return reportFailure(callerProgram);
+}
 } // namespace
+
+// One send's dialogue: what it sends, and how it ended. It lives on the
+// stack of the SendMail that waits for it.
+struct frmSmtpClient::Exchange {
+    QString callerProgram;
+    QByteArray mailTo;
+    QByteArray message;
+    bool done = false;
+    bool sent = false;
+    QEventLoop* wait = nullptr;
+};
 
 frmSmtpClient& frmSmtpClient::Load()
 {
@@ -43,35 +73,30 @@ frmSmtpClient::frmSmtpClient()
     connect(tcpClient, &QTcpSocket::readyRead, this, &frmSmtpClient::tcpClient_DataArrival);
     connect(tcpClient, &QTcpSocket::disconnected, this, &frmSmtpClient::tcpClient_Lost);
     connect(tcpClient, &QTcpSocket::errorOccurred, this, &frmSmtpClient::tcpClient_Lost);
+    m_stepTimer = new QTimer(this);
+    m_stepTimer->setSingleShot(true);
+    m_stepTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_stepTimer, &QTimer::timeout, this, [this] {
+        if (m_current) failStep(mail::smtpSteps()[m_step].failureText);
+    });
     Form_Load();
 }
 
-frmSmtpClient::~frmSmtpClient() { tcpClient->abort(); }
+frmSmtpClient::~frmSmtpClient()
+{
+    // Every user has unloaded, so no send waits any more; should one still,
+    // it ends as failed rather than wait for ever.
+    std::deque<Exchange*> left = std::move(m_waiting);
+    if (m_current) left.push_front(m_current);
+    m_current = nullptr;
+    for (Exchange* exchange : left) {
+        exchange->done = true;
+        if (exchange->wait) exchange->wait->quit();
+    }
+    tcpClient->abort();
+}
 
 void frmSmtpClient::Form_Load() { CrLf = QByteArrayLiteral("\r\n"); }
-
-void frmSmtpClient::tcpClient_DataArrival()
-{
-    for (const int code : m_replies.feed(tcpClient->readAll())) {
-        if (code == 220) m_greeted = true;
-        SmtpStage = mail::nextSmtpStage(SmtpStage, code);
-    }
-    m_wait.wake();
-}
-
-// A refused, failed or closed connection: no reply can come any more, so a
-// wait need not sit out its pauses. Bytes that came before the end count first.
-void frmSmtpClient::tcpClient_Lost()
-{
-    if (tcpClient->bytesAvailable() > 0) tcpClient_DataArrival();
-    m_connectionLost = true;
-    m_wait.wake();
-}
-
-bool frmSmtpClient::SmtpStageWait(std::int16_t stageToWaitFor, std::int16_t smtpPauseRepeats)
-{
-    return m_wait.wait(SmtpStage, stageToWaitFor, smtpPauseRepeats, mail::kSmtpError, m_connectionLost);
-}
 
 void frmSmtpClient::sendLine(const QByteArray& command)
 {
@@ -79,111 +104,192 @@ void frmSmtpClient::sendLine(const QByteArray& command)
     tcpClient->flush();
 }
 
-void frmSmtpClient::SendMail(const QString& callerProgram, const QString& smtpSubject, const QString& smtpMailTo,
+bool frmSmtpClient::SendMail(const QString& callerProgram, const QString& smtpSubject, const QString& smtpMailTo,
                              const QString& smtpMessage, mail::MailKind kind)
 {
     LogStatus(callerProgram + QStringLiteral(" - SMTP transfer attempt"));
-    SmtpStage = mail::kSmtpStarted;
-    m_greeted = false;
+    Exchange exchange;
     try {
         const SessionSettings& s = settings();
-        if (s.ResponderSmtpHostname.isEmpty() || s.ResponderSmtpPort == 0) {
-            failTransfer(callerProgram, QStringLiteral(" - SMTP details not entered correctly"));
-            return;
-        }
-        // An address that would break the command it stands in is never sent.
-        if (!mail::isSendableAddress(s.ResponderSmtpReturnAddress)) {
-            failTransfer(callerProgram, QStringLiteral(" - SMTP sender failure"));
-            return;
-        }
-        if (!mail::isSendableAddress(smtpMailTo)) {
-            failTransfer(callerProgram, QStringLiteral(" - SMTP recipient failure"));
-            return;
-        }
-        const QByteArray message = mail::buildSmtpMessage(
-            {s.ResponderSmtpReturnAddress, smtpSubject, smtpMessage, kind, now()});
-        if (message.isEmpty()) {
-            failTransfer(callerProgram, QString());
-            return;
-        }
-        if (runDialogue(callerProgram, smtpMailTo, message)) {
-            LogStatus(callerProgram + QStringLiteral(" - SMTP transfer complete"));
-            appState().MailInProgress = kFalse;
-            tcpClient->disconnectFromHost();
-        }
+        if (s.ResponderSmtpHostname.isEmpty() || s.ResponderSmtpPort == 0)
+            return failBeforeConnecting(callerProgram, QStringLiteral(" - SMTP details not entered correctly"));
+        // An address the server could not take is never sent.
+        if (!mail::isSendableAddress(s.ResponderSmtpReturnAddress))
+            return failBeforeConnecting(callerProgram, QStringLiteral(" - SMTP sender failure"));
+        if (!mail::isSendableAddress(smtpMailTo))
+            return failBeforeConnecting(callerProgram, QStringLiteral(" - SMTP recipient failure"));
+        exchange.message = mail::buildSmtpMessage({s.ResponderSmtpReturnAddress, smtpSubject, smtpMessage, kind, now()});
+        if (exchange.message.isEmpty()) return failBeforeConnecting(callerProgram, QString());
+        exchange.callerProgram = callerProgram;
+        exchange.mailTo = smtpMailTo.toLatin1();
     } catch (const std::exception&) {
-        failTransfer(callerProgram, QString());
+        return failBeforeConnecting(callerProgram, QString());
     }
+
+    m_waiting.push_back(&exchange);
+    if (!m_current) startNextExchange();
+    if (!exchange.done) {
+        QEventLoop wait;
+        exchange.wait = &wait;
+        wait.exec();
+        exchange.wait = nullptr;
+    }
+    return exchange.sent || reportFailure(callerProgram);
 }
 
-bool frmSmtpClient::runDialogue(const QString& callerProgram, const QString& smtpMailTo, const QByteArray& message)
+void frmSmtpClient::startNextExchange()
 {
-    const SessionSettings& s = settings();
+    if (m_current || m_waiting.empty()) return;
+    // Whatever is left of the last connection goes before the next is made,
+    // so none of its signals count for the new dialogue.
     tcpClient->abort();
-    m_replies.clear();
+    m_current = m_waiting.front();
+    m_waiting.pop_front();
+    SmtpStage = mail::kSmtpStarted;
+    m_step = 0;
+    m_greeted = false;
     m_connectionLost = false;
-    tcpClient->connectToHost(s.ResponderSmtpHostname, static_cast<quint16>(s.ResponderSmtpPort));
-
-    for (const mail::SmtpStep& step : mail::smtpSteps()) {
-        switch (step.command) {
-        case mail::SmtpCommand::None:
-            break;
-        case mail::SmtpCommand::Helo:
-            sendLine(QByteArrayLiteral("HELO ") + mail::kHeloDomain);
-            break;
-        case mail::SmtpCommand::MailFrom:
-            sendLine("MAIL FROM:<" + s.ResponderSmtpReturnAddress.toUtf8() + '>');
-            break;
-        case mail::SmtpCommand::RcptTo:
-            sendLine("RCPT TO:<" + smtpMailTo.toUtf8() + '>');
-            break;
-        case mail::SmtpCommand::Data:
-            sendLine(QByteArrayLiteral("DATA"));
-            break;
-        case mail::SmtpCommand::Message:
-            // Already ends with CR LF "." CR LF.
-            tcpClient->write(message);
-            tcpClient->flush();
-            break;
-        case mail::SmtpCommand::Quit:
-            sendLine(QByteArrayLiteral("QUIT"));
-            // QUIT is sent now: the failure path must not send it again.
-            m_greeted = false;
-            break;
-        }
-        if (!SmtpStageWait(step.awaitedStage, step.pauses)) {
-            failTransfer(callerProgram, QString::fromLatin1(step.failureText));
-            return false;
-        }
+    m_replies.clear();
+    try {
+        const SessionSettings& s = settings();
+        tcpClient->connectToHost(s.ResponderSmtpHostname, static_cast<quint16>(s.ResponderSmtpPort));
+        startStep();
+    } catch (const std::exception&) {
+        failStep(nullptr);
     }
-    return true;
 }
 
-void frmSmtpClient::failTransfer(const QString& callerProgram, const QString& stepText)
+// Sends the current step's command and waits for its reply: at most the
+// step's pauses of ResponderCommsTimeout x 0.2 s. A pause of zero or less
+// lets no event through, so the stage is looked at once, as it stands.
+void frmSmtpClient::startStep()
 {
-    if (!stepText.isEmpty()) LogStatus(callerProgram + stepText);
-    // Once the server has greeted, it is told the session ends, so it can
-    // close it cleanly instead of waiting for a lost connection.
-    if (m_greeted && tcpClient->state() == QAbstractSocket::ConnectedState) {
+    const Exchange* exchange = m_current;
+    const mail::SmtpStep& step = mail::smtpSteps()[m_step];
+    const SessionSettings& s = settings();
+    switch (step.command) {
+    case mail::SmtpCommand::None:
+        break;
+    case mail::SmtpCommand::Helo:
+        sendLine(QByteArrayLiteral("HELO ") + mail::kHeloDomain);
+        break;
+    case mail::SmtpCommand::MailFrom:
+        sendLine("MAIL FROM:<" + s.ResponderSmtpReturnAddress.toLatin1() + '>');
+        break;
+    case mail::SmtpCommand::RcptTo:
+        sendLine("RCPT TO:<" + m_current->mailTo + '>');
+        break;
+    case mail::SmtpCommand::Data:
+        sendLine(QByteArrayLiteral("DATA"));
+        break;
+    case mail::SmtpCommand::Message:
+        // Already ends with CR LF "." CR LF.
+        tcpClient->write(m_current->message);
+        tcpClient->flush();
+        break;
+    case mail::SmtpCommand::Quit:
+        sendLine(QByteArrayLiteral("QUIT"));
+        // QUIT is sent now: the failure path must not send it again.
+        m_greeted = false;
+        break;
+    }
+    // Sending can find the connection gone, and that ends the dialogue.
+    if (m_current != exchange) return;
+    const qint64 pauseMs = qint64(s.ResponderCommsTimeout) * 200;
+    if (step.pauses <= 0 || pauseMs <= 0) {
+        if (step.pauses > 0 && SmtpStage == step.awaitedStage)
+            checkStage();
+        else
+            failStep(step.failureText);
+        return;
+    }
+    m_stepTimer->start(static_cast<int>(qMin<qint64>(pauseMs * step.pauses, 1 << 30)));
+    // Replies that came before the command went out count as well.
+    checkStage();
+}
+
+void frmSmtpClient::tcpClient_DataArrival()
+{
+    const QByteArray bytes = tcpClient->readAll();
+    if (!m_current) return;
+    for (const int code : m_replies.feed(bytes)) {
+        if (code == 220) m_greeted = true;
+        SmtpStage = mail::nextSmtpStage(SmtpStage, code);
+    }
+    checkStage();
+}
+
+// A refused, failed or closed connection: no reply can come any more, so a
+// step need not sit out its pauses. Bytes that came before the end count first.
+void frmSmtpClient::tcpClient_Lost()
+{
+    const Exchange* exchange = m_current;
+    if (tcpClient->bytesAvailable() > 0) tcpClient_DataArrival();
+    // The last replies may have ended the dialogue, and the next one started.
+    if (!m_current || m_current != exchange) return;
+    m_connectionLost = true;
+    checkStage();
+}
+
+void frmSmtpClient::checkStage()
+{
+    if (!m_current) return;
+    const mail::SmtpStep& step = mail::smtpSteps()[m_step];
+    if (SmtpStage == step.awaitedStage) {
+        m_stepTimer->stop();
+        if (++m_step < mail::smtpSteps().size()) {
+            try {
+                startStep();
+            } catch (const std::exception&) {
+                failStep(nullptr);
+            }
+            return;
+        }
+        LogStatus(m_current->callerProgram + QStringLiteral(" - SMTP transfer complete"));
+        endExchange(true);
+    } else if (SmtpStage == mail::kSmtpError || m_connectionLost) {
+        failStep(step.failureText);
+    }
+}
+
+void frmSmtpClient::failStep(const char* stepText)
+{
+    if (stepText) LogStatus(m_current->callerProgram + QString::fromLatin1(stepText));
+    endExchange(false);
+}
+
+void frmSmtpClient::endExchange(bool sent)
+{
+    // The dialogue is over before its connection closes, so nothing the
+    // closing signals counts for it.
+    Exchange* ended = m_current;
+    m_current = nullptr;
+    m_stepTimer->stop();
+    if (sent) {
+        tcpClient->disconnectFromHost();
+    } else if (m_greeted && tcpClient->state() == QAbstractSocket::ConnectedState) {
+        // Once the server has greeted, it is told the session ends, so it can
+        // close it cleanly instead of waiting for a lost connection.
         sendLine(QByteArrayLiteral("QUIT"));
         tcpClient->disconnectFromHost();
     } else {
         tcpClient->abort();
     }
     m_greeted = false;
-    messageBox(QStringLiteral("There was a problem communicating with the SMTP server"), BoxIcon::Information,
-               callerProgram);
-    LogStatus(callerProgram + QStringLiteral(" - SMTP transfer failed"));
+    ended->sent = sent;
+    ended->done = true;
+    if (ended->wait) ended->wait->quit();
+    startNextExchange();
 }
 
-void mail::sendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
+bool mail::sendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
                          const QString& message)
 {
     frmSmtpClient& client = frmSmtpClient::Load();
     struct Unload {
         ~Unload() { frmSmtpClient::Unload(); }
     } unload;
-    client.SendMail(callerProgram, subject, mailTo, message);
+    return client.SendMail(callerProgram, subject, mailTo, message);
 }
 
 } // namespace qf

@@ -1,5 +1,7 @@
 #include "mail/smtp_rules.h"
 
+#include <cstring>
+
 namespace qf::mail {
 
 int replyCodeValue(const QByteArray& line)
@@ -48,16 +50,71 @@ const std::vector<SmtpStep>& smtpSteps()
     return steps;
 }
 
+namespace {
+
+bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// An atom's characters.
+bool isAtomCharacter(char c) { return isLetterOrDigit(c) || std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr; }
+
+// Atoms joined by single dots.
+bool isDotString(QByteArrayView text)
+{
+    if (text.isEmpty() || text.front() == '.' || text.back() == '.') return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '.' ? text.at(i - 1) == '.' : !isAtomCharacter(c)) return false;
+    }
+    return true;
+}
+
+// A local part in double quotes, a backslash quoting the character after it.
+bool isQuotedString(QByteArrayView text)
+{
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        const char c = text.at(i);
+        if (c == '\\') {
+            if (++i == text.size() - 1) return false;
+        } else if (c == '"') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Labels of letters, digits and inner hyphens, joined by single dots.
+bool isDomain(QByteArrayView text)
+{
+    if (text.isEmpty()) return false;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = text.indexOf('.', start);
+        if (end < 0) end = text.size();
+        const QByteArrayView label = text.sliced(start, end - start);
+        if (label.isEmpty() || !isLetterOrDigit(label.front()) || !isLetterOrDigit(label.back())) return false;
+        for (const char c : label)
+            if (!isLetterOrDigit(c) && c != '-') return false;
+        if (end == text.size()) return true;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 bool isSendableAddress(const QString& address)
 {
-    if (address.isEmpty()) return false;
+    // Mail is sent without SMTPUTF8, so only ASCII travels; a blank, "<" or
+    // ">" would end the address inside the command even within quotes.
     for (const QChar c : address) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control) return false;
-        if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>')) return false;
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7f || u == '<' || u == '>') return false;
     }
-    const qsizetype at = address.indexOf(QLatin1Char('@'));
-    if (at <= 0 || at == address.size() - 1) return false;
-    return address.indexOf(QLatin1Char('@'), at + 1) < 0;
+    const QByteArray text = address.toLatin1();
+    const qsizetype at = text.lastIndexOf('@');
+    if (at < 0) return false;
+    const QByteArrayView local = QByteArrayView(text).first(at);
+    return (isDotString(local) || isQuotedString(local)) && isDomain(QByteArrayView(text).sliced(at + 1));
 }
 
 } // namespace qf::mail

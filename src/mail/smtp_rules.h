@@ -55,9 +55,10 @@ const std::vector<SmtpStep>& smtpSteps();
 // The fixed name the sender gives in HELO.
 inline constexpr const char* kHeloDomain = "quillfern.localdomain";
 
-// True when address can stand in MAIL FROM or RCPT TO: not empty, no
-// control character, blank, "<" or ">", and one "@" with a local part before
-// it and a domain after it.
+// True when address can stand in MAIL FROM or RCPT TO of a server that is
+// not offered SMTPUTF8: a mailbox in ASCII, its local part atoms joined by
+// dots or a quoted string, "@", and a domain of labels joined by dots. No
+// control character, blank, "<" or ">" anywhere.
 bool isSendableAddress(const QString& address);
 
 } // namespace qf::mail

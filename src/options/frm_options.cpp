@@ -635,7 +635,7 @@ bool frmOptions::ApplyOptions()
             return false;
         }
         if (c.kind == ControlKind::Text) {
-            const QString problem = options::sessionFileProblem(text);
+            const QString problem = options::typedTextProblem(c, text);
             if (!problem.isEmpty()) {
                 refuse(QString::fromLatin1(c.name), where + QLatin1Char(' ') + problem);
                 return false;

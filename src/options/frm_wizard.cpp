@@ -398,25 +398,37 @@ void frmWizard::BackButton_Click()
 
 bool frmWizard::screenCheckPasses()
 {
+    // Each box must hold something and, when its text goes into the session
+    // file, a text the file can hold (the file's name itself is not kept in
+    // it).
     const struct {
         int screen;
         const char* box;
         const char* message;
         const char* focus;
+        const char* kept;  // what the text is, when the session file keeps it
     } checks[] = {
-        {1, "SessionFilename", "You must select a filename for your session", "SessionFilename"},
-        {1, "SessionDescription", "You must enter a description for your session", "SessionDescription"},
-        {3, "DatabaseFilename", "You must select a filename for your database", "DatabaseBrowseButton"},
-        {4, "DatabaseExistingFileName", "You must select a filename for your database", "DatabaseExistingFileName"},
-        {5, "Username", "You must enter an engineer initial", "Username"},
+        {1, "SessionFilename", "You must select a filename for your session", "SessionFilename", nullptr},
+        {1, "SessionDescription", "You must enter a description for your session", "SessionDescription",
+         "The session description"},
+        {3, "DatabaseFilename", "You must select a filename for your database", "DatabaseBrowseButton",
+         "The database filename"},
+        {4, "DatabaseExistingFileName", "You must select a filename for your database", "DatabaseExistingFileName",
+         "The database filename"},
+        {5, "Username", "You must enter an engineer initial", "Username", "The engineer initial"},
     };
     for (const auto& check : checks) {
         if (check.screen != m_currentScreen) continue;
         QString typed = text(check.box);
         // Initials of blanks only are no initials.
         if (check.screen == 5) typed = trimBlanks(typed);
-        if (typed.isEmpty()) {
-            messageBox(QString::fromLatin1(check.message), BoxIcon::Exclamation, kMessageTitle);
+        QString refusal;
+        if (typed.isEmpty())
+            refusal = QString::fromLatin1(check.message);
+        else if (check.kept && !sessionValueProblem(typed).isEmpty())
+            refusal = QString::fromLatin1(check.kept) + QLatin1Char(' ') + sessionValueProblem(typed);
+        if (!refusal.isEmpty()) {
+            messageBox(refusal, BoxIcon::Exclamation, kMessageTitle);
             focusOn(control(check.focus));
             return false;
         }

@@ -1,6 +1,6 @@
 #include "options/install.h"
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "options/frm_options.h"
 #include "options/frm_wizard.h"
 

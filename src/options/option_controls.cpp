@@ -1,6 +1,7 @@
 #include "options/option_controls.h"
 
 #include "core/database/dates.h"
+#include "core/session/session_file.h"
 #include "refdata/leading_number.h"
 
 namespace qf::options {
@@ -144,12 +145,16 @@ std::optional<std::int16_t> portValue(const QString& text, std::int16_t unset)
     return leadingInteger16(text);
 }
 
-QString sessionFileProblem(const QString& value)
+QString typedTextProblem(const OptionControl& control, const QString& value)
 {
-    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-        return QStringLiteral("cannot hold a line break");
-    if (value.contains(QLatin1Char(',')) && value.contains(QLatin1Char('"')))
-        return QStringLiteral("cannot hold a double quote together with a comma");
+    const QString problem = sessionValueProblem(value);
+    if (!problem.isEmpty()) return problem;
+    const auto* field = std::get_if<TextField>(&control.field);
+    if (field && *field == &SessionSettings::ResponderSmtpReturnAddress) {
+        for (const QChar c : value)
+            if (QStringView(u",;:\"").contains(c))
+                return QStringLiteral("cannot hold a comma, a semicolon, a colon or a double quote");
+    }
     return {};
 }
 

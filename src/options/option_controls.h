@@ -74,11 +74,11 @@ std::int16_t shownPort(std::int16_t stored, std::int16_t unset);
 // begins with; nullopt when that number lies outside the 16-bit range.
 std::optional<std::int16_t> portValue(const QString& text, std::int16_t unset);
 
-// Why a text cannot be kept in the session file as it stands, or an empty
-// text when it can. The file ends a value at a line break, and a value
-// holding a comma is kept whole only inside double quotes, which a double
-// quote in it would end early.
-QString sessionFileProblem(const QString& value);
+// Why a control's typed text cannot be applied, or an empty text when it
+// can: what the session file cannot hold (sessionValueProblem), and for the
+// return address a character that mail readers take as the end of the
+// address in the From header.
+QString typedTextProblem(const OptionControl& control, const QString& value);
 
 // The region list's entry for a RegionalSetting, and the setting of an entry.
 QString regionText(std::int16_t regionalSetting);

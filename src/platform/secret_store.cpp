@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qf {
 
@@ -23,6 +27,22 @@ QString keyPath() { return secretKeyFolder() + QStringLiteral("/secret.key"); }
 
 bool sodiumReady() { return sodium_init() >= 0; }
 
+// Gives the file at temp the name path unless a file of that name is there
+// already, which it never replaces, also when another copy of the program
+// puts its own there at the same moment (QFile::rename would copy over it
+// then). False with errno EEXIST when one was there.
+bool renameUnlessPresent(const QString& temp, const QString& path)
+{
+    const QByteArray from = QFile::encodeName(temp);
+    const QByteArray to = QFile::encodeName(path);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that rename: a second name, then the first goes.
+    if (::link(from.constData(), to.constData()) != 0) return false;
+    ::unlink(from.constData());
+    return true;
+}
+
 std::optional<QByteArray> readKey()
 {
     QFile file(keyPath());
@@ -38,33 +58,29 @@ std::optional<QByteArray> readOrCreateKey()
     if (!QDir().mkpath(secretKeyFolder())) return std::nullopt;
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
-    // Written beside and renamed, so a half-written key never replaces a good one.
-    const QString temp = keyPath() + QStringLiteral(".new");
-    QFile file(temp);
-    // Created owner-only, before a byte of the key is in it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                   QFile::ReadOwner | QFile::WriteOwner)
-        || ::chmod(QFile::encodeName(temp).constData(), 0600) != 0
-        || file.write(key) != key.size() || !file.flush()) {
-        file.close();
-        QFile::remove(temp);
+    // Written into a file of this writer's own beside the key and renamed,
+    // so a half-written key never replaces a good one and two first runs at
+    // once never write into one file. It is made owner-only before a byte
+    // of the key is in it.
+    QTemporaryFile file(keyPath() + QStringLiteral(".XXXXXX"));
+    if (!file.open() || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || file.write(key) != key.size() || !file.flush())
         return std::nullopt;
-    }
     file.close();
-    if (QFile::rename(temp, keyPath())) return key;
+    const QString temp = file.fileName();
     // Another running copy may have made its key meanwhile: use that one, so
     // what either copy protects stays readable. Only a key that cannot be
     // used at all is replaced.
-    if (auto theirs = readKey()) {
-        QFile::remove(temp);
-        return theirs;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (renameUnlessPresent(temp, keyPath())) {
+            file.setAutoRemove(false);
+            return key;
+        }
+        if (errno != EEXIST) return std::nullopt;
+        if (auto theirs = readKey()) return theirs;
+        if (attempt == 0) QFile::remove(keyPath());
     }
-    QFile::remove(keyPath());
-    if (!QFile::rename(temp, keyPath())) {
-        QFile::remove(temp);
-        return std::nullopt;
-    }
-    return key;
+    return std::nullopt;
 }
 
 } // namespace

@@ -117,19 +117,27 @@ std::optional<int> AdminRows::find(int fieldIndex, const QString& text)
     return first;
 }
 
+qint64 AdminRows::keyAt(int index) const
+{
+    if (index < 0 || index >= count()) throw db::DbError(db::ErrorCode::NoCurrentRow, QStringLiteral("No such row"));
+    return m_pages.key(index);
+}
+
+// Both writes name the row by the key the grid took for it. No other row is
+// ever given that key, so a row deleted meanwhile is refused (RowGone). The
+// rows are read afresh after either, so such a row then shows as deleted.
 void AdminRows::setCell(int index, int fieldIndex, const QString& text)
 {
-    const Row* current = row(index);
-    if (!current) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("The row is no longer there"));
-    m_table->setValue(current->key, fieldIndex, storedValue(fieldIndex, text));
+    const qint64 key = keyAt(index);
     m_pages.clear();
+    m_table->setValue(key, fieldIndex, storedValue(fieldIndex, text));
 }
 
 void AdminRows::removeRow(int index)
 {
-    const Row* current = row(index);
-    if (!current) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("The row is no longer there"));
-    m_table->remove(current->key);
+    const qint64 key = keyAt(index);
+    m_pages.clear();
+    m_table->remove(key);
     m_pages.removeAt(index);
 }
 
@@ -199,7 +207,12 @@ bool AdminGridModel::setData(const QModelIndex& index, const QVariant& value, in
     try {
         m_rows->setCell(index.row(), index.column(), text);
     } catch (const db::DbError& e) {
-        Q_EMIT failed(m_rows->fields().value(index.column()), e.message());
+        if (e.code() == db::ErrorCode::RowGone) {
+            Q_EMIT rowGone(e.message());
+            Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+        } else {
+            Q_EMIT failed(m_rows->fields().value(index.column()), e.message());
+        }
         return false;
     }
     Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));

@@ -61,10 +61,12 @@ public:
     // Throws db::DbError (Constraint when the database refuses the value,
     // RowGone when the row was deleted meanwhile).
     void setCell(int index, int fieldIndex, const QString& text);
-    // Deletes the row. Throws db::DbError.
+    // Deletes the row. Throws db::DbError (RowGone when the row was deleted
+    // meanwhile).
     void removeRow(int index);
 
 private:
+    qint64 keyAt(int index) const;
     void setQuery();
     QVariant storedValue(int fieldIndex, const QString& text) const;
     Row readRow(db::Statement& statement) const;
@@ -78,7 +80,8 @@ private:
 
 // The grid's view of an AdminRows: one column per field headed by its name.
 // A cell edit asks before it is written; a value the database refuses is
-// reported through refused() and the row stays as stored.
+// reported through failed(), a row deleted meanwhile through rowGone(), and
+// the row stays as stored.
 class AdminGridModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -102,6 +105,8 @@ Q_SIGNALS:
     // A read or write failed: the field concerned ("" for a read) and the
     // engine's description.
     void failed(const QString& field, const QString& description);
+    // A cell edit found its row deleted meanwhile; nothing was written.
+    void rowGone(const QString& description);
 
 private:
     std::unique_ptr<AdminRows> m_rows;

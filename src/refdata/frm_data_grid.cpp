@@ -69,6 +69,10 @@ frmDataGrid::frmDataGrid()
                                                    QStringLiteral(" was not accepted: ") + description;
         prompts().messageBox(text, BoxButtons::Ok, BoxIcon::Exclamation, programTitle());
     }, Qt::QueuedConnection);
+    // The box a Delete of a row deleted meanwhile gives, for an edit of one too.
+    connect(m_model, &AdminGridModel::rowGone, this, [](const QString& description) {
+        errorBox(db::DbError(db::ErrorCode::RowGone, description), BoxIcon::Exclamation);
+    }, Qt::QueuedConnection);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdDataGrid"));

@@ -319,6 +319,29 @@ void frmEdit::setText(const char* name, const QString& value)
     if (auto* box = qobject_cast<QTextEdit*>(w)) showStoredText(*box, value);
 }
 
+ContactValues frmEdit::contactBoxes() const
+{
+    return {text("ContactTelno"), text("ContactFaxno"), text("ContactExtno"), text("ContactEmail")};
+}
+
+LevelAllowance frmEdit::levelBoxes() const { return {text("ContractFaultsAvailable"), text("ContractVisitsAvailable2")}; }
+
+CustomerBoxes frmEdit::customerBoxes() const
+{
+    CustomerBoxes boxes;
+    boxes.telno = text("CustomerTelno");
+    boxes.faxno = text("CustomerFaxno");
+    boxes.notes = text("CustomerNotes");
+    boxes.callsMade = text("ContractNocallsMade");
+    boxes.contract.onContract = control<QCheckBox>("ContractOnCheck")->isChecked();
+    boxes.contract.level =
+        control<QComboBox>("ContractLevel")->currentIndex() >= 0 ? text("ContractLevel") : QString();
+    boxes.contract.number = text("ContractNumber");
+    boxes.contract.renewal = text("ContractRenewal");
+    boxes.contract.visitsMade = text("ContractVisitsMade");
+    return boxes;
+}
+
 QString frmEdit::caption() const { return editCaption(m_itemType); }
 
 void frmEdit::SetupType(const QString& temp)
@@ -415,6 +438,7 @@ void frmEdit::ContactName_Click()
     setText("ContactFaxno", values->faxno);
     setText("ContactExtno", values->extno);
     setText("ContactEmail", values->email);
+    m_loadedContact = contactBoxes();
     setEnabledWithLabel("ContactName", false);
 }
 
@@ -432,6 +456,7 @@ void frmEdit::ContractLevelList_Click()
         setText("ContractFaultsAvailable", allowance->calls);
         setText("ContractVisitsAvailable2", allowance->visits);
     }
+    m_loadedLevel = levelBoxes();
     control<QWidget>("ContractFaultsAvailable")->setFocus(Qt::OtherFocusReason);
 }
 
@@ -450,18 +475,19 @@ void frmEdit::CustomerName_Click()
     setText("CustomerNotes", customer->notes);
     m_selectedCustomerId = customer->id;
     setText("ContractNocallsMade", customer->callsMade);
-    if (!customer->onContract) return;
-
-    control<QCheckBox>("ContractOnCheck")->setChecked(true);
-    ContractOnCheck_Click();
-    setText("ContractNumber", customer->contractNumber);
-    setText("ContractRenewal", customer->renewal);
-    setText("ContractVisitsMade", customer->visitsMade);
-    if (!customer->level.isEmpty()) {
-        auto* levels = control<QComboBox>("ContractLevel");
-        levels->setCurrentIndex(levels->findText(customer->level, Qt::MatchFixedString));
-        ContractLevel_Click();
+    if (customer->onContract) {
+        control<QCheckBox>("ContractOnCheck")->setChecked(true);
+        ContractOnCheck_Click();
+        setText("ContractNumber", customer->contractNumber);
+        setText("ContractRenewal", customer->renewal);
+        setText("ContractVisitsMade", customer->visitsMade);
+        if (!customer->level.isEmpty()) {
+            auto* levels = control<QComboBox>("ContractLevel");
+            levels->setCurrentIndex(levels->findText(customer->level, Qt::MatchFixedString));
+            ContractLevel_Click();
+        }
     }
+    m_loadedCustomer = customerBoxes();
 }
 
 void frmEdit::TabStrip_Click()
@@ -517,33 +543,16 @@ void frmEdit::ContractIncrementVisitsButton_Click()
 
 void frmEdit::ContractResetVisitsButton_Click() { setText("ContractVisitsMade", QStringLiteral("0")); }
 
-void frmEdit::ContractResetCallsButton_Click()
-{
-    setText("ContractNocallsMade", QStringLiteral("0"));
-    m_callsReset = true;
-}
+void frmEdit::ContractResetCallsButton_Click() { setText("ContractNocallsMade", QStringLiteral("0")); }
 
 void frmEdit::CloseType()
 {
     if (m_itemType == QLatin1String("Contact")) {
-        ModifyContact({m_selectedContactId, text("ContactTelno"), text("ContactFaxno"), text("ContactExtno"),
-                       text("ContactEmail")});
+        ModifyContact({m_selectedContactId, m_loadedContact, contactBoxes()});
     } else if (m_itemType == QLatin1String("Contract Level")) {
-        ModifyContractLevel({text("ContractLevelList"), m_levelFound, text("ContractFaultsAvailable"),
-                             text("ContractVisitsAvailable2")});
+        ModifyContractLevel({text("ContractLevelList"), m_levelFound, m_loadedLevel, levelBoxes()});
     } else if (m_itemType == QLatin1String("Customer")) {
-        CustomerChange change;
-        change.name = text("CustomerName");
-        change.telno = text("CustomerTelno");
-        change.faxno = text("CustomerFaxno");
-        change.notes = text("CustomerNotes");
-        change.onContract = control<QCheckBox>("ContractOnCheck")->isChecked();
-        change.level = control<QComboBox>("ContractLevel")->currentIndex() >= 0 ? text("ContractLevel") : QString();
-        change.contractNumber = text("ContractNumber");
-        change.renewal = text("ContractRenewal");
-        change.visitsMade = text("ContractVisitsMade");
-        if (m_callsReset) change.callsMade = text("ContractNocallsMade");
-        ModifyCustomer(change);
+        ModifyCustomer({text("CustomerName"), m_loadedCustomer, customerBoxes()});
     } else {
         LogStatus(QStringLiteral("Failed to modify ") + caption());
     }

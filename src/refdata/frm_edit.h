@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "refdata/data_dialog.h"
+#include "refdata/reference_edits.h"
 
 class QTabWidget;
 class QWidget;
@@ -76,13 +77,21 @@ private:
     void setContractBoxesEnabled(bool enabled);
     QString text(const char* name) const;
     void setText(const char* name, const QString& text);
+    // The boxes of each kind as they stand.
+    ContactValues contactBoxes() const;
+    LevelAllowance levelBoxes() const;
+    CustomerBoxes customerBoxes() const;
 
     QString m_itemType;
     QString m_selectedCustomerId;
     QString m_selectedContactId;
     bool m_handlersArmed = false;
     bool m_levelFound = false;   // the picked contract level was in Contracts
-    bool m_callsReset = false;   // "Reset Faults Opened" was pressed
+    // The boxes as the pick filled them from the record: the close writes
+    // only what differs.
+    ContactValues m_loadedContact;
+    LevelAllowance m_loadedLevel;
+    CustomerBoxes m_loadedCustomer;
     QTabWidget* m_tabStrip = nullptr;
     QHash<QString, QWidget*> m_controls;  // panels (by key), frames, controls and labels
     QHash<QObject*, int> m_rows;          // control -> its row of the control table

@@ -1,6 +1,6 @@
 #include "refdata/install.h"
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "refdata/frm_edit.h"
 #include "refdata/refdata_commands.h"
 

@@ -159,11 +159,13 @@ void ModifyContact(const ContactChange& change)
         // The contact was there when it was picked: gone now is a failure
         // of the database, as an edit of a removed row would be.
         if (rows.NoMatch()) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contact removed"));
+        const ContactValues& was = change.loaded;
+        const ContactValues& now = change.shown;
         rows.Edit();
-        rows.setField(latin(ContactTelNum), change.telno);
-        rows.setField(latin(ContactFaxNum), change.faxno);
-        rows.setField(latin(Extension), change.extno);
-        rows.setField(latin(Email), change.email.toUpper());
+        putChanged(rows, ContactTelNum, now.telno, was.telno, now.telno);
+        putChanged(rows, ContactFaxNum, now.faxno, was.faxno, now.faxno);
+        putChanged(rows, Extension, now.extno, was.extno, now.extno);
+        putChanged(rows, Email, now.email, was.email, now.email.toUpper());
         rows.Update();
         return Outcome::Modified;
     });
@@ -176,9 +178,11 @@ void ModifyContractLevel(const ContractLevelChange& change)
         db::Recordset& rows = openTable(source, table::Contracts);
         rows.FindFirst({{latin(ContractLevelCode), change.level}});
         if (rows.NoMatch()) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contract level removed"));
+        const LevelAllowance& was = change.loaded;
+        const LevelAllowance& now = change.shown;
         rows.Edit();
-        rows.setField(latin(NumCalls), leadingNumberValue(change.faultsAvailable));
-        rows.setField(latin(NumSiteVisitsAllowed), leadingNumberValue(change.visitsAvailable));
+        putChanged(rows, NumCalls, now.calls, was.calls, leadingNumberValue(now.calls));
+        putChanged(rows, NumSiteVisitsAllowed, now.visits, was.visits, leadingNumberValue(now.visits));
         rows.Update();
         return Outcome::Modified;
     });
@@ -214,9 +218,13 @@ void ModifyCustomer(const CustomerChange& change)
         reportDatabaseFailure(failed);
         return;
     }
-    if (change.onContract) {
-        if (hasRenewalShape(change.renewal)) {
-            renewal = dateTextToIso(change.renewal, appState().DateFormat);
+    const CustomerBoxes& was = change.loaded;
+    const CustomerBoxes& now = change.shown;
+    // A date left as the pick showed it is never read back: its year is
+    // shown in two digits.
+    if (renewalToBeWritten(was.contract, now.contract)) {
+        if (hasRenewalShape(now.contract.renewal)) {
+            renewal = dateTextToIso(now.contract.renewal, appState().DateFormat);
             refusedDate = !renewal;
         } else {
             messageBox(QStringLiteral("The contract renewal date is invalid and will not be saved"),
@@ -234,30 +242,13 @@ void ModifyCustomer(const CustomerChange& change)
             LogStatus(notLocated);
             return Outcome::Failed;
         }
-        const bool callsNull = rows.isNull(latin(NoCalls));
         rows.Edit();
-        rows.setField(latin(TelNo), change.telno);
-        rows.setField(latin(FaxNo), change.faxno);
-        rows.setField(latin(Notes), change.notes);
-        if (change.onContract) {
-            rows.setField(latin(Contract), QStringLiteral("C"));
-            rows.setField(latin(ContractLevel), change.level);
-            rows.setField(latin(ContractNum), change.contractNumber);
-            rows.setField(latin(NumSiteVisits), leadingNumberValue(change.visitsMade));
-            // The count is read inside the transaction, so a Null made 0
-            // here cannot hide a fault logged elsewhere meanwhile.
-            if (change.callsMade)
-                rows.setField(latin(NoCalls), leadingNumberValue(*change.callsMade));
-            else if (callsNull)
-                rows.setField(latin(NoCalls), 0);
-            if (renewal) rows.setField(latin(RenewalDate), *renewal);
-        } else {
-            rows.setField(latin(Contract), QStringLiteral("N"));
-            rows.setField(latin(ContractLevel), QString());
-            rows.setField(latin(ContractNum), QString());
-            rows.setField(latin(NumSiteVisits), 0);
-            rows.setField(latin(RenewalDate), QVariant());
-        }
+        putChanged(rows, TelNo, now.telno, was.telno, now.telno);
+        putChanged(rows, FaxNo, now.faxno, was.faxno, now.faxno);
+        putChanged(rows, Notes, now.notes, was.notes, now.notes);
+        writeContractChanges(rows, was.contract, now.contract, renewal);
+        if (now.contract.onContract)
+            putChanged(rows, NoCalls, now.callsMade, was.callsMade, leadingNumberValue(now.callsMade));
         rows.Update();
         return Outcome::Modified;
     });

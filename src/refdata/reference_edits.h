@@ -10,13 +10,18 @@
 // change, the caption and " successfully modified" after the write, and for a
 // database failure the box "Failed to modify " and the caption titled
 // "Database Edit Failure". Each change is one transaction: it is written
-// whole or not at all. Names are looked up trimmed and ignoring case, and
-// every looked-up value is a bound value.
+// whole or not at all. A change writes only the boxes the engineer changed
+// since the pick filled them; every other field keeps what is stored now
+// (Null included, and whatever another workstation wrote meanwhile). Names
+// are looked up trimmed and ignoring case, and every looked-up value is a
+// bound value.
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
+
+#include "refdata/changed_fields.h"
 
 namespace qf {
 
@@ -64,7 +69,8 @@ QString editCaption(const QString& itemType);
 
 struct ContactChange {
     QString contactId;  // the contact picked; empty when none was
-    QString telno, faxno, extno, email;
+    ContactValues loaded;  // the boxes as the pick filled them
+    ContactValues shown;   // the boxes at the close
 };
 // Telephone, fax and extension are stored as typed, the address in capitals.
 void ModifyContact(const ContactChange& change);
@@ -72,24 +78,26 @@ void ModifyContact(const ContactChange& change);
 struct ContractLevelChange {
     QString level;       // the level picked; empty when none was
     bool found = false;  // whether it was in Contracts when it was picked
-    QString faultsAvailable, visitsAvailable;  // typed numbers
+    LevelAllowance loaded;  // the boxes as the pick filled them
+    LevelAllowance shown;   // typed numbers at the close
 };
 void ModifyContractLevel(const ContractLevelChange& change);
 
+// The boxes of the customer kind.
+struct CustomerBoxes {
+    QString telno, faxno, notes;
+    QString callsMade;  // the faults opened
+    ContractBoxes contract;
+};
 struct CustomerChange {
     QString name;  // the customer's name as the dialog holds it; empty when none was picked
-    QString telno, faxno, notes;
-    bool onContract = false;
-    QString level;  // "" when none is selected
-    QString contractNumber;
-    QString renewal;     // as typed
-    QString visitsMade;  // a typed number
-    // The faults opened, only when the engineer changed them; otherwise the
-    // stored count stands, so that faults logged elsewhere meanwhile count.
-    std::optional<QString> callsMade;
+    CustomerBoxes loaded;  // the boxes as the pick filled them
+    CustomerBoxes shown;   // the boxes at the close
 };
-// A renewal date of the wrong shape brings the "Warning" box and keeps the
-// stored date; one of the right shape that names no day fails the change.
+// A renewal date to be written (typed anew, or the contract taken on) of the
+// wrong shape brings the "Warning" box and keeps the stored date; one of the
+// right shape that names no day fails the change. The faults opened are
+// written only while the customer is on contract.
 void ModifyCustomer(const CustomerChange& change);
 
 // Whether a typed renewal date has the shape the save takes: eight

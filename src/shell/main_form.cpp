@@ -25,7 +25,7 @@
 #include "core/database/maintenance.h"
 #include "core/database/messages.h"
 #include "core/database/transfers.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
@@ -45,9 +45,10 @@
 #include "shell/database_view.h"
 #include "shell/product_picture.h"
 #include "shell/session_commands.h"
-#include "statistics/print_commands.h"
+#include "statistics/fault_print.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/statistics_catalogue.h"
+#include "statistics/statistics_export.h"
 
 namespace qf {
 
@@ -744,6 +745,7 @@ bool MainForm::queryUnload()
         if (settings().DebugOn == kTrue) WriteDebugFileFooter();
     });
     step([] { SetCapsLock(0); });
+    step([] { removeOldExportWorkbooks(); });
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "core/database/maintenance.h"
 #include "core/database/messages.h"
 #include "core/database/transfers.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "shell/chelp.h"
 #include "shell/database_view.h"

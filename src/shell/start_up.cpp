@@ -13,6 +13,7 @@
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
 #include "platform/program_files.h"
+#include "statistics/statistics_export.h"
 
 namespace qf {
 
@@ -31,6 +32,8 @@ void startUp(const QStringList& arguments)
     const QString folder = QDir::currentPath();
     state.StartupDrive = folder.left(1);
     state.StartupDirectory = folder;
+
+    removeOldExportWorkbooks();
 
     state.LatestDatabaseVersion = 1.1;
     s.DebugFileName = QStringLiteral("QFERN.DBG");

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -153,19 +152,6 @@ QString faultReportPath()
     return resolveProgramFile(name);
 }
 
-namespace {
-
-bool showPrinterSetup(QPrinter& printer, const QString& title)
-{
-    QPrintDialog dialog(&printer, promptOwner());
-    dialog.setWindowTitle(title);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-} // namespace
-
-namespace printing {
-
 void PrintSetup()
 {
     try {
@@ -238,17 +224,5 @@ void PrintPreviewFault()
         LogStatus(QStringLiteral("Failed to print preview"));
     }
 }
-
-} // namespace printing
-
-void installFaultPrinting(PrintCommands& commands)
-{
-    commands.printSetup = printing::PrintSetup;
-    commands.printFault = printing::PrintFault;
-    commands.printPreviewFault = printing::PrintPreviewFault;
-    setPrinterSetupDialog(showPrinterSetup);
-}
-
-void installFaultPrinting() { installFaultPrinting(printCommands()); }
 
 } // namespace qf

@@ -1,13 +1,9 @@
 #pragma once
 // Printing the fault report of the active fault window, its print preview,
-// and the printer setup that chooses where reports are printed. This code
-// and the print library it brings are linked straight into the tests, and
-// into the program as the printing module it loads on first use (see app/).
+// and the printer setup that chooses where reports are printed.
 
 #include <QString>
 #include <optional>
-
-#include "statistics/print_commands.h"
 
 class QPrinter;
 class QWidget;
@@ -29,17 +25,9 @@ std::optional<QString> faultWindowLogNumber(const QWidget& window);
 // a relative name is taken in the program folder.
 QString faultReportPath();
 
-namespace printing {
 // File > Print Setup, Faults > Print and Faults > Print Preview.
 void PrintSetup();
 void PrintFault();
 void PrintPreviewFault();
-} // namespace printing
-
-// Puts the commands above in commands, and the Qt printer setup dialog in
-// the Qt prompts.
-void installFaultPrinting(PrintCommands& commands);
-// The same, for the commands the program runs (printCommands()).
-void installFaultPrinting();
 
 } // namespace qf

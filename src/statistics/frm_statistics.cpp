@@ -16,7 +16,7 @@
 #include <exception>
 
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "core/windows/child_windows.h"
 #include "core/session/session_settings.h"
@@ -214,10 +214,13 @@ void frmStatistics::mnuActionOpen_Click()
         const int row = currentRow();
         if (row < 0) throw std::runtime_error("no current row");
         m_grid->setCurrentIndex(m_model->index(row, 0));
-        // A row deleted elsewhere since the list was read still has the key
-        // it was listed with; the window it opens reports that it is gone.
+        // The row is read afresh by the key the list took for it. A row
+        // deleted elsewhere since is refused like no row at all: its log
+        // number or name may belong to another record by now.
         if (!m_model->rows()) throw std::runtime_error("no rows");
-        const QString key = m_model->rows()->keyText(row);
+        const std::optional<QString> shown = m_model->rows()->keyText(row);
+        if (!shown) throw std::runtime_error("row deleted meanwhile");
+        const QString& key = *shown;
 
         if (m_recordKind == kFaultRows) {
             LogStatus(QStringLiteral("Attempting to open fault ") + key + QStringLiteral(" from statistics screen"));

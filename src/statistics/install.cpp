@@ -1,7 +1,7 @@
 #include "statistics/install.h"
 
-#include "core/log/services.h"
-#include "statistics/print_commands.h"
+#include "core/subsystem_hooks.h"
+#include "statistics/fault_print.h"
 
 namespace qf {
 

@@ -7,7 +7,7 @@
 #include "core/database/dates.h"
 #include "core/database/numbers.h"
 #include "core/database/schema.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
 #include "platform/db/select_query.h"

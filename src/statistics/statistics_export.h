@@ -39,33 +39,43 @@ public:
 // every other field is written as it stands.
 QString exportLine(const QStringList& fields);
 
-// Writes the export file at path (created, or emptied when it exists; the
-// name is used as given): the captions, then the list's rows, each line
-// ending CR LF. Leaves the list on its first row and returns the number of
-// deleted rows left out. Throws ExportError when the file cannot be written
-// (lines already written stay), and passes on what the list throws.
+// Writes the export file at path (created, or replaced whole when it
+// exists; the name is used as given): the captions, then the list's rows,
+// each line ending CR LF. Leaves the list on its first row and returns the
+// number of deleted rows left out. Throws ExportError when the file cannot
+// be written, and passes on what the list throws; either way the file at
+// path is as it was before.
 int writeExportFile(const QString& path, ExportList& list);
 
 // The name of the workbook's one worksheet.
 inline constexpr const char* kExportSheetName = "Sheet1";
+// The longest text a worksheet cell holds, in characters.
+inline constexpr qsizetype kWorkbookCellLimit = 32767;
 
-// Writes the workbook at path: one worksheet "Sheet1", the captions in row 1
-// and the list's rows below, every cell a text cell, an empty one included;
-// a line break in a cell is one line feed. Leaves the list on its first row
-// and returns the number of deleted rows left out. Throws ExportError when
-// the workbook cannot be written.
-int writeExportWorkbook(const QString& path, ExportList& list);
+// What a workbook export wrote short of the list: the deleted rows it left
+// out, and the cells whose text it cut to kWorkbookCellLimit.
+struct WorkbookOutcome {
+    int leftOut = 0;
+    int shortenedCells = 0;
+};
 
-// What ExportToSpreadsheet writes its workbook with: writeExportWorkbook
-// once installWorkbookWriter has run; the program installs a writer that
-// loads it on first use. Without one the export fails.
-using WorkbookWriter = std::function<int(const QString& path, ExportList& list)>;
-using WorkbookWriteFunction = int (*)(const QString& path, ExportList& list);
-WorkbookWriter& workbookWriter();
-void installWorkbookWriter();
+// Writes the workbook at path (replaced whole when it exists): one
+// worksheet "Sheet1", the captions in row 1 and the list's rows below,
+// every cell a text cell, an empty one included; a line break in a cell is
+// one line feed. Leaves the list on its first row. Throws ExportError when
+// the workbook cannot be written, and passes on what the list throws;
+// either way the file at path is as it was before.
+WorkbookOutcome writeExportWorkbook(const QString& path, ExportList& list);
+
+// The folder of the program's own, under the user's temporary folder, that
+// holds the workbooks handed to the spreadsheet program.
+QString exportWorkbookFolder();
+// Removes the workbooks there that are older than a day; a newer one may
+// still be open in the spreadsheet program. Run at start-up and at exit.
+void removeOldExportWorkbooks();
 
 // The two export commands of the statistics window, each with its boxes
-// and status lines; "successfully" only when every row was written.
+// and status lines; "successfully" only when every row was written whole.
 void ExportToFile(ExportList& list);
 void ExportToSpreadsheet(ExportList& list);
 

@@ -47,7 +47,6 @@ void StatisticsRows::run(const StatisticsQuery& query)
         withTime << (kind == FieldKind::DateTime);
     }
 
-    // The keys and, for Open Record on a row deleted later, each row's first cell.
     db::KeyedRows<QStringList> pages;
     pages.setQuery(query.keyed);
     pages.load(*m_db);
@@ -89,10 +88,11 @@ QStringList StatisticsRows::row(int index)
     return cells ? *cells : QStringList();
 }
 
-QString StatisticsRows::keyText(int index)
+std::optional<QString> StatisticsRows::keyText(int index)
 {
     const QStringList cells = row(index);
-    return cells.isEmpty() ? m_pages.label(index) : cells.first();
+    if (cells.isEmpty()) return std::nullopt;
+    return cells.first();
 }
 
 int StatisticsRows::forEachRow(const std::function<void(const QStringList&)>& visit)

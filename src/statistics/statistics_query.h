@@ -15,6 +15,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/db/db_connection.h"
 #include "platform/db/keyed_rows.h"
@@ -43,9 +44,9 @@ public:
     // The cells of one row (0-based) as stored now; empty for a row deleted
     // since the run, or past the end. Throws db::DbError.
     QStringList row(int index);
-    // The row's key, its first cell; for a row deleted since the run, the
-    // first cell as it was then. Throws db::DbError.
-    QString keyText(int index);
+    // The row's key, its first cell as stored now; none for a row deleted
+    // since the run (its key names no other row). Throws db::DbError.
+    std::optional<QString> keyText(int index);
     // Hands every row the list holds that is still there to visit, in the
     // list's order; returns the number of rows left out because they were
     // deleted since the run. Throws db::DbError.

@@ -94,6 +94,8 @@ TEST_F(ContractPanelTest, ContractCheckTellsInvalidExpiredAndValid)
         {"dd/mm/yy", "15/12/26", 5, 5, nullptr},     // renews today, every call used
         {"dd/mm/yy", "14/12/26", 5, 1, kExpired},
         {"dd/mm/yy", "16/01/27", 4, 5, kExpired},    // one call too many
+        {"dd/mm/yy", "31/03/31", 5, 1, nullptr},     // renews in 2031
+        {"dd/mm/yy", "31/12/76", 5, 1, kExpired},    // 1976, fifty years back
         {"mm/dd/yy", "12/15/26", 0, 0, nullptr},
         {"mm/dd/yy", "12/14/26", 9, 0, kExpired},
         {"mm/dd/yy", "15/12/26", 9, 0, kInvalid},    // no 15th month

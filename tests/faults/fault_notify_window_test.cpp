@@ -12,11 +12,13 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <map>
 
 #include "connection_fixture.h"
 #include "core/database/transfers.h"
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_commands.h"
@@ -25,6 +27,7 @@
 #include "faults/frm_open_fault.h"
 #include "faults/install.h"
 #include "mail/install.h"
+#include "mail/smtp_client.h"
 #include "mail_peers.h"
 #include "mail_test_fixture.h"
 #include "platform/db/data_source.h"
@@ -203,6 +206,9 @@ TEST_F(FaultNotifyWindowTest, UnusableAddressesAndFailedSendsAddNoRow)
         {"no local part", "@acme.test", false, kInvalid, kFailureTitle, kInvalidLine},
         {"no domain", "jo@", false, kInvalid, kFailureTitle, kInvalidLine},
         {"an at sign alone", "@", false, kInvalid, kFailureTitle, kInvalidLine},
+        {"beyond ASCII", "j\xc3\xbcrgen@beispiel.de", false, kInvalid, kFailureTitle, kInvalidLine},
+        {"a semicolon after it", "jo@acme.test;", false, kInvalid, kFailureTitle, kInvalidLine},
+        {"a dot ending the domain", "jo@acme.test.", false, kInvalid, kFailureTitle, kInvalidLine},
         {"server refuses the recipient", "jo@acme.test", true, "There was a problem communicating with the SMTP server",
          "Email Notification", "Email Notification - SMTP transfer failed"},
     };
@@ -215,8 +221,8 @@ TEST_F(FaultNotifyWindowTest, UnusableAddressesAndFailedSendsAddNoRow)
         m_prompts->answerBox(BoxAnswer::Ok);
         const QString before = lastHistoryRow(*w);
         const auto linesBefore = statusLines().size();
-        type(*w, "ContactEmail", QString::fromLatin1(c.address));
-        ASSERT_EQ(w->control<QLineEdit>(QStringLiteral("ContactEmail"))->text(), QString::fromLatin1(c.address));
+        type(*w, "ContactEmail", QString::fromUtf8(c.address));
+        ASSERT_EQ(w->control<QLineEdit>(QStringLiteral("ContactEmail"))->text(), QString::fromUtf8(c.address));
         w->SendNotification();
         ASSERT_EQ(m_prompts->boxes().size(), 1u);
         EXPECT_EQ(m_prompts->boxes()[0].text, c.box);
@@ -273,6 +279,136 @@ TEST_F(FaultNotifyWindowTest, ClosingMailsOnceAndStoresTheRowWithTheLog)
     const QString stored =
         rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString();
     EXPECT_EQ(stored.count("Email notification sent to " + kAddress), 1) << stored.toStdString();
+}
+
+// A responder run against Dovecot and the sink, with an engineer sending a
+// notification from a New Fault window in the middle of it.
+class NotifyDuringRunTest : public FaultNotifyWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        FaultNotifyWindowTest::SetUpTestSuite();
+        s_pop = std::make_unique<PopServer>();
+    }
+    static void TearDownTestSuite()
+    {
+        s_pop.reset();
+        FaultNotifyWindowTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        FaultNotifyWindowTest::SetUp();
+        ASSERT_TRUE(s_pop->started()) << s_pop->error().toStdString();
+        s_pop->clear();
+        SessionSettings& s = settings();
+        s.ResponderLogFile = QStringLiteral("QFERN.RLF");
+        s.ResponderPopHostname = QStringLiteral("127.0.0.1");
+        s.ResponderPopPort = static_cast<std::int16_t>(s_pop->port());
+        s.ResponderPopUsername = QString::fromLatin1(PopServer::kUser);
+        s.ResponderPopPassword = QString::fromLatin1(PopServer::kPassword);
+        m_main->Data1().setDatabaseName(m_database);
+        exec(R"(INSERT INTO "Faults"("FAULT ID","FAULT REFERENCE NO","ENGINEER","STATUS","CONTACT ID",
+                "FAULT DESCRIPTION") VALUES (1,'QF10001','AB','O','CT00001',''))");
+    }
+    // Faults > New, a notification to the contact, and the window closed
+    // without creating the log.
+    void notifyFromANewWindow()
+    {
+        frmNewFault* w = openNew();
+        ASSERT_NE(w, nullptr);
+        type(*w, "ContactEmail", kAddress);
+        w->SendNotification();
+        EXPECT_EQ(lastHistoryRow(*w), "Email notification sent to " + kAddress);
+        EXPECT_TRUE(closeAnswering(w, {BoxAnswer::No}));
+    }
+    // The recipient and the text of each message at the sink, by subject:
+    // "Fault Request" for the reply, "Fault Notification" for the notification.
+    std::map<QString, std::pair<QString, QString>> receivedBySubject() const
+    {
+        std::map<QString, std::pair<QString, QString>> mails;
+        for (const ReceivedMail& m : s_sink->received()) {
+            const DecodedMail d = decodeMail(m.data);
+            mails[d.subject] = {m.rcptTo.value(0), d.text};
+        }
+        return mails;
+    }
+
+    static std::unique_ptr<PopServer> s_pop;
+};
+std::unique_ptr<PopServer> NotifyDuringRunTest::s_pop;
+
+TEST_F(NotifyDuringRunTest, ANotificationLeavesTheRunsRefusalsInForce)
+{
+    s_pop->put(QStringLiteral("01.close"), "From: jo@acme.test\nSubject: CLOSE QF10001\n\n");
+    IntBool afterNotification = 0;
+    bool closed = true;
+    bool responderOff = false;
+    // While the run waits for the POP server's greeting.
+    QTimer::singleShot(0, m_main, [&] {
+        notifyFromANewWindow();
+        afterNotification = appState().MailInProgress;
+        responderOff = !m_main->isMenuEnabled(QStringLiteral("mnuResponder"))
+                       && !m_main->isButtonEnabled(QStringLiteral("Responder"));
+        m_prompts->answerBox(BoxAnswer::Ok);
+        closed = m_main->close();
+        m_main->mnuFileSessionReset_Click();
+    });
+    RunResponder();
+
+    EXPECT_EQ(afterNotification, kTrue);
+    EXPECT_TRUE(responderOff) << "the run's own commands stay off";
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(m_prompts->boxes().size(), 2u) << "the window's question, then the refusal";
+    EXPECT_EQ(m_prompts->boxTexts()[1],
+              QStringLiteral("You cannot leave the application whilst the email responder is in action"));
+    const QStringList lines = statusLines();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Leaving Quillfern")));
+    EXPECT_EQ(lines.count(QStringLiteral("Email Responder - please wait until the responder has finished")), 1);
+    EXPECT_EQ(lines.last(), QStringLiteral("Email Responder - POP communication completed successfully"));
+    // The run went on with its session: the request was acted on and answered.
+    EXPECT_EQ(rows(R"(SELECT "STATUS" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10001')")[0][0].toString(), "C");
+    const auto mails = receivedBySubject();
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(mails.at(QStringLiteral("Fault Notification")).first, kAddress);
+    EXPECT_TRUE(mails.at(QStringLiteral("Fault Request")).second.contains(QStringLiteral("This fault log has now been closed.")));
+    EXPECT_EQ(appState().MailInProgress, 0);
+    EXPECT_TRUE(m_main->isMenuEnabled(QStringLiteral("mnuResponder")));
+    EXPECT_TRUE(m_main->isButtonEnabled(QStringLiteral("Responder")));
+}
+
+TEST_F(NotifyDuringRunTest, ANotificationWaitsForTheReplyOnRcptAndBothAreDelivered)
+{
+    // The sink holds RCPT TO a second for an address that begins "slow".
+    exec(R"(UPDATE "Contact" SET "Email"='slow.jo@acme.test')");
+    s_pop->put(QStringLiteral("01.close"), "From: slow.jo@acme.test\nSubject: CLOSE QF10001\n\n");
+    bool notified = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const frmSmtpClient* smtp = frmSmtpClient::loaded();
+        // MAIL FROM accepted: the reply's RCPT TO is with the server.
+        if (notified || !smtp || smtp->SmtpStage != 3) return;
+        notified = true;
+        notifyFromANewWindow();
+    });
+    watch.start();
+    RunResponder();
+    watch.stop();
+
+    ASSERT_TRUE(notified);
+    EXPECT_EQ(m_prompts->boxes().size(), 1u) << "only the window's question on closing";
+    const auto mails = receivedBySubject();
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(mails.at(QStringLiteral("Fault Request")).first, QStringLiteral("slow.jo@acme.test"));
+    EXPECT_TRUE(mails.at(QStringLiteral("Fault Request")).second.contains(QStringLiteral("This fault log has now been closed.")));
+    EXPECT_EQ(mails.at(QStringLiteral("Fault Notification")).first, kAddress);
+    EXPECT_TRUE(mails.at(QStringLiteral("Fault Notification")).second.startsWith(QStringLiteral("Dear Customer,")));
+    EXPECT_TRUE(inOrder(statusLines(), {"Email Responder - SMTP transfer attempt", "Email Notification - SMTP transfer attempt",
+                                        "Email Responder - SMTP transfer complete",
+                                        "Email Notification - SMTP transfer complete",
+                                        "Email Responder - POP communication completed successfully"}));
+    EXPECT_FALSE(statusLines().join(QLatin1Char('\n')).contains(QStringLiteral("failed")));
+    EXPECT_EQ(s_pop->count(), 0);
 }
 
 class TransferWindowTest : public FaultNotifyWindowTest {

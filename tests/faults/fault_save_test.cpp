@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "connection_fixture.h"
+#include "core/database/dates.h"
 #include "core/database/problem_detail.h"
 #include "core/session/session_settings.h"
 
@@ -29,10 +30,34 @@ protected:
         state.logNumber = QStringLiteral("QF10000");
         state.loadedHistory = opened();
         values.log.status = QStringLiteral("O");
-        values.log.faultDescription = opened();
+        values.historyRows = {{{stamp(), QStringLiteral("Opened by AB")}, 0}};
+        // A New window as it opens: the boxes empty, the log just made.
+        state.loadedValues = values;
     }
 
-    static QString opened() { return QStringLiteral("15/12/26   14:03    Opened by AB"); }
+    // Saves, then shows the stored history as the window does.
+    bool save(FaultWindowKind kind)
+    {
+        if (!SaveFaultRecords(kind, values, state)) return false;
+        values.historyRows.clear();
+        const std::vector<ProblemDetailEntry> stored = parseProblemDetailText(state.loadedHistory);
+        for (size_t i = 0; i < stored.size(); ++i) values.historyRows.push_back({stored[i], int(i)});
+        return true;
+    }
+    // An Open window that read the log and its customer as the set-up stores them.
+    void loadOpen()
+    {
+        state.selectedCustomerId = QStringLiteral("CU0001");
+        values.log.faultProblem = QStringLiteral("OLD BRIEF");
+        values.log.onsiteNumber = QStringLiteral("77");
+        values.log.softwareVersion = QStringLiteral("9");
+        values.customerName = QStringLiteral("ACME LTD");
+        values.customerTel = QStringLiteral("111");
+        state.loadedValues = values;
+    }
+
+    static QString stamp() { return QStringLiteral("15/12/26   14:03"); }
+    static QString opened() { return stamp() + QStringLiteral("    Opened by AB"); }
     QString faultField(const char* name)
     {
         return rows(QStringLiteral(R"(SELECT "%1" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")
@@ -60,9 +85,9 @@ TEST_F(FaultSaveTest, NewWindowWritesEveryFieldAndCountsTheCallOncePerCustomer)
     values.contactName = QStringLiteral("JO BLOGGS");
     values.log.contactId = QStringLiteral("CT00002");  // the second of two namesakes
     values.contactEmail = QStringLiteral("jo@acme");
-    values.log.faultDescription = AppendProblemDetailRow(opened(), QStringLiteral("15/12/26   14:05    Rebooted"));
+    values.historyRows.push_back({{QStringLiteral("15/12/26   14:05"), QStringLiteral("Rebooted")}, -1});
 
-    ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::New, values, state));
+    ASSERT_TRUE(save(FaultWindowKind::New));
     EXPECT_EQ(faultField("FAULT PROBLEM"), "PRINTER JAMS");
     EXPECT_EQ(faultField("ONSITE NUMBER"), "77");  // an empty box leaves the stored value
     EXPECT_EQ(faultField("SOFTWARE ID"), "SW00001");
@@ -71,7 +96,8 @@ TEST_F(FaultSaveTest, NewWindowWritesEveryFieldAndCountsTheCallOncePerCustomer)
     EXPECT_EQ(faultField("HARDWARE ID"), "HW00001");
     EXPECT_EQ(faultField("CUSTOMER ID"), "CU0001");
     EXPECT_EQ(faultField("CONTACT ID"), "CT00002");
-    EXPECT_EQ(faultField("FAULT DESCRIPTION"), values.log.faultDescription);
+    EXPECT_EQ(faultField("FAULT DESCRIPTION"),
+              AppendProblemDetailRow(opened(), QStringLiteral("15/12/26   14:05    Rebooted")));
     EXPECT_EQ(customerField("Tel No").toString(), "222");
     EXPECT_EQ(customerField("NO CALLS").toDouble(), 5);
     EXPECT_EQ(rows(R"(SELECT "Email" FROM "Contact" WHERE "Contact id"='CT00002')")[0][0].toString(), "JO@ACME");
@@ -80,12 +106,12 @@ TEST_F(FaultSaveTest, NewWindowWritesEveryFieldAndCountsTheCallOncePerCustomer)
     EXPECT_TRUE(inOrder(statusLines(), {"Attempting to save modifications to log", "Log modifications saved successfully"}));
 
     // Saved again: not counted again. Moved to another customer: the call moves.
-    ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::New, values, state));
+    ASSERT_TRUE(save(FaultWindowKind::New));
     EXPECT_EQ(customerField("NO CALLS").toDouble(), 5);
     values.customerName = QStringLiteral("O'NEIL & CO");
     values.log.contactId.clear();
     values.contactName = QStringLiteral("PAT");
-    ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::New, values, state));
+    ASSERT_TRUE(save(FaultWindowKind::New));
     EXPECT_EQ(customerField("NO CALLS").toDouble(), 4);
     EXPECT_EQ(customerField("NO CALLS", "CU0002").toDouble(), 1);
     EXPECT_EQ(faultField("CONTACT ID"), "CT00003");
@@ -105,28 +131,32 @@ TEST_F(FaultSaveTest, TwoNewWindowsForOneCustomerRaiseItsCountByTwo)
     EXPECT_EQ(other.storedCallCount, 6.0);
 }
 
-TEST_F(FaultSaveTest, RowsAppendedByOthersSinceTheWindowReadTheLogAreKept)
+TEST_F(FaultSaveTest, RowsAppendedByOthersSinceTheWindowReadTheLogAreKeptOnce)
 {
     const QString answer = QStringLiteral("15/12/26   14:04    Transfer accepted by CD");
     exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ?)", {AppendProblemDetailRow(opened(), answer)});
     const QString mine = QStringLiteral("15/12/26   14:06    Replaced toner");
-    values.log.faultDescription = AppendProblemDetailRow(opened(), mine);
-    ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::Open, values, state));
-    EXPECT_EQ(faultField("FAULT DESCRIPTION"), AppendProblemDetailRow(values.log.faultDescription, answer));
-    // Saved once more, nothing is doubled.
-    values.log.faultDescription = state.loadedHistory;
-    ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::Open, values, state));
-    EXPECT_EQ(faultField("FAULT DESCRIPTION"), AppendProblemDetailRow(AppendProblemDetailRow(opened(), mine), answer));
+    values.historyRows.push_back({{QStringLiteral("15/12/26   14:06"), QStringLiteral("Replaced toner")}, -1});
+    loadOpen();
+    const QString expected = AppendProblemDetailRow(AppendProblemDetailRow(opened(), answer), mine);
+    ASSERT_TRUE(save(FaultWindowKind::Open));
+    EXPECT_EQ(faultField("FAULT DESCRIPTION"), expected);
+    ASSERT_TRUE(save(FaultWindowKind::Open));
+    EXPECT_EQ(faultField("FAULT DESCRIPTION"), expected);
 }
 
-TEST_F(FaultSaveTest, OpenWindowWritesBoxesAsTheyStandAndKeepsItsCustomer)
+TEST_F(FaultSaveTest, OpenWindowWritesChangedBoxesAsTheyStandAndKeepsItsCustomer)
 {
-    state.selectedCustomerId = QStringLiteral("CU0001");
+    loadOpen();
     state.selectedOsId = QStringLiteral("OS00009");
+    values.log.faultProblem.clear();
+    values.log.onsiteNumber.clear();
+    values.customerTel.clear();
     values.contactName = QStringLiteral("NOBODY");
     values.log.status = QStringLiteral("C");
     values.dateClosedText = QStringLiteral("16/12/26 09:30");
-    ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::Open, values, state));
+    values.osName = QStringLiteral("SOLARIS");  // no such system: the loaded one stays
+    ASSERT_TRUE(save(FaultWindowKind::Open));
     EXPECT_EQ(faultField("FAULT PROBLEM"), "");
     EXPECT_EQ(faultField("ONSITE NUMBER"), "");
     EXPECT_EQ(faultField("STATUS"), "C");
@@ -140,35 +170,78 @@ TEST_F(FaultSaveTest, OpenWindowWritesBoxesAsTheyStandAndKeepsItsCustomer)
     EXPECT_EQ(appState().LastFaultCreated, "");
 }
 
-// The contract block by the tick and the renewal date, in both date orders.
-TEST_F(FaultSaveTest, ContractBlockFollowsTheTickAndTheRenewalRule)
+// What the window did not change keeps what is stored now: a Null, a date's
+// seconds, a two-digit year that would be read in another century, and what
+// another workstation or the responder wrote after the window read the log.
+TEST_F(FaultSaveTest, AnUnchangedSaveKeepsEveryStoredValue)
+{
+    exec(R"(UPDATE "Customer" SET "Fax No"=NULL, "Notes"=NULL, "CONTRACT"='C', "CONTRACT LEVEL"='GLD',
+              "RENEWAL DATE"='2031-03-31', "NUM SITE VISITS"=2 WHERE "Customer id"='CU0001')");
+    exec(R"(UPDATE "Faults" SET "STATUS"='C', "DATE CLOSED"='2026-12-15 10:11:12', "TIME CLOSED"='10:11',
+              "DATE LOGGED"='2026-12-15 14:03:09')");
+    settings().DateManualEdit = kTrue;
+    loadOpen();
+    values.log.status = QStringLiteral("C");
+    values.dateClosedText = QStringLiteral("15/12/26 10:11");
+    values.dateLoggedText = QStringLiteral("15/12/26 14:03");
+    values.contract = {true, QStringLiteral("GLD"), QString(), QStringLiteral("2"), QStringLiteral("31/03/31")};
+    state.loadedValues = values;
+    const auto customer = [this] { return rows(R"(SELECT * FROM "Customer" WHERE "Customer id"='CU0001')"); };
+    const auto log = [this] { return rows(R"(SELECT * FROM "Faults")"); };
+    const auto customerBefore = customer();
+    const auto logBefore = log();
+    ASSERT_TRUE(save(FaultWindowKind::Open));
+    EXPECT_EQ(customer(), customerBefore);
+    EXPECT_EQ(log(), logBefore);
+
+    // Elsewhere the log is opened again and the customer's contract ends;
+    // the window's next unchanged save undoes neither.
+    exec(R"(UPDATE "Faults" SET "STATUS"='O', "DATE CLOSED"=NULL, "TIME CLOSED"='')");
+    exec(R"(UPDATE "Customer" SET "CONTRACT"='N', "CONTRACT LEVEL"='', "RENEWAL DATE"=NULL)");
+    const auto customerElsewhere = customer();
+    const auto logElsewhere = log();
+    ASSERT_TRUE(save(FaultWindowKind::Open));
+    EXPECT_EQ(customer(), customerElsewhere);
+    EXPECT_EQ(log(), logElsewhere);
+    EXPECT_TRUE(m_prompts->boxes().empty());
+}
+
+// The contract block: taken off whole, or each box the engineer changed,
+// with the renewal rule on a changed date, in both date orders.
+TEST_F(FaultSaveTest, ContractBlockWritesWhatChangedAndTheRenewalRule)
 {
     struct Case {
         const char* dateFormat;
         bool ticked;
-        const char* renewal;
-        QVariant stored;  // RENEWAL DATE afterwards; the original is 2027-01-31
+        const char* renewal;  // null: as the window read it
+        QVariant stored;      // RENEWAL DATE afterwards; the original is 2031-03-31
         bool warned;
     };
     const Case cases[] = {
+        {"dd/mm/yy", true, nullptr, QStringLiteral("2031-03-31"), false},
+        {"mm/dd/yy", true, nullptr, QStringLiteral("2031-03-31"), false},
         {"dd/mm/yy", true, "28/02/27", QStringLiteral("2027-02-28"), false},
         {"mm/dd/yy", true, "02/28/27", QStringLiteral("2027-02-28"), false},
-        {"dd/mm/yy", true, "31/02/27", QStringLiteral("2027-01-31"), true},
-        {"mm/dd/yy", true, "28/02/27", QStringLiteral("2027-01-31"), true},
-        {"dd/mm/yy", true, "ab/cd/ef", QStringLiteral("2027-01-31"), true},
-        {"dd/mm/yy", true, "28-02-27", QStringLiteral("2027-01-31"), true},
-        {"dd/mm/yy", true, "1/2/27", QStringLiteral("2027-01-31"), true},
-        {"dd/mm/yy", false, "28/02/27", QVariant(), false},
+        {"dd/mm/yy", true, "31/02/27", QStringLiteral("2031-03-31"), true},
+        {"mm/dd/yy", true, "28/02/27", QStringLiteral("2031-03-31"), true},
+        {"dd/mm/yy", true, "ab/cd/ef", QStringLiteral("2031-03-31"), true},
+        {"dd/mm/yy", true, "28-02-27", QStringLiteral("2031-03-31"), true},
+        {"dd/mm/yy", true, "1/2/27", QStringLiteral("2031-03-31"), true},
+        {"dd/mm/yy", false, nullptr, QVariant(), false},
     };
-    state.selectedCustomerId = QStringLiteral("CU0001");
+    loadOpen();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.renewal);
-        exec(R"(UPDATE "Customer" SET "RENEWAL DATE"='2027-01-31', "CONTRACT"='C', "CONTRACT LEVEL"='GLD' WHERE "Customer id"='CU0001')");
+        SCOPED_TRACE(std::string(c.dateFormat) + " " + (c.renewal ? c.renewal : "as read"));
+        exec(R"(UPDATE "Customer" SET "RENEWAL DATE"='2031-03-31', "CONTRACT"='C', "CONTRACT LEVEL"='GLD',
+                  "CONTRACT NUM"='K9', "NUM SITE VISITS"=1 WHERE "Customer id"='CU0001')");
         appState().DateFormat = QString::fromLatin1(c.dateFormat);
-        values.contractTicked = c.ticked;
-        values.contractLevel = QStringLiteral("SIL");
-        values.visitsMade = QStringLiteral(" 3 visits");
-        values.renewal = QString::fromLatin1(c.renewal);
+        const QString shown = showStoredDate(QStringLiteral("2031-03-31"), appState().DateFormat, false);
+        state.loadedValues.contract = {true, QStringLiteral("GLD"), QStringLiteral("K9"), QStringLiteral("1"), shown};
+        values.contract = state.loadedValues.contract;
+        values.contract.onContract = c.ticked;
+        values.contract.level = QStringLiteral("SIL");
+        values.contract.visitsMade = QStringLiteral(" 3 visits");
+        if (c.renewal) values.contract.renewal = QString::fromLatin1(c.renewal);
         m_prompts->clear();
         if (c.warned) m_prompts->answerBox(BoxAnswer::Ok);
         ASSERT_TRUE(SaveFaultRecords(FaultWindowKind::Open, values, state));
@@ -176,24 +249,36 @@ TEST_F(FaultSaveTest, ContractBlockFollowsTheTickAndTheRenewalRule)
         EXPECT_EQ(customerField("RENEWAL DATE"), c.stored);
         EXPECT_EQ(customerField("CONTRACT").toString(), c.ticked ? "C" : "N");
         EXPECT_EQ(customerField("CONTRACT LEVEL").toString(), c.ticked ? "SIL" : "");
+        EXPECT_EQ(customerField("CONTRACT NUM").toString(), c.ticked ? "K9" : "");
         EXPECT_EQ(customerField("NUM SITE VISITS").toDouble(), c.ticked ? 3 : 0);
     }
 }
 
 TEST_F(FaultSaveTest, AFailingSaveWritesNothingAndReportsTheFailure)
 {
+    const QString failed = QStringLiteral("Failed to save the fault details");
     struct Case {
         const char* name;
         std::function<void(FaultFormValues&, FaultSaveState&)> spoil;
+        QString box;
     };
     const Case cases[] = {
         // The contact's extension is refused by its width in the last step.
-        {"last step refused", [](FaultFormValues& v, FaultSaveState&) { v.contactExt = QStringLiteral("1234567"); }},
-        {"log deleted meanwhile", [](FaultFormValues&, FaultSaveState& s) { s.logNumber = QStringLiteral("QF19999"); }},
-        {"closing date is no date", [](FaultFormValues& v, FaultSaveState&) {
+        {"last step refused", [](FaultFormValues& v, FaultSaveState&) { v.contactExt = QStringLiteral("1234567"); },
+         failed},
+        {"log deleted meanwhile", [](FaultFormValues&, FaultSaveState& s) { s.logNumber = QStringLiteral("QF19999"); },
+         failed},
+        {"closing date is no date",
+         [](FaultFormValues& v, FaultSaveState&) {
              v.log.status = QStringLiteral("C");
              v.dateClosedText = QStringLiteral("99/99/99 99:99");
-         }},
+         },
+         failed},
+        // A New window's customer or contact renamed elsewhere since it was chosen.
+        {"customer renamed", [](FaultFormValues& v, FaultSaveState&) { v.customerName = QStringLiteral("ACME"); },
+         QStringLiteral("Failed to save the fault details, the customer ACME could not be located")},
+        {"contact renamed", [](FaultFormValues& v, FaultSaveState&) { v.contactName = QStringLiteral("JO BLOGS"); },
+         QStringLiteral("Failed to save the fault details, the contact JO BLOGS could not be located")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,19 +286,22 @@ TEST_F(FaultSaveTest, AFailingSaveWritesNothingAndReportsTheFailure)
         FaultSaveState s = state;
         v.log.faultProblem = QStringLiteral("changed");
         v.customerName = QStringLiteral("ACME LTD");
+        v.contactName = QStringLiteral("JO BLOGGS");
         v.log.contactId = QStringLiteral("CT00001");
         v.customerTel = QStringLiteral("999");
         c.spoil(v, s);
         m_prompts->answerBox(BoxAnswer::Ok);
         EXPECT_FALSE(SaveFaultRecords(FaultWindowKind::New, v, s));
-        ASSERT_EQ(m_prompts->boxes().back().text, "Failed to save the fault details");
+        ASSERT_EQ(m_prompts->boxes().back().text, c.box);
         EXPECT_EQ(m_prompts->boxes().back().title, "Fault Save Error");
+        EXPECT_EQ(m_prompts->boxes().back().icon, BoxIcon::Exclamation);
         EXPECT_EQ(faultField("FAULT PROBLEM"), "OLD BRIEF");
         EXPECT_EQ(faultField("CUSTOMER ID"), "");
         EXPECT_EQ(customerField("Tel No").toString(), "111");
         EXPECT_EQ(customerField("NO CALLS").toDouble(), 4);
         EXPECT_EQ(statusLines().back(), "Failed to save fault details");
         EXPECT_EQ(m_window->progressValue(), 100);
+        EXPECT_EQ(s.loadedValues.customerName, "");  // the window's edits are still edits
     }
 }
 

@@ -16,7 +16,7 @@
 
 #include "connection_fixture.h"
 #include "core/database/problem_detail.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "faults/frm_new_fault.h"
@@ -257,13 +257,15 @@ TEST_F(NewFaultWindowTest, ASaveKeepsHistoryRowsAppendedByOthersSinceTheLoad)
     w->control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(QStringLiteral("Rebooted"));
     w->EditOkButton_Click();
     chooseMenuItem(*m_main, "mnuFaultsSave");
+    // The stored rows first, then the window's own.
     const QString merged =
-        AppendProblemDetailRow(AppendProblemDetailRow(opened, "15/12/26   14:03    Rebooted"), responder);
+        AppendProblemDetailRow(AppendProblemDetailRow(opened, responder), "15/12/26   14:03    Rebooted");
     EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"), merged);
-    // The grid shows the row it kept, and saving again keeps it.
+    // The grid shows the history as stored, and saving again keeps it.
     auto* grid = w->control<QTableWidget>(QStringLiteral("ProblemGrid"));
     ASSERT_EQ(grid->rowCount(), 3);
-    EXPECT_EQ(grid->item(2, 1)->text(), "Mail request answered");
+    EXPECT_EQ(grid->item(1, 1)->text(), "Mail request answered");
+    EXPECT_EQ(grid->item(2, 1)->text(), "Rebooted");
     chooseMenuItem(*m_main, "mnuFaultsSave");
     EXPECT_EQ(fault("QF10000", "FAULT DESCRIPTION"), merged);
 }
@@ -301,6 +303,55 @@ TEST_F(NewFaultWindowTest, AFailedSaveOnClosingKeepsTheWindowAndChangesNoRecord)
     EXPECT_TRUE(inOrder(statusLines(), {"Performing detail-nanny check", "Passed detail-nanny check",
                                         "Log modifications saved successfully", "Log created successfully"}));
     EXPECT_EQ(rows(R"(SELECT "Tel No" FROM "Customer" WHERE "Customer id"='CU0001')")[0][0].toString(), "999");
+}
+
+// Picking a customer shows what its record holds; closing with Yes writes
+// none of it back, so a renewal date shown "31/03/31" and a Null stay as
+// stored, and only the customer's count goes up.
+TEST_F(NewFaultWindowTest, APickedCustomerLeftAloneKeepsItsRecord)
+{
+    exec(R"(UPDATE "Customer" SET "CONTRACT"='C', "CONTRACT LEVEL"='GLD', "RENEWAL DATE"='2031-03-31',
+              "NUM SITE VISITS"=2, "Fax No"=NULL, "Notes"=NULL WHERE "Customer id"='CU0001')");
+    exec(R"(UPDATE "Contact" SET "Contact Fax Num"=NULL)");
+    frmNewFault* w = openNew();
+    ASSERT_NE(w, nullptr);
+    choose(*w, "CustomerName", QStringLiteral("ACME LTD"));
+    choose(*w, "ContactName", QStringLiteral("JO BLOGGS"));
+    EXPECT_EQ(w->control<QLineEdit>(QStringLiteral("ContractRenewal"))->text(), "31/03/31");
+    const char* records = R"(SELECT * FROM "Customer", "Contact" ORDER BY 1)";
+    const auto before = rows(records);
+    ASSERT_TRUE(closeAnswering(w, BoxAnswer::Yes));
+    EXPECT_EQ(calls(), "5");
+    exec(R"(UPDATE "Customer" SET "NO CALLS"=4 WHERE "Customer id"='CU0001')");
+    EXPECT_EQ(rows(records), before);
+    EXPECT_EQ(fault("QF10000", "CUSTOMER ID"), "CU0001");
+    EXPECT_EQ(fault("QF10000", "CONTACT ID"), "CT00001");
+}
+
+// The customer chosen is renamed elsewhere before the window saves: the
+// save fails naming it, and the window stays open with what was typed.
+TEST_F(NewFaultWindowTest, ACustomerRenamedElsewhereFailsTheSaveNamingIt)
+{
+    frmNewFault* w = openNew();
+    ASSERT_NE(w, nullptr);
+    choose(*w, "CustomerName", QStringLiteral("ACME LTD"));
+    type(*w, "FaultProblemBrief", QStringLiteral("disk full"));
+    exec(R"(UPDATE "Customer" SET "Customer Name"='ACME LIMITED' WHERE "Customer id"='CU0001')");
+    const auto before = rows(R"(SELECT * FROM "Faults", "Customer" ORDER BY 1)");
+    EXPECT_FALSE(closeAnswering(w, BoxAnswer::Yes, {BoxAnswer::Ok}));
+    EXPECT_EQ(m_prompts->boxes().back().text,
+              "Failed to save the fault details, the customer ACME LTD could not be located");
+    EXPECT_EQ(m_prompts->boxes().back().title, "Fault Save Error");
+    EXPECT_EQ(rows(R"(SELECT * FROM "Faults", "Customer" ORDER BY 1)"), before);
+    EXPECT_FALSE(statusLines().contains("Log created successfully"));
+    EXPECT_EQ(w->control<QLineEdit>(QStringLiteral("FaultProblemBrief"))->text(), "disk full");
+
+    // The customer list refreshed and the customer chosen again, it saves.
+    w->CustomerRefreshButton_Click();
+    choose(*w, "CustomerName", QStringLiteral("ACME LIMITED"));
+    ASSERT_TRUE(closeAnswering(w, BoxAnswer::Yes));
+    EXPECT_EQ(fault("QF10000", "CUSTOMER ID"), "CU0001");
+    EXPECT_EQ(fault("QF10000", "FAULT PROBLEM"), "DISK FULL");
 }
 
 TEST_F(NewFaultWindowTest, ACreationFailureClosesTheWindowAtOnceAndChangesNothing)

@@ -14,7 +14,7 @@
 
 #include "connection_fixture.h"
 #include "core/database/problem_detail.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_tab_strip.h"
 #include "faults/frm_open_fault.h"
@@ -354,8 +354,11 @@ TEST_F(OpenFaultTest, EditsSavedAreThereInAFreshWindowWithRowsOthersAppended)
 
 // Two workstations on one log: A adds a row, B adds one and saves, A saves
 // twice, the responder appends a row, B saves again. Each window shows the
-// history as stored after its save, and every row is stored once.
-TEST_F(OpenFaultTest, SavesOfTwoWindowsKeepEveryRowAppendedElsewhere)
+// history as stored after its save, every row is stored once, and saves
+// that change nothing store the same bytes. Then A corrects a row and
+// removes another; B, which read the log before, adds a row: the old text
+// does not come back, nor does the removed row.
+TEST_F(OpenFaultTest, SavesOfTwoWindowsKeepEveryRowOnce)
 {
     settings().ContractChecking = kFalse;
     const auto addRow = [](FaultWindow& w, const QString& text) {
@@ -369,11 +372,12 @@ TEST_F(OpenFaultTest, SavesOfTwoWindowsKeepEveryRowAppendedElsewhere)
         for (int r = 0; r < grid->rowCount(); ++r) texts << grid->item(r, 1)->text();
         return texts;
     };
-    const auto storedTexts = [this] {
+    const auto storedText = [this] {
+        return rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString();
+    };
+    const auto storedTexts = [&] {
         QStringList texts;
-        const QString stored =
-            rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString();
-        for (const ProblemDetailEntry& e : parseProblemDetailText(stored)) texts << e.description;
+        for (const ProblemDetailEntry& e : parseProblemDetailText(storedText())) texts << e.description;
         return texts;
     };
     auto a = window();
@@ -385,7 +389,7 @@ TEST_F(OpenFaultTest, SavesOfTwoWindowsKeepEveryRowAppendedElsewhere)
     addRow(*b, QStringLiteral("B: rang the customer"));
     ASSERT_TRUE(b->SaveFault());
     ASSERT_TRUE(a->SaveFault());
-    const QStringList afterA = {"Opened by AB", "Rebooted", "A: toner replaced", "B: rang the customer"};
+    const QStringList afterA = {"Opened by AB", "Rebooted", "B: rang the customer", "A: toner replaced"};
     EXPECT_EQ(storedTexts(), afterA);
     EXPECT_EQ(gridTexts(*a), afterA);
     ASSERT_TRUE(a->SaveFault());
@@ -398,10 +402,58 @@ TEST_F(OpenFaultTest, SavesOfTwoWindowsKeepEveryRowAppendedElsewhere)
                                 "Closed by customer (jo@acme) via email"};
     EXPECT_EQ(storedTexts(), afterB);
     EXPECT_EQ(gridTexts(*b), afterB);
+    const QString settled = storedText();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(a->SaveFault());
+        EXPECT_EQ(storedText(), settled);
+        ASSERT_TRUE(b->SaveFault());
+        EXPECT_EQ(storedText(), settled);
+    }
+    EXPECT_EQ(gridTexts(*a), afterB);
+
+    auto* grid = a->control<QTableWidget>(QStringLiteral("ProblemGrid"));
+    grid->setCurrentCell(1, 1);
+    a->ProblemEditButton_Click();
+    a->control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(QStringLiteral("Rebooted twice"));
+    a->EditOkButton_Click();
+    grid->setCurrentCell(3, 1);
+    a->ProblemDeleteButton_Click();
     ASSERT_TRUE(a->SaveFault());
+    addRow(*b, QStringLiteral("B: customer happy"));
     ASSERT_TRUE(b->SaveFault());
-    EXPECT_EQ(storedTexts().size(), afterB.size());
-    for (const QString& text : afterB) EXPECT_EQ(storedTexts().count(text), 1) << text.toStdString();
+    const QStringList afterBoth = {"Opened by AB", "Rebooted twice", "B: rang the customer",
+                                   "Closed by customer (jo@acme) via email", "B: customer happy"};
+    EXPECT_EQ(storedTexts(), afterBoth);
+    EXPECT_EQ(gridTexts(*b), afterBoth);
+}
+
+// Saved without a change, a window writes nothing back: Nulls, a closing
+// time's seconds and a renewal date shown "31/03/31" stay as stored, and a
+// customer's CLOSE by e-mail made while the window was open stays done.
+TEST_F(OpenFaultTest, AnUnchangedSaveKeepsWhatIsStoredNow)
+{
+    settings().FaultAccessUnlimited = kTrue;
+    exec(R"(UPDATE "Customer" SET "RENEWAL DATE"='2031-03-31', "Fax No"=NULL, "Notes"=NULL)");
+    exec(R"(UPDATE "Contact" SET "Contact Fax Num"=NULL, "Extension"=NULL)");
+    exec(R"(UPDATE "Faults" SET "DATE CLOSED"='2026-12-15 10:11:12', "TIME CLOSED"='10:11', "ONSITE NUMBER"=NULL)");
+    const auto everything = [this] { return rows(R"(SELECT * FROM "Faults", "Customer", "Contact" ORDER BY 1)"); };
+    auto closed = window();
+    auto open = window();
+    find(*closed, QStringLiteral("QF10000"));
+    find(*open, QStringLiteral("QF10001"));
+    ASSERT_TRUE(closed->loaded() && open->loaded());
+    EXPECT_EQ(box(*closed, "ContractRenewal").text(), "31/03/31");
+
+    // The responder closes QF10001 at the customer's request.
+    const QString byMail = QStringLiteral("15/12/26   14:20    Closed by customer (jo@acme) via email");
+    exec(R"(UPDATE "Faults" SET "STATUS"='C', "DATE CLOSED"='2026-12-15 14:20:00', "TIME CLOSED"='14:20',
+              "FAULT DESCRIPTION"="FAULT DESCRIPTION" || ? WHERE "FAULT REFERENCE NO"='QF10001')",
+         {QStringLiteral("\n\r") + byMail});
+    const auto before = everything();
+    ASSERT_TRUE(closed->SaveFault());
+    ASSERT_TRUE(open->SaveFault());
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(open->control<QTableWidget>(QStringLiteral("ProblemGrid"))->rowCount(), 3);
 }
 
 // Texts the engineer leaves alone are written back byte for byte; a line

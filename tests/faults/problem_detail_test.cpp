@@ -140,60 +140,145 @@ TEST(ProblemDetailText, RowsAppendedToAStoredText)
     }
 }
 
-// Two windows on one log, each keeping the stored text it last read or
-// wrote as its base and showing what its save kept from others.
+using Rows = std::vector<ProblemDetailGridRow>;
+
+// The rows a window shows of its base, each left alone.
+Rows rowsOf(const QString& base)
+{
+    Rows rows;
+    const Entries entries = parseProblemDetailText(base);
+    for (size_t i = 0; i < entries.size(); ++i) rows.push_back({entries[i], int(i)});
+    return rows;
+}
+
+QString joined(const Entries& entries) { return problemDetailText(entries); }
+
+const ProblemDetailEntry kOpened{kS1, "Opened by AB"};
+const ProblemDetailEntry kJams{kS2, "printer jams"};
+const ProblemDetailEntry kJamsOnTray{kS2, "printer jams on tray 2"};
+const ProblemDetailEntry kToner{kS2, "Replaced toner"};
+const ProblemDetailEntry kByMail{kS3, "Closed by customer (jo@acme) via email"};
+const ProblemDetailEntry kClosed{kS3, "Closed by AB"};
+const ProblemDetailEntry kMine{kS3, "Rebooted"};
+const ProblemDetailEntry kMine2{kS3, "Swapped the cable"};
+// A first entry typed into the table by hand: no stamp, blanks first.
+const QString kByHand = QStringLiteral("  called in by phone, see notes");
+
+struct MergeCase {
+    const char* name;
+    QString base;     // what the window last read or wrote
+    Rows rows;        // the window's grid
+    QString stored;   // the history stored now
+    QString expected;
+};
+
+// Merging a window's rows into the stored history.
+TEST(ProblemDetailText, MergeOfBaseWindowRowsAndStoredText)
+{
+    const QString base3 = joined({kOpened, kJams, kToner});
+    const MergeCase cases[] = {
+        // Saved unchanged, the stored bytes stay, odd ones included.
+        {"UnchangedKeepsOddBytes", kGap + "stamp gone" + kSep + kS1 + kGap + "a\n\r b" + kSep,
+         rowsOf(kGap + "stamp gone" + kSep + kS1 + kGap + "a\n\r b" + kSep),
+         kGap + "stamp gone" + kSep + kS1 + kGap + "a\n\r b" + kSep,
+         kGap + "stamp gone" + kSep + kS1 + kGap + "a\n\r b" + kSep},
+        {"UnchangedKeepsTheStoredOrder", joined({kOpened, kJams}), rowsOf(joined({kOpened, kJams})),
+         joined({kOpened, kByMail, kJams}), joined({kOpened, kByMail, kJams})},
+        {"AddedRowsFollowTheStoredOnes", joined({kOpened}),
+         Rows{{kOpened, 0}, {kMine, -1}, {kMine2, -1}}, joined({kOpened, kByMail}),
+         joined({kOpened, kByMail, kMine, kMine2})},
+        {"ChangedRowReplacedWhereItStands", base3, Rows{{kOpened, 0}, {kJamsOnTray, 1}, {kToner, 2}},
+         joined({kOpened, kJams, kByMail, kToner}), joined({kOpened, kJamsOnTray, kByMail, kToner})},
+        {"RemovedAndEmptiedRowsLeave", base3, Rows{{kOpened, 0}, {{kS2, ""}, 2}},
+         joined({kOpened, kJams, kToner, kByMail}), joined({kOpened, kByMail})},
+        {"EditElsewhereNotDoubled", joined({kOpened, kJams}), Rows{{kOpened, 0}, {kJams, 1}, {kMine, -1}},
+         joined({kOpened, kJamsOnTray}), joined({kOpened, kJamsOnTray, kMine})},
+        {"FirstRowEditedElsewhereNotDoubled", joined({kOpened}), Rows{{kOpened, 0}, {kMine, -1}},
+         joined({{kS1, "Opened by AB for JO"}}), joined({{kS1, "Opened by AB for JO"}, kMine})},
+        {"RemovalElsewhereNotBroughtBack", base3, Rows{{kOpened, 0}, {kJams, 1}, {kToner, 2}, {kMine, -1}},
+         joined({kOpened, kToner}), joined({kOpened, kToner, kMine})},
+        // Both changed one entry: the other's text stays, the window's
+        // follows as its own.
+        {"BothChangedOneEntry", joined({kOpened, kJams}), Rows{{kOpened, 0}, {{kS2, "printer fixed"}, 1}},
+         joined({kOpened, kJamsOnTray}), joined({kOpened, kJamsOnTray, {kS2, "printer fixed"}})},
+        // Equal entries count as often as they occur.
+        {"EqualEntriesAddedCountTwice", joined({kOpened, kClosed}),
+         Rows{{kOpened, 0}, {kClosed, 1}, {kClosed, -1}}, joined({kOpened, kClosed, kClosed}),
+         joined({kOpened, kClosed, kClosed, kClosed})},
+        {"OneOfTwoEqualEntriesRemoved", joined({kOpened, kClosed, kClosed}), Rows{{kOpened, 0}, {kClosed, 1}},
+         joined({kOpened, kClosed, kClosed, kByMail}), joined({kOpened, kClosed, kByMail})},
+        // A first entry edited by hand keeps its place and its bytes.
+        {"HandEditedFirstEntryLoaded", kByHand + kSep + joined({kOpened}),
+         Rows{{{"", kByHand}, 0}, {kOpened, 1}, {kMine, -1}}, kByHand + kSep + joined({kOpened, kByMail}),
+         kByHand + kSep + joined({kOpened, kByMail, kMine})},
+        {"HandEditedFirstEntryNotLoaded", joined({kOpened}), Rows{{kOpened, 0}, {kMine, -1}},
+         kByHand + kSep + joined({kOpened}), kByHand + kSep + joined({kOpened, kMine})},
+        {"HandEditedFirstEntryChanged", kByHand + kSep + joined({kOpened}),
+         Rows{{{"", "  called in by phone"}, 0}, {kOpened, 1}}, kByHand + kSep + joined({kOpened}),
+         QStringLiteral("  called in by phone") + kSep + joined({kOpened})},
+        // An entry emptied in the table is dropped by the next save.
+        {"EmptyStoredEntryDropped", joined({kOpened}) + kSep + kS2 + kGap,
+         rowsOf(joined({kOpened}) + kSep + kS2 + kGap), joined({kOpened}) + kSep + kS2 + kGap, joined({kOpened})},
+        {"EveryRowEmptied", joined({kOpened}), Rows{{{kS1, ""}, 0}}, joined({kOpened}), QString()},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MergedProblemDetail merged = mergeProblemDetail(c.base, c.rows, c.stored);
+        EXPECT_EQ(merged.text, c.expected);
+        // Each row stored is found where the save says it went.
+        const Entries result = parseProblemDetailText(merged.text);
+        ASSERT_EQ(merged.rowAt.size(), c.rows.size());
+        for (size_t r = 0; r < c.rows.size(); ++r) {
+            if (merged.rowAt[r] < 0) continue;
+            ASSERT_LT(size_t(merged.rowAt[r]), result.size());
+            EXPECT_EQ(result[merged.rowAt[r]].description, c.rows[r].entry.description);
+        }
+    }
+}
+
+// Two windows on one log, each showing the stored history after its save
+// and taking it as its base.
 TEST(ProblemDetailText, SavesOfTwoWindowsKeepEveryRowOnce)
 {
     struct Window {
-        Entries grid;
         QString base;
+        Rows rows;
+        explicit Window(const QString& stored) : base(stored), rows(rowsOf(stored)) {}
         void save(QString& stored)
         {
-            const MergedProblemDetail merged = mergeProblemDetail(problemDetailText(grid), base, stored);
-            grid.insert(grid.end(), merged.appended.begin(), merged.appended.end());
-            stored = base = merged.text;
+            stored = base = mergeProblemDetail(base, rows, stored).text;
+            rows = rowsOf(base);
         }
     };
-    const ProblemDetailEntry opened{kS1, "Opened by AB"}, a1{kS2, "A's first"}, b1{kS2, "B's first"},
-        r1{kS3, "Closed by customer (jo@acme) via email"}, a2{kS3, "A's second"};
-    QString stored = problemDetailText({opened});
-    Window a{{opened}, stored}, b{{opened}, stored};
-    a.grid.push_back(a1);
-    b.grid.push_back(b1);
+    QString stored = joined({kOpened, kJams});
+    Window a(stored), b(stored);
+    // The responder appends a row; B saves unchanged; A adds a row.
+    stored = AppendProblemDetailRow(stored, kByMail.stamp + kGap + kByMail.description);
+    const QString afterMail = stored;
     b.save(stored);
-    EXPECT_EQ(parseProblemDetailText(stored), (Entries{opened, b1}));
+    EXPECT_EQ(stored, afterMail);
+    a.rows.push_back({kMine, -1});
     a.save(stored);
-    EXPECT_EQ(parseProblemDetailText(stored), (Entries{opened, a1, b1}));
-    EXPECT_EQ(a.grid, (Entries{opened, a1, b1}));
-    const QString once = stored;
-    a.save(stored);
-    EXPECT_EQ(stored, once);
-    // The responder appends a row; A adds one more and saves, B saves again.
-    stored = AppendProblemDetailRow(stored, r1.stamp + kGap + r1.description);
-    a.grid.push_back(a2);
-    a.save(stored);
-    EXPECT_EQ(parseProblemDetailText(stored), (Entries{opened, a1, b1, a2, r1}));
-    b.save(stored);
-    EXPECT_EQ(parseProblemDetailText(stored), (Entries{opened, b1, a1, a2, r1}));
-    EXPECT_EQ(b.grid, parseProblemDetailText(stored));
-    a.save(stored);
-    b.save(stored);
-    EXPECT_EQ(parseProblemDetailText(stored).size(), 5u);
-}
-
-// Saved unchanged, a stored text stays as it is, byte for byte, also when
-// writing its entries anew would give other bytes.
-TEST(ProblemDetailText, AnUnchangedHistoryIsStoredAsItWas)
-{
-    for (const QString& stored : {kGap + "stamp gone" + kSep + kS1 + kGap + "next",
-                                  kS1 + kGap + "Opened by AB" + kSep, kS1 + kGap + "a\n\r b" + kSep}) {
-        const QString window = problemDetailText(parseProblemDetailText(stored));
-        EXPECT_EQ(mergeProblemDetail(window, stored, stored).text, stored);
+    EXPECT_EQ(parseProblemDetailText(stored), (Entries{kOpened, kJams, kByMail, kMine}));
+    // From then on unchanged saves store the same bytes every time.
+    const QString settled = stored;
+    for (int i = 0; i < 3; ++i) {
+        b.save(stored);
+        EXPECT_EQ(stored, settled);
+        a.save(stored);
+        EXPECT_EQ(stored, settled);
     }
-    // An entry emptied by hand is dropped by the next save.
-    const QString emptied = kS1 + kGap + "Opened by AB" + kSep + kS2 + kGap;
-    EXPECT_EQ(mergeProblemDetail(problemDetailText(parseProblemDetailText(emptied)), emptied, emptied).text,
-              kS1 + kGap + "Opened by AB");
+    // A corrects an entry and removes its own row; B, which read the log
+    // before, adds a row: neither the old text nor the removed row returns.
+    Window late(stored);
+    late.rows[1].entry = kJamsOnTray;
+    late.rows.pop_back();
+    Window early = b;
+    late.save(stored);
+    early.rows.push_back({kMine2, -1});
+    early.save(stored);
+    EXPECT_EQ(parseProblemDetailText(stored), (Entries{kOpened, kJamsOnTray, kByMail, kMine2}));
+    EXPECT_EQ(parseProblemDetailText(early.base), parseProblemDetailText(stored));
 }
 
 TEST(ProblemDetailText, EditorLineBreaks)

@@ -1,7 +1,10 @@
 """SMTP sink for the mail tests: every message received is kept in FOLDER as
 NNNN.eml, exactly the bytes of its DATA after the server undid the dot
-doubling, with the envelope's sender and recipients in NNNN.env."""
+doubling, with the envelope's sender and recipients in NNNN.env. A recipient
+whose address begins "slow" is answered a second late, so that a test can
+act while a client waits on RCPT TO."""
 
+import asyncio
 import itertools
 import os
 
@@ -16,6 +19,12 @@ class Sink:
         if len(args) != 1:
             parser.error("Sink takes one argument: the folder to keep messages in")
         return cls(args[0])
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith("slow"):
+            await asyncio.sleep(1)
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         n = next(self.numbers)

@@ -2,7 +2,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "mail/responder_log.h"
 #include "mail_test_fixture.h"

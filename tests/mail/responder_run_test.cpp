@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "connection_fixture.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
@@ -58,6 +58,17 @@ TEST(PopRules, HeadersReadFromTheRetrievedMessage)
         {"Auto-Submitted no", "From: a@b.test\nAuto-Submitted: no\n", "a@b.test", false, none, false},
         {"a header in the body is not read", "From: a@b.test\n\nPrecedence: bulk\nSubject: x\n", "a@b.test", false,
          none, false},
+        {"lone CRs end the lines", "Return-Path: <r@p.test>\rFrom: a@b.test\rSubject: INFO QF1\r", "r@p.test", false,
+         "INFO QF1", false},
+        {"a display name, quoted, and a comment", "From: \"Smith, John\" <john@example.com> (desk)\n",
+         "john@example.com", false, none, false},
+        {"a display name in split encoded words", "From: =?utf-8?B?U21pdGgs?= =?utf-8?B?IEpvaG4=?= <j@e.test>\n",
+         "j@e.test", false, none, false},
+        // Only an address the sender can send to is an address.
+        {"a sender beyond ASCII", "From: j\xc3\xbcrgen@beispiel.de\nSubject: x\n", none, true, "x", false},
+        {"a semicolon after the address", "From: john@example.com;\n", none, true, none, false},
+        {"a dot ending the domain", "Return-Path: <john@example.com.>\nFrom: john@example.com\n", none, true, none,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +78,39 @@ TEST(PopRules, HeadersReadFromTheRetrievedMessage)
         EXPECT_EQ(h.addressUnreadable, c.unreadable);
         EXPECT_EQ(h.subject, c.subject);
         EXPECT_EQ(h.automated, c.automated);
+    }
+}
+
+TEST(PopRules, EncodedWordsAreReadOneByOne)
+{
+    const struct {
+        const char* name;
+        const char* subject; // as written, folded lines ended LF
+        const char* read;
+    } cases[] = {
+        {"padded base64 words", "=?utf-8?B?SU5GTyBRRjE=?= =?utf-8?B?MDAwMg==?=", "INFO QF10002"},
+        {"the number in a word of its own", "=?utf-8?B?5Zue5aSNOiBJTkZPIA==?=\n =?utf-8?B?UUYxMDAwMQ==?=",
+         "回复: INFO QF10001"},
+        {"as s-nail folds a reply", "Re: =?utf-8?B?0J/RgNC40LLQtdGCLA==?=\n =?utf-8?B?INC/0YDQvtGI0YM=?= "
+                                    "=?utf-8?B?INC30LDQutGA0YvRgtGM?= CLOSE\n QF10000",
+         "Re: Привет, прошу закрыть CLOSE QF10000"},
+        {"as Python's email.header folds it", "=?utf-8?b?UkU6INCY0J0=?=\n =?utf-8?b?0KTQniBJ?=\n =?utf-8?b?TkZPIFFG?=\n "
+                                              "=?utf-8?b?MTAwMDI=?=",
+         "RE: ИНФО INFO QF10002"},
+        {"a character split between two words", "=?utf-8?B?8J+Y?= =?utf-8?B?gA==?= x", "\xf0\x9f\x98\x80 x"},
+        {"Q words in two charsets", "=?iso-8859-1?q?caf=E9?= =?UTF-8?Q?_INFO_QF1?=", "café INFO QF1"},
+        {"text between words stays", "=?utf-8?B?SU5GTyBRRjE=?= x =?utf-8?Q?0002?=", "INFO QF1 x 0002"},
+        {"a language after the charset", "=?utf-8*en?Q?INFO?= QF1", "INFO QF1"},
+        {"no encoded word", "bare =?bogus?X?abc?= text", "bare =?bogus?X?abc?= text"},
+        {"an unknown charset", "=?x-unknown?B?SU5GTw==?=", "INFO"},
+        {"UTF-8 as it stands", "St\xc3\xb6rung INFO QF1", "Störung INFO QF1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray retrieved = QByteArray("+OK\r\nFrom: a@b.test\r\nSubject: ") + QByteArray(c.subject).replace("\n", "\r\n")
+                                     + "\r\n\r\n.\r\n";
+        EXPECT_EQ(mail::readRetrievedHeaders(retrieved).subject.value_or(QStringLiteral("(none)")).toStdString(),
+                  std::string(c.read));
     }
 }
 
@@ -315,6 +359,65 @@ TEST_F(ResponderRunTest, RequestsOrdinaryMailersSendAreAnsweredOnceAndRight)
     EXPECT_EQ(statusLines().count(QStringLiteral("Email Responder - automated message ignored")), 2);
     EXPECT_EQ(logEntries().count(QStringLiteral("Automated message ignored from john.smith@example.com")), 2);
     EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
+}
+
+TEST_F(ResponderRunTest, SplitSubjectsLoneCrsAndUnsendableSendersAsMailersWriteThem)
+{
+    // Subjects in several encoded words: as s-nail writes them, and as
+    // Python's email.header folds them.
+    s_pop->put(QStringLiteral("01.padded"),
+               "From: john.smith@example.com\nSubject: =?utf-8?B?SU5GTyBRRjE=?= =?utf-8?B?MDAwMg==?=\n\nbody\n");
+    s_pop->put(QStringLiteral("02.reply"), "From: john.smith@example.com\nSubject: =?utf-8?B?5Zue5aSNOiBJTkZPIA==?=\n"
+                                           " =?utf-8?B?UUYxMDAwMQ==?=\n\n");
+    QByteArray python = "From: john.smith@example.com\nSubject:";
+    for (const char* word : {"5Zue", "5aSN", "Og==", "IA==", "Qw==", "TA==", "Tw==", "Uw==", "RQ==", "IA==", "UQ==",
+                             "Rg==", "MQ==", "MA==", "MA==", "MA==", "MA=="})
+        python += QByteArray(" =?utf-8?b?") + word + "?=\n";
+    s_pop->put(QStringLiteral("03.python"), python + "\n");
+    // Lines ended by CR alone.
+    s_pop->put(QStringLiteral("04.cr"), "Return-Path: <john.smith@example.com>\rFrom: john.smith@example.com\r"
+                                        "Subject: CLOSE QF10003\r\rPlease close it.\r");
+    // Senders no server takes from a client that does not speak SMTPUTF8.
+    for (const char* sender : {"j\xc3\xbcrgen@example.com", "john.smith@example.com;", "<john.smith@example.com.>"})
+        s_pop->put(QStringLiteral("05.unsendable"), QByteArray("From: ") + sender + "\nSubject: CLOSE QF10004\n\n");
+
+    RunResponder();
+
+    EXPECT_TRUE(m_prompts->boxes().empty()) << m_prompts->boxTexts().front().toStdString();
+    EXPECT_EQ(s_pop->count(), 0);
+    EXPECT_EQ(status("QF10000"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10003"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10004"), QStringLiteral("O"));
+
+    const QStringList info{QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : "),
+                           QStringLiteral("Date Closed : "), QString(), QStringLiteral("Owned by Engineer : JB"),
+                           QStringLiteral("Problem Description : Slow"), QStringLiteral("Product Name : Unknown")};
+    const QStringList closed{QStringLiteral("This fault log has now been closed.")};
+    std::vector<std::string> expected{
+        replyText(QStringLiteral("INFO QF10002"), foundBlock("QF10002", info)).toStdString(),
+        replyText(QStringLiteral("回复: INFO QF10001"), foundBlock("QF10001", info)).toStdString(),
+        replyText(QStringLiteral("回复: CLOSE QF10000"), foundBlock("QF10000", closed)).toStdString(),
+        replyText(QStringLiteral("CLOSE QF10003"), foundBlock("QF10003", closed)).toStdString(),
+    };
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> got;
+    for (const auto& [to, text] : replies()) {
+        EXPECT_EQ(to, QStringLiteral("john.smith@example.com"));
+        got.push_back(text.toStdString());
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+
+    QStringList log{QStringLiteral("Info request received from john.smith@example.com"),
+                    QStringLiteral("Info request received from john.smith@example.com"),
+                    QStringLiteral("Close request received from john.smith@example.com"),
+                    QStringLiteral("Close request received from john.smith@example.com")};
+    log.sort();
+    EXPECT_EQ(logEntries(), log);
+    const QStringList lines = statusLines();
+    EXPECT_EQ(lines.count(QStringLiteral("Email Responder - failure accessing the return address")), 3);
+    EXPECT_EQ(lines.count(QStringLiteral("Email Responder - return path missing")), 3);
+    EXPECT_EQ(lines.last(), QStringLiteral("Email Responder - POP communication completed successfully"));
 }
 
 TEST_F(ResponderRunTest, ScriptedPopFailures)

@@ -86,6 +86,27 @@ TEST(SmtpRules, SendableAddresses)
         {"<someone@example.com", false},
         {"some\tone@example.com", false},
         {"someone@example.com\r\nRCPT TO:<other@example.com", false},
+        // Only what a server takes without SMTPUTF8: an ASCII mailbox.
+        {"j\xc3\xbcrgen@beispiel.de", false},
+        {"john@b\xc3\xbccher.example", false},
+        {"john@example.com;", false},
+        {"john@example.com.", false},
+        {"john,smith@example.com", false},
+        {"john:smith@example.com", false},
+        {".john@example.com", false},
+        {"john.@example.com", false},
+        {"john..smith@example.com", false},
+        {"john@example..com", false},
+        {"john@-example.com", false},
+        {"john@example-.com", false},
+        {"john@exa_mple.com", false},
+        {"john@[192.0.2.1]", false},
+        {"\"john@home\"@example.com", true},
+        {"\"john\\\"s\"@example.com", true},
+        {"\"john\"s\"@example.com", false},
+        {"\"john\"@example.com", true},
+        {"o'brien+desk@sub-1.example.co.uk", true},
+        {"admin@localhost", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mail::isSendableAddress(QString::fromUtf8(c.address)), c.sendable) << c.address;
@@ -178,12 +199,12 @@ protected:
     }
 
     // The calling order a notification uses.
-    void send(const QString& subject, const QString& to, const QString& body,
+    bool send(const QString& subject, const QString& to, const QString& body,
               mail::MailKind kind = mail::MailKind::Notification)
     {
-        appState().MailInProgress = kTrue;
-        frmSmtpClient::Load().SendMail(QStringLiteral("Email Notification"), subject, to, body, kind);
+        const bool sent = frmSmtpClient::Load().SendMail(QStringLiteral("Email Notification"), subject, to, body, kind);
         frmSmtpClient::Unload();
+        return sent;
     }
 
     static std::unique_ptr<SmtpSink> s_sink;
@@ -192,10 +213,9 @@ std::unique_ptr<SmtpSink> SmtpSendTest::s_sink;
 
 TEST_F(SmtpSendTest, OneMessageReachesTheServerWhole)
 {
-    send(QStringLiteral("Fault Notification"), QStringLiteral("Contact@Example.com"),
-         QStringLiteral("First line\r\n.leading dot\nbare LF\rbare CR\r\n..two dots\r\nlast"));
+    EXPECT_TRUE(send(QStringLiteral("Fault Notification"), QStringLiteral("Contact@Example.com"),
+                     QStringLiteral("First line\r\n.leading dot\nbare LF\rbare CR\r\n..two dots\r\nlast")));
 
-    EXPECT_EQ(appState().MailInProgress, 0);
     EXPECT_TRUE(m_prompts->boxes().empty());
     EXPECT_EQ(statusTexts(), QStringList({QStringLiteral("Email Notification - SMTP transfer attempt"),
                                           QStringLiteral("Email Notification - SMTP transfer complete")}));
@@ -225,9 +245,8 @@ TEST_F(SmtpSendTest, TextBeyondAsciiArrivesIntact)
 {
     const QString subject = QStringLiteral("Störung im Netz – réseau ✓");
     const QString body = QStringLiteral("Grüße aus Köln\r\nZweite Zeile: ✓ ½ €\r\n%1").arg(QString(120, QChar(0xe9)));
-    send(subject, QStringLiteral("kunde@example.de"), body, mail::MailKind::Reply);
+    EXPECT_TRUE(send(subject, QStringLiteral("kunde@example.de"), body, mail::MailKind::Reply));
 
-    EXPECT_EQ(appState().MailInProgress, 0);
     const auto mails = s_sink->received();
     ASSERT_EQ(mails.size(), 1u);
     const QByteArray& data = mails[0].data;
@@ -246,7 +265,7 @@ TEST_F(SmtpSendTest, TextBeyondAsciiArrivesIntact)
 
 using Turn = ScriptedServer::Turn;
 
-TEST_F(MailTest, SmtpFailuresReportTheirStepAndKeepMailInProgress)
+TEST_F(MailTest, SmtpFailuresReportTheirStep)
 {
     const Turn greet{"220 scripted ready\r\n"};
     const Turn ok{"250 ok\r\n"};
@@ -304,11 +323,11 @@ TEST_F(MailTest, SmtpFailuresReportTheirStepAndKeepMailInProgress)
         if (c.setup == PortZero) settings().ResponderSmtpPort = 0;
         if (c.failure) m_prompts->answerBox(BoxAnswer::Ok);
 
-        appState().MailInProgress = kTrue;
-        frmSmtpClient::Load().SendMail(QStringLiteral("Email Responder"), QStringLiteral("Fault Request"),
-                                       c.setup == BadRecipient ? QStringLiteral("contact@example.com>") : to,
-                                       QStringLiteral("abc"));
+        const bool sent = frmSmtpClient::Load().SendMail(
+            QStringLiteral("Email Responder"), QStringLiteral("Fault Request"),
+            c.setup == BadRecipient ? QStringLiteral("contact@example.com>") : to, QStringLiteral("abc"));
         frmSmtpClient::Unload();
+        EXPECT_EQ(sent, c.failure == nullptr);
         // Let the server read what was sent last.
         pumpEvents(100);
 
@@ -316,14 +335,12 @@ TEST_F(MailTest, SmtpFailuresReportTheirStepAndKeepMailInProgress)
         QStringList expected{caller + QStringLiteral(" - SMTP transfer attempt")};
         if (c.failure) {
             expected << caller + QString::fromLatin1(c.failure) << caller + QStringLiteral(" - SMTP transfer failed");
-            EXPECT_EQ(appState().MailInProgress, kTrue);
             ASSERT_EQ(m_prompts->boxes().size(), 1u);
             EXPECT_EQ(m_prompts->boxes()[0].text, kBox);
             EXPECT_EQ(m_prompts->boxes()[0].title, caller);
             EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Information);
         } else {
             expected << caller + QStringLiteral(" - SMTP transfer complete");
-            EXPECT_EQ(appState().MailInProgress, 0);
             EXPECT_TRUE(m_prompts->boxes().empty());
         }
         EXPECT_EQ(statusTexts(), expected);

@@ -281,33 +281,71 @@ TEST_F(ApplyOptionsTest, APortOutOfRangeRefusesTheWholeApply)
 }
 
 // The refusal follows exactly what the session file can hold: each value
-// is refused when, and only when, a save and a load would not bring it back.
+// is refused when, and only when, a save refuses it; and what a save
+// writes, a load brings back.
 TEST_F(ApplyOptionsTest, TextsTheSessionFileCannotHoldAreRefusedWhereTyped)
 {
     const QString values[] = {
         QStringLiteral("plain"), QStringLiteral("\"quoted at the start"), QStringLiteral("a \"quote\" inside"),
         QStringLiteral("comma, and more"), QStringLiteral("two\nlines"), QStringLiteral("carriage\rreturn"),
         QStringLiteral("comma, and \"quote\""), QStringLiteral("\"comma, quoted\""),
+        QStringLiteral("North\", DATABASE_LOCATION=C:\\other.mdb"), QStringLiteral("Team \"North\", 2nd line"),
     };
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());
+        m_prompts->clear();
         settings().TitleDescription = value;
-        ASSERT_TRUE(SaveSessionFile(path(QStringLiteral("probe.qfs"))));
-        settings().TitleDescription.clear();
-        LoadSessionFile(path(QStringLiteral("probe.qfs")));
-        const bool holds = settings().TitleDescription == value;
+        const bool refused = !sessionValueProblem(value).isEmpty();
+        if (refused) m_prompts->answerBox(BoxAnswer::Ok); // "Unable to save configuration file"
+        const bool holds = SaveSessionFile(path(QStringLiteral("probe.qfs")));
+        EXPECT_NE(holds, refused);
+        if (holds) {
+            settings().TitleDescription.clear();
+            LoadSessionFile(path(QStringLiteral("probe.qfs")));
+            EXPECT_EQ(settings().TitleDescription, value);
+        }
         settings().TitleDescription = QStringLiteral("Help desk");
 
         m_prompts->clear();
         frmOptions& dialog = openDialog();
-        text("EmailSmtpAddress")->setText(value);
+        text("DatabaseFilePath")->setText(value);
         if (!holds) m_prompts->answerBox(BoxAnswer::Ok);
         dialog.cmdApply_Click();
-        EXPECT_EQ(settings().ResponderSmtpReturnAddress == value, holds);
+        EXPECT_EQ(settings().DatabaseLocation == value, holds);
         EXPECT_EQ(dialog.isChanged(), !holds);
         if (!holds) {
             ASSERT_EQ(m_prompts->boxes().size(), 1u);
-            EXPECT_TRUE(m_prompts->boxes()[0].text.startsWith(QStringLiteral("\"Return Address\" in \"SMTP Server\" cannot hold ")));
+            EXPECT_TRUE(m_prompts->boxes()[0].text.startsWith(QStringLiteral("\"File Path\" in \"Location\" cannot hold ")));
+        }
+    }
+}
+
+// The return address goes into From, where a reader would take it apart at
+// these characters.
+TEST_F(ApplyOptionsTest, AReturnAddressReadersWouldTakeApartIsRefused)
+{
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"support@quillfern.test", true}, {"", true},  {"support,desk@quillfern.test", false},
+        {"support;@quillfern.test", false}, {"support:desk@quillfern.test", false},
+        {"\"support\"@quillfern.test", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        settings().ResponderSmtpReturnAddress = QStringLiteral("before@quillfern.test");
+        m_prompts->clear();
+        frmOptions& dialog = openDialog();
+        text("EmailSmtpAddress")->setText(QString::fromLatin1(c.value));
+        if (!c.taken) m_prompts->answerBox(BoxAnswer::Ok);
+        dialog.cmdApply_Click();
+        EXPECT_EQ(settings().ResponderSmtpReturnAddress,
+                  c.taken ? QString::fromLatin1(c.value) : QStringLiteral("before@quillfern.test"));
+        if (!c.taken) {
+            ASSERT_EQ(m_prompts->boxes().size(), 1u);
+            EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("\"Return Address\" in \"SMTP Server\" cannot hold a "
+                                                                 "comma, a semicolon, a colon or a double quote"));
         }
     }
 }

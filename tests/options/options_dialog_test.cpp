@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "options_fixture.h"
 #include "platform/ui/twips.h"

@@ -13,9 +13,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "core/database/database_template.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "shell/start_up.h"
 #include "options/frm_wizard.h"
@@ -340,6 +341,65 @@ TEST_F(SessionWizardTest, AFailedStepLeavesThePreviousSessionWhole)
         m_wizard->CancelButton_Click();
     }
     EXPECT_EQ(engineers(full).size(), 1u);
+}
+
+// Every text the session file keeps is refused on its own screen when the
+// file could not hold it, as the options dialog refuses it, before anything
+// is changed.
+TEST_F(SessionWizardTest, TextsTheSessionFileCannotHoldAreRefusedOnTheirScreen)
+{
+    const QString cannot = QStringLiteral(" cannot hold a double quote together with a comma");
+    const QString north = QStringLiteral("North\", DATABASE_LOCATION=C:\\other.mdb");
+    const QString team = QStringLiteral("Team \"North\", 2nd line");
+    const SessionSettings before = settings();
+    const struct {
+        int screen;
+        const char* box;  // the box typed in, or for screen 3 the one Browse fills
+        QString typed;
+        QString message;
+        const char* focus;
+    } cases[] = {
+        {1, "SessionDescription", north, "The session description" + cannot, "SessionDescription"},
+        {1, "SessionDescription", team, "The session description" + cannot, "SessionDescription"},
+        {3, "DatabaseFilename", path(north + ".mdb"), "The database filename" + cannot, "DatabaseBrowseButton"},
+        {4, "DatabaseExistingFileName", path(team + ".mdb"), "The database filename" + cannot,
+         "DatabaseExistingFileName"},
+        {5, "Username", QStringLiteral("a,\""), "The engineer initial" + cannot, "Username"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        // Through the screens before it with texts the file can hold.
+        frmWizard& wizard = openWizard();
+        if (c.screen > 1) {
+            wizard.NextButton_Click();
+            if (c.screen != 3)
+                m_wizard->findChild<QRadioButton*>(QStringLiteral("DatabaseExistingRadio"))->setChecked(true);
+            wizard.NextButton_Click();
+        }
+        if (c.screen == 5) {
+            box("DatabaseExistingFileName")->setText(path(QStringLiteral("a, b.mdb")));
+            wizard.NextButton_Click();
+        }
+        ASSERT_EQ(wizard.currentScreen(), c.screen);
+        if (c.screen == 3) {
+            m_prompts->answerSaveFile(c.typed);
+            wizard.DatabaseBrowseButton_Click();
+        } else {
+            box(c.box)->setText(c.typed);
+        }
+        m_prompts->clear();
+        m_prompts->answerBox(BoxAnswer::Ok);
+        wizard.NextButton_Click();
+        ASSERT_EQ(m_prompts->boxes().size(), 1u);
+        EXPECT_EQ(m_prompts->boxes()[0].text, c.message);
+        EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Wizard Message"));
+        EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(wizard.currentScreen(), c.screen);
+        EXPECT_EQ(wizard.focusWidget(), wizard.findChild<QWidget*>(QLatin1String(c.focus)));
+        wizard.CancelButton_Click();
+    }
+    EXPECT_TRUE(settings() == before);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("default.qfs"))));
 }
 
 // Replacing a session file of the typed name is asked first; No stays on

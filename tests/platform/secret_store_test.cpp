@@ -1,5 +1,10 @@
+#include <QDir>
 #include <QFile>
+#include <barrier>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "platform/secret_store.h"
 #include "test_environment.h"
@@ -46,6 +51,33 @@ TEST_F(SecretStoreTest, DamagedOrUnmarkedValuesDoNotUnprotect)
         QStringLiteral("secret"),
     };
     for (const QString& text : cases) EXPECT_EQ(unprotectSecret(text), std::nullopt) << text.toStdString();
+}
+
+// Copies started together on a first run each make a key at once; one key
+// wins, and what every copy protected with the key it was handed reads back
+// with the key that stayed.
+TEST_F(SecretStoreTest, FirstRunsAtOnceAllProtectWithTheKeyThatStays)
+{
+    constexpr int kRuns = 20;
+    constexpr int kCopies = 6;
+    for (int run = 0; run < kRuns; ++run) {
+        setSecretKeyFolder(path(QStringLiteral("run%1").arg(run)));
+        std::barrier start(kCopies);
+        std::vector<std::optional<QString>> sealed(kCopies);
+        std::vector<std::thread> copies;
+        for (int copy = 0; copy < kCopies; ++copy)
+            copies.emplace_back([&, copy] {
+                start.arrive_and_wait();
+                sealed[copy] = protectSecret(QStringLiteral("secret %1").arg(copy));
+            });
+        for (std::thread& copy : copies) copy.join();
+        for (int copy = 0; copy < kCopies; ++copy) {
+            ASSERT_TRUE(sealed[copy]) << "run " << run;
+            EXPECT_EQ(unprotectSecret(*sealed[copy]), QStringLiteral("secret %1").arg(copy)) << "run " << run;
+        }
+        EXPECT_EQ(QDir(secretKeyFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"secret.key"})
+            << "nothing left beside the key";
+    }
 }
 
 TEST_F(SecretStoreTest, EmptySecretIsAnEmptyText)

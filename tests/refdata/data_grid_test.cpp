@@ -271,3 +271,70 @@ TEST_F(DataGridTest, TheGridKeepsItsRowsInPlaceWhileOthersDeleteAndAdd)
     EXPECT_EQ(names(grid), remaining);
     EXPECT_EQ(remaining.last(), QStringLiteral("LATE ARRIVAL"));
 }
+
+// The box the grid gives when the row it acts on was deleted elsewhere.
+const char* const kRowGoneBox = "Error:6 The row was removed meanwhile";
+
+// Elsewhere the last customer is deleted and a new one added: the grid still
+// shows the deleted one, and neither an edit nor a Delete of it reaches the
+// new customer.
+TEST_F(DataGridTest, ARowDeletedElsewhereIsRefusedAndTheRowAddedAfterItIsLeftAlone)
+{
+    frmDataGrid* grid = customers();
+    AdminGridModel* model = grid->model();
+    ASSERT_EQ(cell(grid, 2, 1), QStringLiteral("MIDI"));
+    exec(QStringLiteral(R"(DELETE FROM Customer WHERE "Customer Name" = 'MIDI')"));
+    addCustomer(QStringLiteral("CU0009"), QStringLiteral("NEWCO"), {{QStringLiteral("Tel No"), QStringLiteral("555 0100")}});
+    EXPECT_EQ(cell(grid, 2, 1), QStringLiteral("MIDI")) << "shown as read";
+
+    const auto refused = [&](const char* question) {
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_prompts->boxTexts(), (std::vector<QString>{QString::fromLatin1(question), kRowGoneBox}));
+        EXPECT_EQ(m_prompts->boxes().back().icon, BoxIcon::Exclamation);
+        EXPECT_EQ(m_prompts->boxes().back().title, programTitle());
+        EXPECT_EQ(cell(grid, 2, 1), QString()) << "shown as deleted";
+        EXPECT_EQ(rows(QStringLiteral(R"(SELECT "Customer Name", "Tel No" FROM Customer ORDER BY qf_row)")),
+                  (std::vector<std::vector<QVariant>>{{QStringLiteral("ZETA"), QStringLiteral("")},
+                                                      {QStringLiteral("ACME"), QStringLiteral("")},
+                                                      {QStringLiteral("NEWCO"), QStringLiteral("555 0100")}}));
+        m_prompts->clear();
+    };
+    m_prompts->answerBox(BoxAnswer::Yes);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    EXPECT_FALSE(model->setData(model->index(2, 2), QStringLiteral("555 0199"), Qt::EditRole));
+    refused("Commit changes?");
+
+    grid->mnuPositionLast_Click();
+    m_prompts->answerBox(BoxAnswer::Yes);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    grid->deleteCurrentRow();
+    refused("Delete Current Row?");
+}
+
+// A New Fault window's log, deleted when the window closes with No, and the
+// next real log, which takes its number: a Faults grid that still shows the
+// first deletes nothing.
+TEST_F(DataGridTest, DeletingALogThatWasDeletedElsewhereLeavesTheLogThatTookItsNumber)
+{
+    for (const char* number : {"QF10001", "QF10002", "QF10003"})
+        insert(QStringLiteral("Faults"), {{QStringLiteral("FAULT REFERENCE NO"), QString::fromLatin1(number)}});
+    chooseMenuItem(*m_form, "mnuDatabaseAdminFaults");
+    frmDataGrid* grid = newestChild<frmDataGrid>();
+    ASSERT_EQ(cell(grid, 2, 1), QStringLiteral("QF10003"));
+
+    exec(QStringLiteral(R"(DELETE FROM Faults WHERE "FAULT REFERENCE NO" = 'QF10003')"));
+    insert(QStringLiteral("Faults"), {{QStringLiteral("FAULT REFERENCE NO"), QStringLiteral("QF10003")},
+                                      {QStringLiteral("FAULT PROBLEM"), QStringLiteral("REAL FAULT")}});
+    grid->mnuPositionLast_Click();
+    m_prompts->answerBox(BoxAnswer::Yes);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    grid->deleteCurrentRow();
+
+    EXPECT_EQ(m_prompts->boxTexts(), (std::vector<QString>{QStringLiteral("Delete Current Row?"), kRowGoneBox}));
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "FAULT PROBLEM" FROM Faults WHERE "FAULT REFERENCE NO" = 'QF10003')")),
+              QStringList{QStringLiteral("REAL FAULT")});
+    // Refresh shows the real log in the deleted one's place.
+    grid->mnuDataRefresh_Click();
+    EXPECT_EQ(cell(grid, 2, 1), QStringLiteral("QF10003"));
+    EXPECT_EQ(cell(grid, 2, 17), QStringLiteral("REAL FAULT"));
+}

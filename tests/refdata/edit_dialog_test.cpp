@@ -17,7 +17,7 @@
 #include <QTimeZone>
 #include <functional>
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/capslock.h"
@@ -453,6 +453,43 @@ TEST_F(EditDialogTest, TheContractCases)
     }
 }
 
+// Only the boxes the engineer changed are written: a renewal date shown
+// "31/03/31", Nulls and a change made elsewhere meanwhile stay as stored.
+TEST_F(EditDialogTest, ChangingOneBoxWritesThatFieldOnly)
+{
+    addLevel(QStringLiteral("SIL"), 5, 1);
+    addCustomer(QStringLiteral("CU0001"), QStringLiteral("ACME"),
+                {{QStringLiteral("CONTRACT"), QStringLiteral("C")},
+                 {QStringLiteral("CONTRACT LEVEL"), QStringLiteral("SIL")},
+                 {QStringLiteral("RENEWAL DATE"), QStringLiteral("2031-03-31")},
+                 {QStringLiteral("NUM SITE VISITS"), 2}});
+    exec(QStringLiteral("UPDATE Customer SET \"Fax No\" = NULL, Notes = NULL, \"NO CALLS\" = NULL"));
+    addContact(QStringLiteral("CT00001"), QStringLiteral("CU0001"), QStringLiteral("PAT"));
+    exec(QStringLiteral("UPDATE Contact SET \"Contact Fax Num\" = NULL, Email = NULL, Extension = NULL"));
+    const auto everything = [this] { return rows(QStringLiteral("SELECT * FROM Customer, Contact")); };
+
+    frmEdit* customer = OpenEditDialog(QStringLiteral("Customer"));
+    customer->AutoOpen(QStringLiteral("ACME"));
+    EXPECT_EQ(control(customer, "ContractRenewal")->text(), QStringLiteral("31/03/31"));
+    frmEdit* contact = OpenEditDialog(QStringLiteral("Contact"));
+    pick(contact, "ContactCompanyName", QStringLiteral("ACME"), &frmEdit::ContactCompanyName_Click);
+    pick(contact, "ContactName", QStringLiteral("PAT"), &frmEdit::ContactName_Click);
+    // Meanwhile another workstation changes the contract level.
+    exec(QStringLiteral("UPDATE Customer SET \"CONTRACT LEVEL\" = 'GLD'"));
+    type(customer, "CustomerTelno", QStringLiteral("0202"));
+    type(contact, "ContactTelno", QStringLiteral("0303"));
+    const auto before = everything();
+    const QVariant tel = rows(QStringLiteral("SELECT \"Tel No\" FROM Customer"))[0][0];
+    closeAnswering(customer, BoxAnswer::Yes);
+    closeAnswering(contact, BoxAnswer::Yes);
+    EXPECT_EQ(rows(QStringLiteral("SELECT \"Tel No\", \"Contact Tel Num\" FROM Customer, Contact")),
+              (std::vector<std::vector<QVariant>>{{QStringLiteral("0202"), QStringLiteral("0303")}}));
+    // Those two put back, nothing else has changed.
+    exec(QStringLiteral("UPDATE Customer SET \"Tel No\" = ?"), {tel});
+    exec(QStringLiteral("UPDATE Contact SET \"Contact Tel Num\" = NULL"));
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_F(EditDialogTest, TheContractBoxesFollowTheTick)
 {
     addLevel(QStringLiteral("SIL"), 5, 1);
@@ -537,12 +574,13 @@ TEST_F(EditDialogTest, AFaultLoggedElsewhereWhileTheCustomerIsOpenStillCounts)
     EXPECT_EQ(customerRow(QStringLiteral("CU0001"))[3], QVariant(QStringLiteral("4")));
     EXPECT_EQ(customerRow(QStringLiteral("CU0001"))[1], QVariant(QStringLiteral("999")));
 
-    // A count never set is stored as 0 when a contract customer is saved.
+    // A count never set shows 0 and stays unset; the renewal date, left
+    // empty as it was, brings no warning.
     dialog = OpenEditDialog(QStringLiteral("Customer"));
     dialog->AutoOpen(QStringLiteral("NULLCOUNT"));
     EXPECT_EQ(control(dialog, "ContractNocallsMade")->text(), QStringLiteral("0"));
-    closeAnswering(dialog, BoxAnswer::Yes, {BoxAnswer::Ok});  // no renewal date stored
-    EXPECT_EQ(customerRow(QStringLiteral("CU0002"))[3], QVariant(QStringLiteral("0")));
+    closeAnswering(dialog, BoxAnswer::Yes);
+    EXPECT_FALSE(customerRow(QStringLiteral("CU0002"))[3].isValid());
 }
 
 TEST_F(EditDialogTest, TheCustomerListTakesNoKeysAndTheFieldsSetTheEditCommands)

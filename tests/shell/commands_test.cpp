@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/database_template.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "shell/chelp.h"
 #include "shell/database_view.h"

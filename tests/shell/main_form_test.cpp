@@ -15,7 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "shell/about_form.h"
 #include "core/windows/apply_session_settings.h"

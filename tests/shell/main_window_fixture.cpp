@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
 #include "platform/ui/desktop.h"

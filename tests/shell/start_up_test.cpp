@@ -14,10 +14,11 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "shell/main_form.h"
 #include "shell/start_up.h"
+#include "statistics/statistics_export.h"
 #include "core/session/session_settings.h"
 #include "main_window_fixture.h"
 #include "platform/settings_store.h"
@@ -361,6 +362,32 @@ TEST_F(ClosingTest, WithoutAutoSaveOrDebugNothingIsWrittenAndAMinimisedSizeIsNot
     EXPECT_FALSE(readStoredSetting("Settings", "MainHeight").has_value());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("desk.qfs"))));
     EXPECT_EQ(debugLines().size(), 6);
+}
+
+// Workbooks handed to the spreadsheet program pile up in the program's
+// folder under the temporary folder; start-up and exit each remove those
+// older than a day.
+TEST_F(StartUpTest, WorkbooksOlderThanADayGoAtStartUpAndAtExit)
+{
+    const TemporaryFolderOverride temporaryFolder(path(QStringLiteral("tmp")));
+    const QDir folder(exportWorkbookFolder());
+    ASSERT_TRUE(QDir().mkdir(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const auto workbook = [&folder](const char* name, int ageInHours) {
+        const QString file = folder.filePath(QLatin1String(name));
+        writeFileBytes(file, "PK");
+        QFile handle(file);
+        EXPECT_TRUE(handle.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(handle.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * ageInHours),
+                                       QFileDevice::FileModificationTime));
+    };
+    workbook("quillfern-export-yesterday.xlsx", 30);
+    workbook("quillfern-export-today.xlsx", 1);
+    MainForm& form = startWith({});
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{"quillfern-export-today.xlsx"});
+
+    workbook("quillfern-export-last-week.xlsx", 24 * 7);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{"quillfern-export-today.xlsx"});
 }
 
 // --- The program itself ------------------------------------------------------

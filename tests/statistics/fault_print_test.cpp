@@ -60,7 +60,6 @@ protected:
              " '15/12/26   14:03    Opened by JB' || char(10) || char(13) || '15/12/26   14:10    Called back')");
         exec(R"(INSERT INTO "Faults"("FAULT ID", "FAULT REFERENCE NO", "ENGINEER") VALUES (2, 'QF10024', 'AK'))");
 
-        installFaultPrinting();
         reportPrinter().setOutputFileName(QString()); // back to the system's printer
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_form = std::make_unique<MainForm>();
@@ -293,6 +292,13 @@ TEST_F(FaultPrintTest, PrintFailuresNameTheNumberAsFarAsItWasRead)
         {"database missing",
          [this] {
              settings().DatabaseLocation = path(QStringLiteral("gone.mdb"));
+             openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
+         },
+         {"Attempting to print fault log QF10023", "Failed to print fault QF10023"}},
+        // The printer reports the failure only through its state.
+        {"PDF file that cannot be written",
+         [this] {
+             reportPrinter().setOutputFileName(path(QStringLiteral("no such folder/report.pdf")));
              openFaultWindow(QStringLiteral("New Fault"), QStringLiteral("QF10023"));
          },
          {"Attempting to print fault log QF10023", "Failed to print fault QF10023"}},

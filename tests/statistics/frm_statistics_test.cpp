@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <stdexcept>
 
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/ui/twips.h"
@@ -225,12 +225,16 @@ TEST_F(StatisticsWindowTest, AListKeepsItsRowsInPlaceWhileOthersDeleteAndAdd)
     StatisticsRows taken(m_database);
     taken.run(catalogue::buildQuery(*catalogue::findEntry("mnuFaultsViewAllAllBegin"), {}));
     QStringList keys;
-    for (int r = 0; r < taken.count(); ++r) keys << taken.keyText(r);
+    for (int r = 0; r < taken.count(); ++r) keys << taken.keyText(r).value();
     ASSERT_EQ(window.MatchCount(), keys.size());
 
-    // Another workstation deletes 60 logs from the second page on and adds one.
+    // Another workstation deletes 60 logs from the second page on, and the
+    // log added last, and adds one, which the engine would once have given
+    // the deleted last log's key.
     QStringList deleted;
     for (int r = 150; r < 210; ++r) deleted << keys.at(r);
+    ASSERT_FALSE(deleted.contains("X399"));
+    deleted << "X399";
     for (const QString& number : deleted) exec("DELETE FROM Faults WHERE \"FAULT REFERENCE NO\" = ?", {number});
     addFault("QF20000", "CU0001", "JB", "2026-12-14 09:00:00");
 
@@ -248,13 +252,18 @@ TEST_F(StatisticsWindowTest, AListKeepsItsRowsInPlaceWhileOthersDeleteAndAdd)
     for (const QString& number : deleted) remaining.removeOne(number);
     EXPECT_EQ(shown, remaining);
     window.mnuPositionLast_Click();
-    EXPECT_FALSE(window.rowTexts(window.currentRow()).isEmpty());
+    EXPECT_EQ(window.currentRow(), keys.size() - 1);
 
-    // Open Record on a deleted row hands its number on; the fault window reports it gone.
+    // Open Record on a deleted row opens nothing: its number may be another log's by now.
     window.moveTo(150);
+    m_prompts->answerBox(BoxAnswer::Ok);
     window.mnuActionOpen_Click();
-    EXPECT_THAT(m_openedFaults, ElementsAre(keys.at(150)));
-    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_THAT(m_openedFaults, IsEmpty());
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_EQ(m_prompts->boxes()[0].text, "There was an error opening the record");
+    EXPECT_EQ(m_prompts->boxes()[0].title, "Record Open Failure");
+    EXPECT_EQ(statusLines().last(), "Error opening record");
+    m_prompts->clear();
 
     // The export holds what the list holds, and says what it left out.
     const QString file = path("kept.qfx");
@@ -266,11 +275,11 @@ TEST_F(StatisticsWindowTest, AListKeepsItsRowsInPlaceWhileOthersDeleteAndAdd)
     QStringList exported;
     for (const QString& line : lines) exported << line.section(QLatin1Char(','), 0, 0);
     EXPECT_EQ(exported, remaining);
-    EXPECT_EQ(statusLines().last(), "Exported data to " + file + ", leaving out 60 rows deleted meanwhile");
+    EXPECT_EQ(statusLines().last(), "Exported data to " + file + ", leaving out 61 rows deleted meanwhile");
 
     // Refresh takes the rows afresh: the deleted ones go, the new one comes.
     window.mnuDataRefresh_Click();
-    EXPECT_EQ(window.MatchCount(), keys.size() - 60 + 1);
+    EXPECT_EQ(window.MatchCount(), keys.size() - 61 + 1);
     EXPECT_THAT(sortedRows(window), Contains("QF20000|ACME LTD|JB|"));
 }
 

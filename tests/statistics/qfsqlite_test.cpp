@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <QStringDecoder>
 #include <algorithm>
+#include <random>
+#include <string>
 
 #include "core/database/schema.h"
 #include "platform/db/connection.h"
@@ -18,6 +21,13 @@ namespace qf::test {
 namespace {
 
 using ::testing::HasSubstr;
+
+// A case's text, every character kept: QString::fromUtf8 drops a leading U+FEFF.
+QString utf8(const char* text)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text));
+}
 
 struct PatternCase {
     const char* text;
@@ -65,6 +75,34 @@ const PatternCase kPatternCases[] = {
     {"a_c", "a_c", true},
     {"abc", "[abc", false},                // an open list matches nothing
     {"m", "[z-a]", false},                 // and so does a backward range
+    // "?" and a list take one character of the text as typed, whatever its
+    // fold; a literal run takes whole characters.
+    {"Straße", "stra?e", true},
+    {"Straße", "stra??e", false},
+    {"STRASSE", "stra?e", false},
+    {"STRASSE", "stra??e", true},
+    {"ß", "?", true},
+    {"ß", "[a-z][a-z]", false},
+    {"ß", "[a-z]", false},
+    {"İzmir", "?zmir", true},
+    {"ﬁle", "?le", true},
+    {"ﬁle", "file", true},
+    {"ﬁle", "f*", false},                  // the ligature is one character
+    {"Maße", "ma[!x]e", true},
+    {"Maß", "*s", false},                  // ß folds to ss, but is one character
+    {"Maß", "*ss", true},
+    {"MASS", "*ß", true},
+    {"Straße", "stras*", false},
+    {"Straße", "*strasse*", true},
+    {"STRAẞE", "stra[ß]e", true},          // the capital sharp s folds as ß does
+    {"strasse", "stra[ß]e", false},
+    {"I\u0307zmir", "?zmir", false},      // a combining mark is a character of its own
+    {"I\u0307zmir", "??zmir", true},
+    {"\U00010400bc", "?BC", true},        // one character beyond 16 bits
+    {"\U00010400", "\U00010428", true},  // and its small letter
+    {"\uFEFFabc", "abc", false},          // a leading U+FEFF is a character
+    {"\uFEFFabc", "?abc", true},
+    {"\uFEFFabc", "*ABC", true},
 };
 
 // Pairs that are equal, or not, ignoring letter case.
@@ -85,13 +123,15 @@ const FoldCase kFoldCases[] = {
     {"ı", "i", false},                  // the dotless i is a letter of its own
     {"a", "b", false},
     {"straße", "strase", false},
+    {"\uFEFFabc", "abc", false},       // a leading U+FEFF counts
+    {"\uFEFFabc", "\uFEFFABC", true},
 };
 
 TEST(TextRulesTest, PatternsMatchAsTheEnginesPatternsDo)
 {
     for (const PatternCase& c : kPatternCases) {
         SCOPED_TRACE(std::string(c.text) + " ~ " + c.pattern);
-        EXPECT_EQ(db::matchesPattern(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.matches);
+        EXPECT_EQ(db::matchesPattern(utf8(c.text), utf8(c.pattern)), c.matches);
     }
 }
 
@@ -99,7 +139,7 @@ TEST(TextRulesTest, LetterCaseIsFoldedInFullAndGivesOneOrder)
 {
     for (const FoldCase& c : kFoldCases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
-        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        const QString a = utf8(c.a), b = utf8(c.b);
         EXPECT_EQ(db::compareNoCase(a, b) == 0, c.equal);
         EXPECT_EQ(db::matchesPattern(a, b), c.equal);
         // The order is one order: each way round gives the opposite sign.
@@ -111,6 +151,147 @@ TEST(TextRulesTest, LetterCaseIsFoldedInFullAndGivesOneOrder)
     std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return db::compareNoCase(a, b) < 0; });
     for (qsizetype i = 0; i + 1 < texts.size(); ++i)
         for (qsizetype j = i + 1; j < texts.size(); ++j) EXPECT_LE(db::compareNoCase(texts[i], texts[j]), 0);
+}
+
+// The pattern rules read independently, by brute force: every way of
+// giving the text's characters (code points) to the pattern's steps, a
+// literal run taking the characters whose text, folded as a whole, equals
+// the run folded.
+class PatternModel {
+public:
+    static bool matches(const std::u32string& text, const std::u32string& pattern)
+    {
+        return match(text, 0, pattern, 0);
+    }
+
+    static QString string(std::u32string_view s)
+    {
+        QString q;  // by hand: fromUcs4 would drop a leading U+FEFF
+        for (char32_t c : s) {
+            if (QChar::requiresSurrogates(c))
+                q.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
+            else
+                q.append(QChar(char16_t(c)));
+        }
+        return q;
+    }
+
+private:
+    static QString fold(std::u32string_view s) { return db::foldCase(string(s)); }
+
+    // A range takes a character when the character, or its fold when that is
+    // one character, lies in it in upper or lower case.
+    static bool inRange(char32_t c, char32_t low, char32_t high)
+    {
+        std::vector<char32_t> forms = {c};
+        const QList<uint> folded = fold(std::u32string_view(&c, 1)).toUcs4();
+        if (folded.size() == 1) forms.push_back(folded.front());
+        for (char32_t f : std::vector<char32_t>(forms))
+            for (char32_t x : {f, char32_t(QChar::toUpper(f)), char32_t(QChar::toLower(f))})
+                if (x >= low && x <= high) return true;
+        return false;
+    }
+
+    static bool special(char32_t c) { return c == U'*' || c == U'?' || c == U'#' || c == U'['; }
+
+    static bool match(const std::u32string& t, std::size_t i, const std::u32string& p, std::size_t k)
+    {
+        const std::size_t n = t.size();
+        if (k == p.size()) return i == n;
+        switch (p[k]) {
+        case U'*':
+            for (std::size_t j = i; j <= n; ++j)
+                if (match(t, j, p, k + 1)) return true;
+            return false;
+        case U'?':
+            return i < n && match(t, i + 1, p, k + 1);
+        case U'#':
+            return i < n && t[i] >= U'0' && t[i] <= U'9' && match(t, i + 1, p, k + 1);
+        case U'[': {
+            std::size_t from = k + 1;
+            const bool negated = from < p.size() && p[from] == U'!';
+            if (negated) ++from;
+            const std::size_t close = p.find(U']', from);
+            if (close == std::u32string::npos) return false;
+            const std::u32string body = p.substr(from, close - from);
+            if (body.empty() && !negated) return match(t, i, p, close + 1);
+            if (i >= n) return false;
+            bool member = false;
+            for (std::size_t b = 0; b < body.size();) {
+                if (b + 2 < body.size() && body[b + 1] == U'-') {
+                    if (body[b] > body[b + 2]) return false;
+                    member = member || inRange(t[i], body[b], body[b + 2]);
+                    b += 3;
+                } else {
+                    member = member || fold(std::u32string_view(&t[i], 1)) == fold(std::u32string_view(&body[b], 1));
+                    ++b;
+                }
+            }
+            return member != negated && match(t, i + 1, p, close + 1);
+        }
+        default: {
+            // The run of plain characters; "[]" takes nothing, so the run goes on across it.
+            std::u32string run;
+            std::size_t m = k;
+            while (m < p.size()) {
+                if (p[m] == U'[' && m + 1 < p.size() && p[m + 1] == U']')
+                    m += 2;
+                else if (!special(p[m]))
+                    run += p[m++];
+                else
+                    break;
+            }
+            const QString folded = fold(run);
+            for (std::size_t j = i + 1; j <= n; ++j)
+                if (fold(std::u32string_view(t).substr(i, j - i)) == folded && match(t, j, p, m)) return true;
+            return false;
+        }
+        }
+    }
+};
+
+// Random texts and patterns over a small alphabet rich in characters whose
+// folds are longer than one (ß, ẞ, İ, ﬁ) or otherwise odd (ı, the Kelvin
+// sign, U+FEFF, a letter beyond 16 bits): the matcher agrees with the model.
+TEST(TextRulesTest, PatternsAgreeWithAnIndependentModel)
+{
+    const std::u32string letters = U"asSßẞeiIİıfFﬁlkK\u212A1\uFEFF\U00010400\U00010428";
+    const std::vector<std::u32string> steps = {U"*", U"?", U"#", U"[a-z]", U"[A-Z]", U"[!a-z]", U"[ß]", U"[!ß]",
+                                               U"[sS]", U"[ﬁ]", U"[İi]", U"[!s]", U"[]", U"[!]", U"[", U"]"};
+    std::mt19937 random(20260415);
+    const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    int differences = 0;
+    for (int round = 0; round < 200000; ++round) {
+        std::u32string text, pattern;
+        for (std::size_t i = pick(7); i > 0; --i) text += letters[pick(letters.size())];
+        if (round % 2 == 0) {
+            for (std::size_t i = pick(6); i > 0; --i) {
+                if (pick(2) == 0)
+                    pattern += letters[pick(letters.size())];
+                else
+                    pattern += steps[pick(steps.size())];
+            }
+        } else {
+            // A pattern made from the text, so that many match: each character
+            // kept, in another case (ß as SS), or given to a step.
+            for (char32_t c : text) {
+                const QString one = PatternModel::string(std::u32string_view(&c, 1));
+                switch (pick(6)) {
+                case 0: pattern += c; break;
+                case 1: for (uint u : one.toUpper().toUcs4()) pattern += char32_t(u); break;
+                case 2: for (uint u : db::foldCase(one).toUcs4()) pattern += char32_t(u); break;
+                case 3: pattern += U'?'; break;
+                case 4: pattern += U"[" + std::u32string(1, c) + U"]"; break;
+                default: pattern += steps[pick(steps.size())]; break;
+                }
+            }
+        }
+        const QString t = PatternModel::string(text), p = PatternModel::string(pattern);
+        const bool expected = PatternModel::matches(text, pattern);
+        if (db::matchesPattern(t, p) != expected && ++differences <= 10)
+            ADD_FAILURE() << t.toStdString() << " ~ " << p.toStdString() << ": the model says " << expected;
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 class QfsqliteTest : public StatisticsTest {
@@ -194,20 +375,39 @@ TEST_F(QfsqliteTest, WithTheExtensionSqliteWritesEveryTable)
 }
 
 // A text as an SQL literal for the tool's script.
-QString literal(const char* text) { return QLatin1Char('\'') + QString::fromUtf8(text).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\''); }
+QString literal(const char* text) { return QLatin1Char('\'') + utf8(text).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\''); }
 
+// The program's connection and the tool with the extension give the same
+// answers, through the function and the collation the engine calls.
 TEST_F(QfsqliteTest, SqliteMatchesAndFoldsAsTheProgramDoes)
 {
     QString script;
-    QStringList expected;
+    QStringList expected, program;
+    auto db = db::openDatabase(m_database, db::OpenMode::ReadOnly);
+    const auto ask = [&](const QString& sql, const char* a, const char* b) {
+        db::Statement statement(db->getHandle(), sql.arg(QStringLiteral("?1"), QStringLiteral("?2")));
+        statement.bind(1, utf8(a));
+        statement.bind(2, utf8(b));
+        program << (statement.step() ? statement.value(0).toString() : QStringLiteral("no row"));
+        statement.reset();
+        script += sql.arg(literal(a), literal(b)) + QLatin1Char('\n');
+    };
+    const QString like = QStringLiteral("SELECT %1(%3, %4);").arg(QLatin1String(db::kLikeFunction), QStringLiteral("%1"), QStringLiteral("%2"));
+    const QString equal = QStringLiteral("SELECT %1 = %2 COLLATE ") + QLatin1String(db::kNoCaseCollation) + QLatin1Char(';');
     for (const PatternCase& c : kPatternCases) {
-        script += QStringLiteral("SELECT %1(%2, %3);\n").arg(QLatin1String(db::kLikeFunction), literal(c.text), literal(c.pattern));
+        ask(like, c.text, c.pattern);
         expected << (c.matches ? QStringLiteral("1") : QStringLiteral("0"));
     }
     for (const FoldCase& c : kFoldCases) {
-        script += QStringLiteral("SELECT %1 = %2 COLLATE %3;\n").arg(literal(c.a), literal(c.b), QLatin1String(db::kNoCaseCollation));
+        ask(equal, c.a, c.b);
         expected << (c.equal ? QStringLiteral("1") : QStringLiteral("0"));
     }
+    // A leading U+FEFF sorts as the character it is, after the letters.
+    ask(QStringLiteral("SELECT group_concat(hex(v), ' ') FROM (SELECT v FROM (SELECT %1 AS v UNION ALL SELECT %2 "
+                       "UNION ALL SELECT 'B') ORDER BY v COLLATE QF_NOCASE);"),
+        "\uFEFFa", "a");
+    expected << QStringLiteral("61 42 EFBBBF61");
+    EXPECT_EQ(program, expected);
     EXPECT_EQ(sqlite3(script), expected);
 }
 

@@ -226,7 +226,8 @@ TEST_F(CatalogueTest, SinceAndBetweenStartAtTheStartOfTheTypedDays)
     exec("DELETE FROM Faults");
     const char* logged[][2] = {{"B0", "2026-12-01 00:00:00"}, {"B1", "2026-12-01 00:00:01"},
                                {"B2", "2026-12-09 23:59:59"}, {"B3", "2026-12-10 00:00:00"},
-                               {"B4", "2026-12-10 12:00:00"}};
+                               {"B4", "2026-12-10 12:00:00"}, {"L1976", "1976-06-01 09:00:00"},
+                               {"L2031", "2031-03-31 10:00:00"}};
     for (const auto& l : logged) addFault(l[0], "CU0001", "JB", l[1]);
     const struct {
         const char* item;
@@ -234,9 +235,12 @@ TEST_F(CatalogueTest, SinceAndBetweenStartAtTheStartOfTheTypedDays)
         QStringList numbers;
     } cases[] = {
         {"mnuFaultsViewAllBetween", {"01/12/26", "10/12/26"}, {"B1", "B2"}},
-        {"mnuFaultsViewAllDate", {"01/12/26"}, {"B1", "B2", "B3", "B4"}},
-        {"mnuFaultsViewAllDate", {"10/12/26"}, {"B4"}},
+        {"mnuFaultsViewAllDate", {"01/12/26"}, {"B1", "B2", "B3", "B4", "L2031"}},
+        {"mnuFaultsViewAllDate", {"10/12/26"}, {"B4", "L2031"}},
         {"mnuFaultsViewAllBetween", {"10/12/26", "01/12/26"}, {}},
+        // two-digit years from 50 years back to 49 ahead of today (2026)
+        {"mnuFaultsViewAllDate", {"31/12/30"}, {"L2031"}},
+        {"mnuFaultsViewAllBetween", {"01/01/76", "01/01/77"}, {"L1976"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers.front().toStdString() + " " + c.item);

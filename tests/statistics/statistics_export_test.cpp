@@ -9,6 +9,7 @@
 #include <QThread>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "core/session/session_settings.h"
 #include "scripted_prompts.h"
@@ -187,29 +188,47 @@ TEST_F(StatisticsExportTest, CancelledSaveDialogWritesNothingMore)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"QFERN.DBG"});
 }
 
-TEST_F(StatisticsExportTest, FileFailuresKeepWhatWasWrittenAndReturnToTheProgramFolder)
+// A failed export leaves the chosen file as it was: an earlier export whole,
+// or no file at all; and no temporary file beside it.
+TEST_F(StatisticsExportTest, FileFailuresKeepTheEarlierFileWholeAndReturnToTheProgramFolder)
 {
     struct Case {
         const char* name;
         const char* file;
         int failAtRow;
-        QByteArray kept; // null: no file at all
+        rlim_t fileSizeLimit;
+        QByteArray earlier; // null: no file there before
+    };
+    const QByteArray earlier = "FAULT REFERENCE NO\r\nQF09999\r\n";
+    const auto filesBeside = [this] {
+        QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(QStringLiteral("QFERN.DBG"));
+        return files;
     };
     const Case cases[] = {
-        {"folder missing", "no/such/folder/list.qfx", -1, QByteArray()},
-        {"row unreadable", "broken.qfx", 1,
-         "FAULT REFERENCE NO,CUSTOMER NAME,FAULT PROBLEM,ENGINEER\r\nQF10000,ACME LTD,Printer jams,JB\r\n"},
+        {"folder missing", "no/such/folder/list.qfx", -1, RLIM_INFINITY, QByteArray()},
+        {"row unreadable", "broken.qfx", 1, RLIM_INFINITY, QByteArray()},
+        {"row unreadable over an earlier export", "march.qfx", 2, RLIM_INFINITY, earlier},
+        // Room for the captions and a row, and for the two status lines.
+        {"disk full part-way over an earlier export", "march.qfx", -1, 120, earlier},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        const QString written = path(QString::fromLatin1(c.file));
+        if (!c.earlier.isNull()) writeFileBytes(written, c.earlier);
+        const QStringList before = filesBeside();
         m_prompts->clear();
         QDir::setCurrent(QDir::tempPath());
         ListStandIn list = faultList();
         list.failAtRow = c.failAtRow;
-        m_prompts->answerSaveFile(path(QString::fromLatin1(c.file)));
+        m_prompts->answerSaveFile(written);
         m_prompts->answerBox(BoxAnswer::Ok);
-        ExportToFile(list);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit != RLIM_INFINITY) limit.emplace(c.fileSizeLimit);
+            ExportToFile(list);
+        }
 
         ASSERT_EQ(m_prompts->boxes().size(), 1u);
         EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Failed to export to file"));
@@ -217,11 +236,12 @@ TEST_F(StatisticsExportTest, FileFailuresKeepWhatWasWrittenAndReturnToTheProgram
         EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Exclamation);
         EXPECT_EQ(QDir::currentPath(), m_dir.path());
         EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to file", "Export file error"));
-        const QString written = path(QString::fromLatin1(c.file));
-        if (c.kept.isNull())
+        if (c.earlier.isNull())
             EXPECT_FALSE(QFile::exists(written));
         else
-            EXPECT_EQ(readFileBytes(written), c.kept);
+            EXPECT_EQ(readFileBytes(written), c.earlier);
+        EXPECT_EQ(filesBeside(), before) << "nothing left beside it";
+        QFile::remove(written);
     }
 }
 
@@ -231,13 +251,19 @@ protected:
     void SetUp() override
     {
         StatisticsExportTest::SetUp();
-        installWorkbookWriter();
+        m_temporaryFolder.emplace(path(QStringLiteral("tmp")));
         m_recorded = path(QStringLiteral("recorded argument"));
         m_program = path(QStringLiteral("spreadsheet"));
         writeSpreadsheetStandIn(m_program, m_recorded);
     }
+    void TearDown() override
+    {
+        m_temporaryFolder.reset();
+        StatisticsExportTest::TearDown();
+    }
     QString startedWith() const { return recordedArgument(m_recorded); }
 
+    std::optional<TemporaryFolderOverride> m_temporaryFolder;
     QString m_recorded;
     QString m_program;
 };
@@ -254,8 +280,15 @@ TEST_F(SpreadsheetExportTest, WorkbookHoldsEveryCellAsTextAndStartsTheProgramWit
     const QString workbook = startedWith();
     ASSERT_FALSE(workbook.isEmpty());
     EXPECT_TRUE(workbook.endsWith(QStringLiteral(".xlsx")));
+    // In the program's own folder under the user's temporary folder, which
+    // only the user may read, and nothing else left there.
+    const QString folder = exportWorkbookFolder();
+    EXPECT_TRUE(folder.startsWith(path(QStringLiteral("tmp/"))));
+    EXPECT_EQ(QFileInfo(workbook).absolutePath(), folder);
+    EXPECT_EQ(QFile::permissions(folder) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(workbook).fileName()});
     const QJsonObject content = readWorkbook(workbook);
-    QFile::remove(workbook);
 
     EXPECT_EQ(content.value("sheets").toArray(), QJsonArray{"Sheet1"});
     const QJsonObject cells = content.value("cells").toObject();
@@ -271,6 +304,94 @@ TEST_F(SpreadsheetExportTest, WorkbookHoldsEveryCellAsTextAndStartsTheProgramWit
     EXPECT_EQ(list.position, 0);
     EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to Excel", "Exported data to Excel successfully"));
     EXPECT_TRUE(m_prompts->boxes().empty());
+}
+
+// A text longer than a cell holds is cut to the limit rather than failing
+// the export, and the status line counts the cells it cut.
+TEST_F(SpreadsheetExportTest, CellsCutToTheLimitAreCountedInTheStatusLine)
+{
+    const QString atLimit(kWorkbookCellLimit, QLatin1Char('a'));
+    const QString longer = atLimit + QStringLiteral("bc");
+    const struct {
+        const char* name;
+        std::vector<QStringList> rows;
+        const char* line;
+    } cases[] = {
+        {"at the limit", {{"QF1", atLimit, "", ""}}, "Exported data to Excel successfully"},
+        {"one cell past it", {{"QF1", longer, "", ""}}, "Exported data to Excel, shortening 1 cell to 32767 characters"},
+        {"two cells and a deleted row",
+         {{"QF1", longer, "", ""}, {}, {"QF3", "", longer, ""}},
+         "Exported data to Excel, leaving out 1 row deleted meanwhile, shortening 2 cells to 32767 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        QFile::remove(m_recorded);
+        ListStandIn list = faultList();
+        list.rows = c.rows;
+        settings().ExcelPath = m_program;
+        ExportToSpreadsheet(list);
+        const QString workbook = startedWith();
+        ASSERT_FALSE(workbook.isEmpty());
+        EXPECT_EQ(readWorkbook(workbook).value("cells").toObject().value("B2").toArray().at(1).toString(), atLimit);
+        EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to Excel", c.line));
+    }
+}
+
+// Workbooks older than a day go; a newer one may still be open in the
+// spreadsheet program and stays, as does anything else in the folder.
+TEST_F(SpreadsheetExportTest, OnlyWorkbooksOlderThanADayAreRemoved)
+{
+    const QString folder = exportWorkbookFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char* name;
+        QDateTime modified;
+        bool stays;
+    } files[] = {
+        {"quillfern-export-old.xlsx", now.addDays(-2), false},
+        {"quillfern-export-aB3dE9.xlsx.Xy12Zw", now.addSecs(-25 * 3600), false},  // a write cut short
+        {"quillfern-export-open.xlsx", now.addSecs(-23 * 3600), true},
+        {"quillfern-export-new.xlsx", now, true},
+        {"notes.txt", now.addDays(-9), true},
+    };
+    for (const auto& f : files) {
+        const QString file = QDir(folder).filePath(QLatin1String(f.name));
+        writeFileBytes(file, "PK");
+        QFile handle(file);
+        ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(handle.setFileTime(f.modified, QFileDevice::FileModificationTime));
+    }
+    removeOldExportWorkbooks();
+    for (const auto& f : files)
+        EXPECT_EQ(QFile::exists(QDir(folder).filePath(QLatin1String(f.name))), f.stays) << f.name;
+}
+
+// The temporary folder is shared with other users: a folder of the name
+// that is not this user's own is never written into nor cleared.
+TEST_F(SpreadsheetExportTest, AWorkbookFolderThatIsNotTheUsersOwnIsNotUsed)
+{
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString old = QDir(elsewhere).filePath(QStringLiteral("quillfern-export-old.xlsx"));
+    writeFileBytes(old, "PK");
+    {
+        QFile handle(old);
+        ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(handle.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, exportWorkbookFolder()));
+
+    ListStandIn list = faultList();
+    settings().ExcelPath = m_program;
+    m_prompts->answerBox(BoxAnswer::Ok);
+    ExportToSpreadsheet(list);
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Failed to negotiate Excel communications"));
+    removeOldExportWorkbooks();
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList{"quillfern-export-old.xlsx"});
+    EXPECT_FALSE(QFile::exists(m_recorded));
 }
 
 TEST_F(SpreadsheetExportTest, ProgramThatCannotBeFoundStopsBeforeAnything)
@@ -313,7 +434,21 @@ TEST_F(SpreadsheetExportTest, ProgramThatWillNotStartOrListThatFailsIsACommunica
         EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Excel error"));
         EXPECT_THAT(statusLines(), ElementsAre("Attemping to export data to Excel", "Excel communications error"));
         EXPECT_FALSE(QFile::exists(m_recorded)) << "nothing was started";
+        EXPECT_EQ(QDir(exportWorkbookFolder()).entryList(QDir::Files | QDir::Hidden), QStringList())
+            << "no workbook left, nor a part of one";
     }
+}
+
+TEST_F(SpreadsheetExportTest, AWorkbookThatFailsPartWayLeavesTheEarlierFileWhole)
+{
+    const QString target = path(QStringLiteral("list.xlsx"));
+    writeFileBytes(target, "an earlier workbook");
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ListStandIn list = faultList();
+    list.failAtRow = 2;
+    EXPECT_ANY_THROW(writeExportWorkbook(target, list));
+    EXPECT_EQ(readFileBytes(target), QByteArray("an earlier workbook"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 // The window's own export commands, on a list the catalogue opened.
@@ -328,6 +463,7 @@ protected:
 
 TEST_F(WindowExportTest, ExcelCommandSendsTheCountedRowsAndShowsTheFirstRowAgain)
 {
+    const TemporaryFolderOverride temporaryFolder(path(QStringLiteral("tmp")));
     const QString recorded = path(QStringLiteral("recorded argument"));
     settings().ExcelPath = path(QStringLiteral("spreadsheet"));
     writeSpreadsheetStandIn(settings().ExcelPath, recorded);
@@ -340,7 +476,6 @@ TEST_F(WindowExportTest, ExcelCommandSendsTheCountedRowsAndShowsTheFirstRowAgain
     const QString workbook = recordedArgument(recorded);
     ASSERT_FALSE(workbook.isEmpty());
     const QJsonObject cells = readWorkbook(workbook).value("cells").toObject();
-    QFile::remove(workbook);
     const QStringList captions = window->columnCaptions();
     EXPECT_EQ(cells.value("A1").toArray(), (QJsonArray{"s", captions.first()}));
     const QString lastRow = QString::number(window->MatchCount() + 1);

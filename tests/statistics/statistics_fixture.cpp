@@ -6,14 +6,13 @@
 #include <SQLiteCpp/Database.h>
 
 #include "core/database/schema.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/install.h"
-#include "statistics/statistics_export.h"
 #include "choose_menu_item.h"
 
 namespace qf::test {
@@ -39,7 +38,6 @@ void StatisticsTest::SetUp()
 
     m_form = new MainForm;
     installStatisticsSubsystem();
-    installWorkbookWriter();
     NeighbourServices& hooks = neighbourServices();
     hooks.openFaultLog = [this](const QString& number) {
         m_openedFaults << number;

@@ -1,5 +1,6 @@
 #include "database_rows.h"
 
+#include <QFile>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -40,6 +41,44 @@ std::vector<std::vector<QVariant>> rowsOf(const QString& database, const QString
         result.push_back(row);
     }
     return result;
+}
+
+void makeKeysReusable(const QString& database)
+{
+    struct Object {
+        std::string type, name, sql;
+    };
+    const QString older = database + QStringLiteral(".older");
+    QFile::remove(older);
+    {
+        auto db = db::createDatabase(older);
+        SQLite::Statement attach(*db, "ATTACH DATABASE ? AS current");
+        attach.bind(1, QFile::encodeName(database).toStdString());
+        attach.exec();
+        std::vector<Object> objects;
+        {
+            SQLite::Statement schema(*db, "SELECT type, name, sql FROM current.sqlite_schema WHERE sql IS NOT NULL "
+                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+            while (schema.executeStep())
+                objects.push_back({schema.getColumn(0).getString(), schema.getColumn(1).getString(),
+                                   schema.getColumn(2).getString()});
+        }
+        db->exec("BEGIN");
+        for (const Object& object : objects) {
+            if (object.type != "table") continue;
+            QString sql = QString::fromStdString(object.sql);
+            sql.replace(QStringLiteral(" AUTOINCREMENT"), QString());
+            db->exec(sql.toStdString());
+            const std::string table = db::quoteIdentifier(QString::fromStdString(object.name)).toStdString();
+            db->exec("INSERT INTO main." + table + " SELECT * FROM current." + table);
+        }
+        for (const Object& object : objects)
+            if (object.type != "table") db->exec(object.sql);
+        db->exec("COMMIT");
+        db->exec("DETACH DATABASE current");
+    }
+    QFile::remove(database);
+    QFile::rename(older, database);
 }
 
 } // namespace qf::test

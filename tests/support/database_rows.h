@@ -15,4 +15,10 @@ void execOn(const QString& database, const QString& sql, const std::vector<QVari
 // an invalid QVariant).
 std::vector<std::vector<QVariant>> rowsOf(const QString& database, const QString& sql);
 
+// Makes the database file at path as files were made before row keys were
+// never given again: the same tables, indexes and rows, each row with its
+// key, but every table's key a plain INTEGER PRIMARY KEY, which the engine
+// hands out again once the row holding the largest key is deleted.
+void makeKeysReusable(const QString& database);
+
 } // namespace qf::test

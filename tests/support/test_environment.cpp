@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <csignal>
 
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
@@ -39,6 +40,36 @@ QString ProgramFolderTest::path(const QString& name) const { return m_dir.filePa
 void ProgramFolderTest::setNow(const QDateTime& t)
 {
     setClock([t] { return t; });
+}
+
+TemporaryFolderOverride::TemporaryFolderOverride(const QString& folder)
+    : m_previous(qgetenv("TMPDIR")), m_wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+{
+    EXPECT_TRUE(QDir().mkpath(folder));
+    qputenv("TMPDIR", QFile::encodeName(folder));
+}
+
+TemporaryFolderOverride::~TemporaryFolderOverride()
+{
+    if (m_wasSet)
+        qputenv("TMPDIR", m_previous);
+    else
+        qunsetenv("TMPDIR");
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_previous);
+    struct rlimit limit = m_previous;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_previousHandler);
 }
 
 QStringList debugLogStatusTexts(const QString& path)

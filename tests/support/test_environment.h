@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace qf::test {
 
@@ -23,6 +24,35 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_previousFolder;
+};
+
+// While it lives, the user's temporary folder (TMPDIR) is folder, made
+// when missing.
+class TemporaryFolderOverride {
+public:
+    explicit TemporaryFolderOverride(const QString& folder);
+    ~TemporaryFolderOverride();
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_wasSet = false;
+};
+
+// While it lives, no file of the process grows past bytes, as on a full
+// disk: a write past the limit fails (the signal it would raise is ignored).
+// The superuser is held to it too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit m_previous {};
+    void (*m_previousHandler)(int) = nullptr;
 };
 
 // The texts of the status lines in the debug log at path, without the

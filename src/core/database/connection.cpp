@@ -8,7 +8,7 @@
 #include "core/database/transfers.h"
 #include "core/database/database_version.h"
 #include "core/main_window_port.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "platform/db/connection.h"
 #include "platform/db/data_source.h"

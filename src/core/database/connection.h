@@ -2,7 +2,9 @@
 // The connected and offline states of the main window. Being connected is a
 // logical state: the connection checks the session's database, learns the
 // log prefix and the engineers from it, switches the database commands on
-// and closes the database again; every later operation opens it afresh.
+// and closes its data source again. Later operations reach the file through
+// data sources, which take that idle connection again while the file is
+// unchanged (platform/db/data_source.h).
 
 namespace qf {
 

@@ -1,5 +1,6 @@
 #include "core/database/database_template.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <SQLiteCpp/Exception.h>
@@ -26,7 +27,8 @@ void createSchemaDatabase(const QString& path)
 
 void writeDatabaseTemplate(const QString& path)
 {
-    const QString temporary = path + QStringLiteral(".new");
+    // A name of this writer's own: two builds at once never share one.
+    const QString temporary = path + QStringLiteral(".new") + QString::number(QCoreApplication::applicationPid());
     QFile::remove(temporary);
     createSchemaDatabase(temporary);
     std::error_code error;

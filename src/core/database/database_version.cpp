@@ -17,7 +17,8 @@ namespace {
 
 constexpr double kVersionWithoutInfoTable = 1.0;
 
-// Closes the source whichever way the read ends: nothing stays open.
+// Closes the source whichever way the read ends: no record set stays open
+// and its connection goes idle, holding no lock.
 class CloseOnExit {
 public:
     explicit CloseOnExit(db::DataSource& source) : m_source(source) {}

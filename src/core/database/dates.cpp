@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "platform/clock.h"
+
 namespace qf {
 
 namespace {
@@ -15,9 +17,8 @@ int fullYear(const QString& digits)
 {
     const int year = digits.toInt();
     if (digits.size() == 4) return year;
-    const int century = kTwoDigitYearStart / 100 * 100;
-    const int candidate = century + year;
-    return candidate < kTwoDigitYearStart ? candidate + 100 : candidate;
+    const int first = now().date().year() - 50;
+    return first + ((year - first) % 100 + 100) % 100;
 }
 
 std::optional<QDate> dateFromParts(const QString& first, const QString& second,

@@ -19,14 +19,14 @@ namespace qf {
 inline constexpr const char* kDayFirstDateFormat = "dd/mm/yy";
 inline constexpr const char* kMonthFirstDateFormat = "mm/dd/yy";
 
-// Two-digit years fall in the hundred years starting here: 30 is 1930, 29 is 2029.
-inline constexpr int kTwoDigitYearStart = 1930;
-
 // The DateFormat of a RegionalSetting: 0 day first, anything else month first.
 QString dateFormatForRegion(int regionalSetting);
 
 // A typed date in dateFormat: day and month of one or two digits, the year
-// of two or four, separated by "/". Blanks around the text are ignored.
+// of two or four, separated by "/". Blanks around the text are ignored. A
+// two-digit year is the one ending in those digits among the hundred years
+// from 50 before today's year to 49 after it (today by the program's clock):
+// in 2026, 76 is 1976 and 75 is 2075.
 std::optional<QDate> readDateText(const QString& text, const QString& dateFormat);
 
 // A typed DateTimeText: the date as above, optionally followed by blanks and

@@ -25,11 +25,14 @@ void CheckMessages()
                 LogStatus(QStringLiteral("Message retrieved and displayed"));
                 messageBox(messages.text(QStringLiteral("MESSAGE TEXT")), BoxIcon::Information,
                            QStringLiteral("Message from ") + messages.text(QStringLiteral("MESSAGE FROM")));
+                // The row shown is deleted by its key, which no other row
+                // ever takes, so a message added meanwhile stays to be shown.
                 try {
                     messages.Delete();
                 } catch (const db::DbError& e) {
                     // Shown and deleted meanwhile by the same engineer elsewhere.
                     if (e.code() != db::ErrorCode::RowGone) throw;
+                    LogStatus(QStringLiteral("Message already deleted elsewhere"));
                 }
             }
             messages.MoveNext();

@@ -1,6 +1,5 @@
 #include "core/database/problem_detail.h"
 
-#include <algorithm>
 
 #include "core/database/dates.h"
 #include "core/session/session_settings.h"
@@ -47,49 +46,65 @@ qsizetype entryEnd(const QString& text, qsizetype from)
     return -1;
 }
 
-} // namespace
+// One entry of a stored text with the bytes it is stored as: the text from
+// the end of the separator before it to the start of the one after it.
+struct StoredEntry {
+    QString bytes;
+    ProblemDetailEntry entry;
+};
 
-std::vector<ProblemDetailEntry> parseProblemDetailText(const QString& text)
+std::vector<StoredEntry> splitProblemDetailText(const QString& text)
 {
-    std::vector<ProblemDetailEntry> entries;
+    std::vector<StoredEntry> entries;
     const qsizetype separatorSize = QLatin1String(kProblemDetailSeparator).size();
     qsizetype start = 0;
     while (start < text.size()) {
         // The entry's end is found before its stamp gap, so that an entry
         // without a gap never takes its stamp from the entries after it.
         const qsizetype end = entryEnd(text, start);
-        const QString entry = text.mid(start, end < 0 ? -1 : end - start);
-        const qsizetype gap = entry.indexOf(kStampGap);
-        if (gap < 0)
-            entries.push_back({QString(), entry});
-        else
-            entries.push_back({entry.left(gap), entry.mid(gap + kStampGap.size())});
+        QString bytes = text.mid(start, end < 0 ? -1 : end - start);
+        const qsizetype gap = bytes.indexOf(kStampGap);
+        ProblemDetailEntry entry = gap < 0 ? ProblemDetailEntry{QString(), bytes}
+                                           : ProblemDetailEntry{bytes.left(gap), bytes.mid(gap + kStampGap.size())};
+        entries.push_back({std::move(bytes), std::move(entry)});
         if (end < 0) break;
         start = end + separatorSize;
     }
     return entries;
 }
 
-QString problemDetailText(const std::vector<ProblemDetailEntry>& entries)
-{
-    const QLatin1String separator(kProblemDetailSeparator);
-    QString text;
-    bool first = true;
-    bool closeLast = false;
-    for (const ProblemDetailEntry& entry : entries) {
-        if (entry.description.isEmpty()) continue;
-        QString row;
-        if (!entry.stamp.isEmpty())
-            row = entry.stamp + kStampGap + entry.description;
-        else if (first && entry.description.contains(kStampGap))
-            // Only the first entry can start with its gap: after a separator
-            // a blank would join it to the entry before.
-            row = kStampGap + entry.description;
-        else
-            // An entry without a stamp is stored as its bare text, which
-            // reads back as an entry without a stamp.
-            row = entry.description;
-        if (!first) {
+// Joins rows into a stored history, each so that it reads back as its own
+// entry.
+class HistoryWriter {
+public:
+    // An entry as the program writes it; an entry with an empty text is
+    // left out. True when the entry was written.
+    bool addEntry(const ProblemDetailEntry& entry)
+    {
+        if (entry.description.isEmpty()) return false;
+        if (!entry.stamp.isEmpty()) return add(entry.stamp + kStampGap + entry.description);
+        // Only the first entry can start with its gap: after a separator a
+        // blank would join it to the entry before.
+        if (m_first && entry.description.contains(kStampGap)) return add(kStampGap + entry.description);
+        // An entry without a stamp is stored as its bare text, which reads
+        // back as an entry without a stamp.
+        return add(entry.description);
+    }
+    // An entry in the bytes it is stored as.
+    bool addStored(const QString& bytes) { return add(bytes); }
+
+    QString text() const
+    {
+        // A last entry whose text ends with LF CR keeps it only when a
+        // separator follows: a pair at the very end of the text closes the
+        // entry.
+        return m_closeLast ? m_text + QLatin1String(kProblemDetailSeparator) : m_text;
+    }
+
+private:
+    bool add(QString row)
+    {
+        if (!m_first) {
             // A blank or an LF right after a separator would make the
             // separator part of the entry before; such leading white space
             // of an entry is left out so that the entry stays its own.
@@ -97,40 +112,123 @@ QString problemDetailText(const std::vector<ProblemDetailEntry>& entries)
             while (lead < row.size() && (row.at(lead) == QLatin1Char(' ') || row.at(lead) == QLatin1Char('\n')))
                 ++lead;
             row.remove(0, lead);
-            if (row.isEmpty()) continue;
-            text += separator;
+            if (row.isEmpty()) return false;
+            m_text += QLatin1String(kProblemDetailSeparator);
         }
-        text += row;
-        first = false;
-        closeLast = row.endsWith(separator);
+        m_text += row;
+        m_first = false;
+        m_closeLast = row.endsWith(QLatin1String(kProblemDetailSeparator));
+        return true;
     }
-    // A last entry whose text ends with LF CR keeps it only when a separator
-    // follows: a pair at the very end of the text closes the entry.
-    if (closeLast) text += separator;
-    return text;
+
+    QString m_text;
+    bool m_first = true;
+    bool m_closeLast = false;
+};
+
+} // namespace
+
+std::vector<ProblemDetailEntry> parseProblemDetailText(const QString& text)
+{
+    std::vector<ProblemDetailEntry> entries;
+    for (StoredEntry& stored : splitProblemDetailText(text)) entries.push_back(std::move(stored.entry));
+    return entries;
 }
 
-MergedProblemDetail mergeProblemDetail(const QString& window, const QString& base, const QString& stored)
+QString problemDetailText(const std::vector<ProblemDetailEntry>& entries)
 {
-    std::vector<ProblemDetailEntry> known = parseProblemDetailText(base);
-    std::vector<ProblemDetailEntry> rows;
-    for (ProblemDetailEntry& entry : parseProblemDetailText(window))
-        if (!entry.description.isEmpty()) rows.push_back(std::move(entry));
-    MergedProblemDetail merged;
-    const std::vector<ProblemDetailEntry> storedRows = parseProblemDetailText(stored);
-    for (const ProblemDetailEntry& entry : storedRows) {
-        // Each entry of the base accounts for one stored entry like it.
-        const auto at = std::find(known.begin(), known.end(), entry);
-        if (at != known.end()) {
-            known.erase(at);
+    HistoryWriter writer;
+    for (const ProblemDetailEntry& entry : entries) writer.addEntry(entry);
+    return writer.text();
+}
+
+MergedProblemDetail mergeProblemDetail(const QString& base, const std::vector<ProblemDetailGridRow>& rows,
+                                       const QString& stored)
+{
+    const std::vector<ProblemDetailEntry> baseEntries = parseProblemDetailText(base);
+    const std::vector<StoredEntry> storedEntries = splitProblemDetailText(stored);
+    const int baseCount = int(baseEntries.size());
+    const int storedCount = int(storedEntries.size());
+    const int rowCount = int(rows.size());
+
+    // The stored entry each entry of the base stands for: equal entries pair
+    // off in their order, each counted as often as it occurs. An entry of
+    // the base without a partner was changed or removed elsewhere.
+    std::vector<int> storedOf(baseCount, -1);
+    std::vector<bool> paired(storedCount, false);
+    for (int b = 0; b < baseCount; ++b) {
+        for (int s = 0; s < storedCount; ++s) {
+            if (paired[s] || storedEntries[s].entry != baseEntries[b]) continue;
+            storedOf[b] = s;
+            paired[s] = true;
+            break;
+        }
+    }
+
+    // What the window did to each stored entry, and what it added.
+    std::vector<int> replacedBy(storedCount, -1);  // the window row that replaces it
+    std::vector<int> keptAs(storedCount, -1);      // the window row that left it alone
+    std::vector<bool> removed(storedCount, false);
+    std::vector<bool> shown(baseCount, false);
+    std::vector<int> added;
+    bool changed = false;
+    for (int r = 0; r < rowCount; ++r) {
+        const int b = rows[r].baseIndex;
+        const bool fromBase = b >= 0 && b < baseCount && !shown[b];
+        if (fromBase) shown[b] = true;
+        const int s = fromBase ? storedOf[b] : -1;
+        // An empty row is never stored, whether the window emptied it or
+        // read it so.
+        if (rows[r].entry.description.isEmpty()) {
+            if (s >= 0) {
+                removed[s] = true;
+                changed = true;
+            }
             continue;
         }
-        if (entry.description.isEmpty()) continue;
-        merged.appended.push_back(entry);
-        rows.push_back(entry);
+        if (fromBase && rows[r].entry == baseEntries[b]) {
+            if (s >= 0) keptAs[s] = r;
+            continue;
+        }
+        changed = true;
+        // A changed entry whose stored original is gone loses nothing: it
+        // goes where the window's own new rows go.
+        if (s >= 0)
+            replacedBy[s] = r;
+        else
+            added.push_back(r);
     }
-    // Rows that are stored already keep their stored text byte for byte.
-    merged.text = rows == storedRows ? stored : problemDetailText(rows);
+    for (int b = 0; b < baseCount; ++b) {
+        if (shown[b] || storedOf[b] < 0) continue;
+        removed[storedOf[b]] = true;
+        changed = true;
+    }
+
+    MergedProblemDetail merged;
+    merged.rowAt.assign(rowCount, -1);
+    if (!changed) {
+        merged.text = stored;
+        for (int s = 0; s < storedCount; ++s)
+            if (keptAs[s] >= 0) merged.rowAt[keptAs[s]] = s;
+        return merged;
+    }
+    HistoryWriter writer;
+    int index = 0;
+    const auto place = [&](int row, bool written) {
+        if (!written) return;
+        if (row >= 0) merged.rowAt[row] = index;
+        ++index;
+    };
+    for (int s = 0; s < storedCount; ++s) {
+        if (removed[s]) continue;
+        if (replacedBy[s] >= 0) {
+            place(replacedBy[s], writer.addEntry(rows[replacedBy[s]].entry));
+        } else if (!storedEntries[s].entry.description.isEmpty()) {
+            place(keptAs[s], writer.addStored(storedEntries[s].bytes));
+        }
+    }
+    for (int r : added) place(r, writer.addEntry(rows[r].entry));
+    merged.text = writer.text();
     return merged;
 }
 

@@ -46,16 +46,31 @@ std::vector<ProblemDetailEntry> parseProblemDetailText(const QString& text);
 // entry whose text ends with LF CR is followed by a separator.
 QString problemDetailText(const std::vector<ProblemDetailEntry>& entries);
 
-// What a fault window's save stores: the window's entries, then the entries
-// that others appended to the stored text since the window's base (the text
-// it last read or wrote), each once and in their stored order: an entry of
-// the base accounts for one stored entry like it, and every stored entry
-// left over was appended elsewhere. When the entries to store are those
-// stored already, the stored text is kept as it is, byte for byte.
-struct MergedProblemDetail {
-    QString text;                              // the history to store
-    std::vector<ProblemDetailEntry> appended;  // the entries kept from others
+// A row of a fault window's history grid: the entry it shows and the entry
+// of the window's base it was read from (baseIndex into the base's entries;
+// -1 for a row the window added).
+struct ProblemDetailGridRow {
+    ProblemDetailEntry entry;
+    int baseIndex = -1;
 };
-MergedProblemDetail mergeProblemDetail(const QString& window, const QString& base, const QString& stored);
+
+// What a fault window's save stores, from three texts: base, the history as
+// the window last read or wrote it; rows, the window's grid; stored, the
+// history as stored now. The result is the stored text in its stored order,
+// with the entries the window changed replaced where they stand, the entries
+// it emptied or removed taken out, and the rows it added after the stored
+// ones, in its order. Entries the window left alone are as stored, so an
+// entry corrected or removed elsewhere is neither doubled nor brought back,
+// and every entry kept keeps its stored bytes. An entry of the base stands
+// for one stored entry equal to it (the first equal one of the base for the
+// first equal one stored, and so on); a changed entry whose stored original
+// has gone is kept as one the window added. A save that changes no entry
+// stores the stored text as it is.
+struct MergedProblemDetail {
+    QString text;             // the history to store
+    std::vector<int> rowAt;   // for each window row, its entry's index in text; -1 when not stored
+};
+MergedProblemDetail mergeProblemDetail(const QString& base, const std::vector<ProblemDetailGridRow>& rows,
+                                       const QString& stored);
 
 } // namespace qf

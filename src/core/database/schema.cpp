@@ -240,8 +240,11 @@ std::string columnSql(const FieldDef& f)
 
 std::string createTableSql(const TableDef& t)
 {
+    // AUTOINCREMENT: a key once given is never given to another row, not even
+    // after the row holding the largest key is deleted, so a key a window
+    // holds names one row for ever.
     std::string sql = "CREATE TABLE " + quoteIdentifier(t.name) + " (" +
-                      quoteIdentifier(db::kRowOrderColumn) + " INTEGER PRIMARY KEY";
+                      quoteIdentifier(db::kRowOrderColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const FieldDef& f : t.fields) sql += ", " + columnSql(f);
     return sql + ')';
 }

@@ -26,8 +26,8 @@ struct RequestGone : std::exception {
 };
 
 struct Request {
+    qint64 key = 0;  // the request row's key: the row that was asked about, never another
     QString logNumber;
-    QString to;
     QString from;
 };
 
@@ -47,33 +47,27 @@ std::vector<Request> requestsForCurrentEngineer(db::DataSource& source)
     // addressee is empty.
     for (; !current.isEmpty() && !transfers.eof(); transfers.MoveNext()) {
         if (transfers.text(kEngineerTo) != current) continue;
-        requests.push_back({transfers.text(kLogNumber), transfers.text(kEngineerTo), transfers.text(kEngineerFrom)});
+        requests.push_back({transfers.bookmark(), transfers.text(kLogNumber), transfers.text(kEngineerFrom)});
     }
     transfers.Close();
     return requests;
 }
 
-// Deletes the request row; throws RequestGone when it is no longer there as read.
+// Deletes the request row that was asked about, found by its key; throws
+// RequestGone when it is no longer there. A request made again for the same
+// log meanwhile is another row, left for the next check.
 void deleteRequest(db::DataSource& source, const Request& request)
 {
     source.setRecordSource(QStringLiteral("Transfers"));
     db::Recordset& transfers = source.Refresh();
-    const db::Criteria criteria{{kLogNumber, request.logNumber}};
-    // Criteria ignore letter case; the row must match as read, exactly.
-    for (transfers.FindFirst(criteria); !transfers.NoMatch(); transfers.FindNext(criteria)) {
-        if (transfers.text(kLogNumber) == request.logNumber && transfers.text(kEngineerTo) == request.to
-            && transfers.text(kEngineerFrom) == request.from) {
-            try {
-                transfers.Delete();
-            } catch (const db::DbError& e) {
-                if (e.code() == db::ErrorCode::RowGone) throw RequestGone();
-                throw;
-            }
-            transfers.Close();
-            return;
-        }
+    try {
+        transfers.setBookmark(request.key);
+        transfers.Delete();
+    } catch (const db::DbError& e) {
+        if (e.code() == db::ErrorCode::RowGone) throw RequestGone();
+        throw;
     }
-    throw RequestGone();
+    transfers.Close();
 }
 
 // Makes the current engineer the owner of the log and adds the history row;
@@ -155,7 +149,9 @@ void CheckTransferRequests()
             try {
                 answer(source, request, choice == BoxAnswer::Yes);
             } catch (const RequestGone&) {
-                // Another workstation answered it meanwhile: nothing to do.
+                // Another workstation answered it meanwhile: nothing of this answer is done.
+                LogStatus(QStringLiteral("Transfer request for fault ") + request.logNumber
+                          + QStringLiteral(" already answered elsewhere"));
             } catch (const ReplyFailed&) {
                 // The answer was undone; the request waits for the next check.
                 detail::reportAddMessageFailure();

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include "core/main_window_port.h"
@@ -10,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/program_files.h"
 #include "platform/prompts.h"
+#include "platform/whole_file.h"
 
 namespace qf {
 
@@ -19,17 +19,11 @@ const QByteArray kLineEnd("\r\n");
 
 QString debugFilePath() { return resolveProgramFile(settings().DebugFileName); }
 
-// Opens, writes and closes in one go, so every line is on disk on return.
-bool writeLines(const QStringList& lines, QIODevice::OpenMode mode)
+QByteArray linesBytes(const QStringList& lines)
 {
-    QFile file(debugFilePath());
-    if (!file.open(mode)) return false;
     QByteArray bytes;
     for (const QString& line : lines) bytes += line.toUtf8() + kLineEnd;
-    const bool written = file.write(bytes) == bytes.size();
-    const bool flushed = file.flush();
-    file.close();
-    return written && flushed;
+    return bytes;
 }
 
 QString dateAndTime()
@@ -59,7 +53,7 @@ void LogStatus(const QString& text)
         appState().DebugFileStarted = kTrue;
         StartDebugFile();
     }
-    if (!writeLines({line}, QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!appendToFile(debugFilePath(), linesBytes({line}))) {
         messageBox(QStringLiteral("Failed to add debug information to the log file"),
                    BoxIcon::Critical, QStringLiteral("Status Log Failure"));
     }
@@ -75,7 +69,8 @@ void StartDebugFile()
         headerRule(),
         QString(),
     };
-    if (!writeLines(header, QIODevice::WriteOnly | QIODevice::Truncate))
+    // The log of an earlier run is replaced whole, never left half-wiped.
+    if (!writeWholeFile(debugFilePath(), linesBytes(header)))
         LogStatus(QStringLiteral("Error creating debug file"));
 }
 
@@ -87,7 +82,7 @@ void WriteDebugFileFooter()
         QStringLiteral("Program closed at : ") + dateAndTime(),
         headerRule(),
     };
-    writeLines(footer, QIODevice::WriteOnly | QIODevice::Append);
+    appendToFile(debugFilePath(), linesBytes(footer));
 }
 
 void SetEditCommands(IntBool cut, IntBool copy, IntBool paste)

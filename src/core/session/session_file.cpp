@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "platform/program_files.h"
 #include "platform/prompts.h"
 #include "platform/secret_store.h"
+#include "platform/whole_file.h"
 
 namespace qf {
 
@@ -288,30 +288,24 @@ QStringList readItems(const QString& text)
     return items;
 }
 
-// A value as one line: each line break in it (CR LF, lone CR, lone LF)
-// becomes one blank. A quoted item read back may hold one, and written as it
-// stands its second line would be read as a key of its own.
-QString singleLine(QString value)
-{
-    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return value;
-}
-
 // One key line as it is written. A text holding a comma is written with the
-// whole line in double quotes, so the reader takes it as one item.
-QByteArray keyLine(const char* name, const QString& text)
+// whole line in double quotes, so the reader takes it as one item. nullopt
+// for a value the file cannot hold, and for any line the reader would not
+// take back as exactly this item: a save never writes a line that loads as
+// something else.
+std::optional<QByteArray> keyLine(const char* name, const QString& value)
 {
-    const QString value = singleLine(text);
+    if (!sessionValueProblem(value).isEmpty()) return std::nullopt;
     const QString line = QLatin1String(name) + QLatin1Char('=') + value;
-    if (value.contains(QLatin1Char(',')))
-        return '"' + line.toUtf8() + '"' + kLineEnd;
-    return line.toUtf8() + kLineEnd;
+    const QByteArray bytes =
+        (value.contains(QLatin1Char(',')) ? '"' + line.toUtf8() + '"' : line.toUtf8()) + kLineEnd;
+    // Also catches a text the file's encoding changes (half a character).
+    if (readItems(QString::fromUtf8(bytes)) != QStringList{line}) return std::nullopt;
+    return bytes;
 }
 
 // The whole file, or nullopt when the password cannot be protected (it is
-// never written in the clear).
+// never written in the clear) or a value cannot be held.
 std::optional<QByteArray> fileContent(const SessionSettings& s)
 {
     const QDateTime t = now();
@@ -345,7 +339,9 @@ std::optional<QByteArray> fileContent(const SessionSettings& s)
         }
         // A file the program writes never starts the wizard again.
         if (qstrcmp(key.name, "WIZARD_ON_STARTUP") == 0) value = QStringLiteral("0");
-        out += keyLine(key.name, value);
+        const auto written = keyLine(key.name, value);
+        if (!written) return std::nullopt;
+        out += *written;
     }
     return out;
 }
@@ -357,6 +353,15 @@ void setBusy(bool busy)
 
 } // namespace
 
+QString sessionValueProblem(const QString& value)
+{
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        return QStringLiteral("cannot hold a line break");
+    if (value.contains(QLatin1Char(',')) && value.contains(QLatin1Char('"')))
+        return QStringLiteral("cannot hold a double quote together with a comma");
+    return {};
+}
+
 bool SaveSessionFile(const QString& path)
 {
     setBusy(true);
@@ -365,11 +370,7 @@ bool SaveSessionFile(const QString& path)
     // Written beside the target and renamed over it, so a failure part-way
     // leaves the previous file whole.
     bool saved = false;
-    if (const auto content = fileContent(settings())) {
-        QSaveFile file(resolveProgramFile(path));
-        saved = file.open(QIODevice::WriteOnly) && file.write(*content) == content->size()
-                && file.commit();
-    }
+    if (const auto content = fileContent(settings())) saved = writeWholeFile(resolveProgramFile(path), *content);
 
     setBusy(false);
     if (!saved) {

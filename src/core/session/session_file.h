@@ -6,7 +6,8 @@
 
 namespace qf {
 
-// Writes settings() to path, replacing the file; a failure shows a box.
+// Writes settings() to path, replacing the file whole; a failure (also a
+// value the file cannot hold) shows a box and leaves the file as it was.
 // Returns whether the file was written.
 bool SaveSessionFile(const QString& path);
 // Reads path into settings(); a failure shows a box and applies the defaults.
@@ -15,5 +16,11 @@ void LoadSessionFile(const QString& path);
 void ParseSessionLine(const QString& item);
 // Every field but RegionalSetting back to its default.
 void DefaultSettings();
+
+// Why the session file cannot keep a text value as it stands ("cannot hold
+// ..."), or an empty text when it can. The file ends a value at a line
+// break, and keeps a value holding a comma whole only inside double quotes,
+// which a double quote in it would end early.
+QString sessionValueProblem(const QString& value);
 
 } // namespace qf

@@ -103,12 +103,26 @@ struct AppState {
     // Initials in table order followed by one empty entry.
     QStringList EngineerList;
     IntBool MailInProgress = 0;
+    // The mail work under way that holds MailInProgress (MailInProgressHold).
+    std::int16_t MailHolds = 0;
     QString DateFormat;
     QString LastFaultCreated;
 };
 
 SessionSettings& settings();
 AppState& appState();
+
+// Mail work that keeps MailInProgress at -1 while it lasts: a responder run,
+// a notification being sent. Holds nest: the flag goes back to 0 only when
+// the last of them ends, so a notification sent during a run leaves the
+// run's refusals of exit and of a session change in force.
+class MailInProgressHold {
+public:
+    MailInProgressHold();
+    ~MailInProgressHold();
+    MailInProgressHold(const MailInProgressHold&) = delete;
+    MailInProgressHold& operator=(const MailInProgressHold&) = delete;
+};
 
 // Both records back to their program-start values (tests start from here).
 void resetProcessState();

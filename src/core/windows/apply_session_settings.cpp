@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/database/connection.h"
+#include "core/database/dates.h"
 #include "core/main_window_port.h"
 #include "core/session/session_settings.h"
 
@@ -13,11 +14,6 @@ namespace {
 // Most display switches accept any non-zero value; the menus want exactly -1.
 bool anyNonZero(IntBool flag) { return flag != 0; }
 bool exactlyTrue(IntBool flag) { return flag == kTrue; }
-
-QString dateFormatFor(std::int16_t regionalSetting)
-{
-    return regionalSetting != 0 ? QStringLiteral("mm/dd/yy") : QStringLiteral("dd/mm/yy");
-}
 
 } // namespace
 
@@ -76,7 +72,7 @@ void ApplySessionSettings(MainWindowPort& form)
 
     // The date format is in place before connecting, so that whatever the
     // connection's checks write is stamped in this session's format.
-    state.DateFormat = dateFormatFor(s.RegionalSetting);
+    state.DateFormat = dateFormatForRegion(s.RegionalSetting);
 
     if (s.DatabaseAutoConnect == kTrue)
         ConnectDatabase();
@@ -95,7 +91,7 @@ void ApplySessionSettings(MainWindowPort& form)
     form.setMenuEnabled(QStringLiteral("mnuHelpContents"), help);
     form.setMenuEnabled(QStringLiteral("mnuHelpSearch"), help);
 
-    state.DateFormat = dateFormatFor(s.RegionalSetting);
+    state.DateFormat = dateFormatForRegion(s.RegionalSetting);
 
     const bool administrate = s.DatabaseAdministrate == kTrue;
     form.setMenuVisible(QStringLiteral("mnuDatabaseAdmin"), administrate);

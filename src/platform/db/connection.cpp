@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace qf::db {
 
@@ -21,7 +22,21 @@ std::string engineFileName(const QString& path)
     return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
 }
 
+std::function<bool(const QString&)>& writeAccessCheck()
+{
+    static std::function<bool(const QString&)> check;
+    return check;
+}
+
 } // namespace
+
+bool mayWriteFile(const QString& path)
+{
+    if (writeAccessCheck()) return writeAccessCheck()(path);
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+void setWriteAccessCheck(std::function<bool(const QString& path)> check) { writeAccessCheck() = std::move(check); }
 
 QString quoteIdentifier(const QString& name)
 {
@@ -76,8 +91,9 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
                       QStringLiteral("Not a database file but a folder: ") + path);
     if (!info.isFile())
         throw DbError(ErrorCode::NotADatabase, QStringLiteral("Not a database file: ") + path);
-    const int flags = (mode == OpenMode::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) |
-                      (guard == CallGuard::OwnerThreadOnly ? SQLite::OPEN_NOMUTEX : 0);
+    const int flags =
+        (mode == OpenMode::ReadOnly || !mayWriteFile(path) ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) |
+        (guard == CallGuard::OwnerThreadOnly ? SQLite::OPEN_NOMUTEX : 0);
     std::unique_ptr<SQLite::Database> db;
     try {
         db = std::make_unique<SQLite::Database>(engineFileName(path), flags);

@@ -19,6 +19,16 @@ namespace qf::db {
 // How long a connection waits for another workstation's lock.
 inline constexpr int kBusyTimeoutMs = 5000;
 
+// Whether the file may be opened for writing now: the system's answer
+// (access(2)), or the answer of the check a test put in. A read-write open
+// of a file that may not be written is read-only, and a connection that
+// writes is not used again once the file may not be written.
+bool mayWriteFile(const QString& path);
+// Puts in another check; an empty one restores the system's. For tests: the
+// superuser may write whatever the permissions say, so a test that makes a
+// file read-only checks as an engineer's workstation would.
+void setWriteAccessCheck(std::function<bool(const QString& path)> check);
+
 // Whether the engine guards every call on a connection against other
 // threads. A connection that only its owner's thread ever uses needs no
 // guard, which would otherwise be taken for each value a long list reads.

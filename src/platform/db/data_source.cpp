@@ -169,6 +169,22 @@ void Recordset::FindNext(const Criteria& criteria)
     s.place(row);
 }
 
+qint64 Recordset::bookmark() const
+{
+    const Impl& s = impl();
+    s.requireRow();
+    return s.current.key;
+}
+
+void Recordset::setBookmark(qint64 key)
+{
+    Impl& s = impl();
+    const std::optional<Row> row = s.rows->fetch(key);
+    if (!row) throw DbError(ErrorCode::RowGone, QStringLiteral("The row was removed meanwhile"));
+    s.cancelEdit();
+    s.place(row);
+}
+
 QStringList Recordset::fieldNames() const { return d ? d->rows->fields() : QStringList(); }
 
 QVariant Recordset::field(const QString& name) const
@@ -412,7 +428,7 @@ struct DataSource::Impl {
     {
         if (!writable) return true;
         const bool connectionReadOnly = sqlite3_db_readonly(connection->getHandle(), "main") == 1;
-        const bool fileReadOnly = ::access(QFile::encodeName(databaseName).constData(), W_OK) != 0;
+        const bool fileReadOnly = !mayWriteFile(databaseName);
         return connectionReadOnly == fileReadOnly;
     }
 

@@ -1,8 +1,14 @@
 #pragma once
 // Record access on the fault database. A DataSource binds a database file
 // and a record source (a table name or an SQL query) and, on Refresh, opens
-// the database and a Recordset on it afresh; closing ends the operation and
-// nothing stays open between operations.
+// a Recordset on it. It keeps its connection from one Refresh to the next
+// while the path names the same file (device and inode) and, for a writable
+// connection, while the file may still be written. close() leaves the
+// connection idle for the next data source on that file, which takes it
+// again only while the file is unchanged since (device, inode and change
+// time: anyone's write, a change of permissions or another file put in its
+// place make it open afresh). Between operations a connection holds no lock
+// and no transaction, so each operation sees what was committed before it.
 //
 // Rows keep table order (the order they were added). Criteria are (field,
 // value) pairs joined by AND, compared ignoring letter case, with the values
@@ -28,8 +34,9 @@
 
 namespace qf::db {
 
-// Every table's hidden INTEGER PRIMARY KEY that keeps table order; never
-// listed among a record set's fields. Tables without it use rowid.
+// Every table's hidden INTEGER PRIMARY KEY that keeps table order; the
+// engine never gives one of its values to a second row (AUTOINCREMENT).
+// Never listed among a record set's fields. Tables without it use rowid.
 inline constexpr const char* kRowOrderColumn = "qf_row";
 
 // A record source of only the named fields of every row of table, in table
@@ -89,8 +96,8 @@ public:
     void setReadOnly(bool readOnly);
     bool readOnly() const;
 
-    // Opens the database and a record set on the record source, on the
-    // first row (EOF when empty). Throws DbError. The returned object is the
+    // Opens a record set on the record source, on a connection to the
+    // database as above, on the first row (EOF when empty). Throws DbError. The returned object is the
     // same for the source's whole life; each Refresh replaces its rows.
     Recordset& Refresh();
     // Refresh, then FindFirst(findFirst), without reading the first row
@@ -99,8 +106,8 @@ public:
     // The record set opened by the last Refresh; throws DbError when none is open.
     Recordset& recordset();
     bool isOpen() const;
-    // Closes the record set and the database; rolls back a transaction
-    // that was not committed.
+    // Closes the record set and leaves the connection idle; rolls back a
+    // transaction that was not committed.
     void close();
 
     // One BEGIN IMMEDIATE transaction over several record sets: every
@@ -149,6 +156,13 @@ public:
     void FindFirst(const Criteria& criteria);
     void FindNext(const Criteria& criteria);
     bool NoMatch() const;
+
+    // The current row's key, which names that row and no other for ever.
+    // Throws NoCurrentRow without a current row.
+    qint64 bookmark() const;
+    // Makes the row of the key current, as stored now. Throws RowGone when
+    // the row was deleted since; the current row then stays as it was.
+    void setBookmark(qint64 key);
 
     QStringList fieldNames() const;
     // The current row's value; an invalid QVariant for Null.

@@ -11,9 +11,8 @@ namespace qf::db {
 // The reads of a keyed list, as KeyedRows::setQuery takes them.
 struct KeyedQuery {
     // One row per list row, in the list's order: the row's key (an integer)
-    // in column 0; with pairSql, the key of the row's partner in column 1;
-    // and, when there is one column more, the text the row is known by, kept
-    // for when the row is gone. values are bound to its numbered parameters.
+    // in column 0 and, with pairSql, the key of the row's partner in column
+    // 1. values are bound to its numbered parameters.
     QString keySql;
     QVector<QVariant> values;
     // Reads rows by their keys, the key first; it ends where the

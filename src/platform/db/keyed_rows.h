@@ -11,10 +11,8 @@
 // keeps the database locked against other workstations. A few pages are
 // kept; the rest are read again when they scroll back into view.
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -51,39 +49,22 @@ public:
         Statement statement(db.handle(), m_query.keySql);
         for (int i = 0; i < m_query.values.size(); ++i) statement.bind(i + 1, m_query.values.at(i));
         std::vector<qint64> keys, partners;
-        QByteArray labels;
-        std::vector<qsizetype> labelEnds;
         {
             StatementRun run(statement);
             const bool paired = !m_query.pairSql.isEmpty();
-            const int labelColumn = paired ? 2 : 1;
-            const bool labelled = statement.columnCount() > labelColumn;
             while (run->step()) {
                 keys.push_back(statement.integer(0));
                 if (paired) partners.push_back(statement.integer(1));
-                if (labelled) {
-                    statement.appendUtf8(labelColumn, labels);
-                    labelEnds.push_back(labels.size());
-                }
             }
         }
         m_keys = std::move(keys);
         m_partners = std::move(partners);
-        m_labels = std::move(labels);
-        m_labelEnds = std::move(labelEnds);
         m_positions.clear();
         clear();
     }
 
     int count() const { return int(m_keys.size()); }
     qint64 key(int index) const { return m_keys.at(std::size_t(index)); }
-    // The text the row was known by when the keys were taken; "" without one.
-    QString label(int index) const
-    {
-        if (index < 0 || std::size_t(index) >= m_labelEnds.size()) return {};
-        const qsizetype start = index == 0 ? 0 : m_labelEnds[std::size_t(index) - 1];
-        return QString::fromUtf8(m_labels.constData() + start, m_labelEnds[std::size_t(index)] - start);
-    }
 
     // The row at index as stored now; null past the end and for a row
     // deleted since the keys were taken. Throws DbError.
@@ -130,13 +111,6 @@ public:
         if (index < 0 || index >= count()) return;
         m_keys.erase(m_keys.begin() + index);
         if (std::size_t(index) < m_partners.size()) m_partners.erase(m_partners.begin() + index);
-        if (std::size_t(index) < m_labelEnds.size()) {
-            const qsizetype start = index == 0 ? 0 : m_labelEnds[std::size_t(index) - 1];
-            const qsizetype length = m_labelEnds[std::size_t(index)] - start;
-            m_labels.remove(start, length);
-            m_labelEnds.erase(m_labelEnds.begin() + index);
-            for (std::size_t i = std::size_t(index); i < m_labelEnds.size(); ++i) m_labelEnds[i] -= length;
-        }
         m_positions.clear();
         clear();
     }
@@ -241,10 +215,6 @@ private:
     KeyedQuery m_query;
     std::vector<qint64> m_keys;
     std::vector<qint64> m_partners;  // by position, with pairSql
-    // Every label in UTF-8, one after another, and where each ends: one
-    // block rather than a text for each of many thousand rows.
-    QByteArray m_labels;
-    std::vector<qsizetype> m_labelEnds;
     mutable QHash<qint64, int> m_positions;
     QHash<int, QVector<std::optional<RowT>>> m_pages;
     std::unique_ptr<Statement> m_fullPage;

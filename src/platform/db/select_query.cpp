@@ -123,7 +123,6 @@ KeyedQuery Select::keyed() const
     KeyedQuery query;
     QString keys = rowKey();
     if (m_join) keys += QStringLiteral(", ") + partnerKey();
-    if (!m_columns.isEmpty()) keys += QStringLiteral(", ") + columnText(m_columns.first().column);
     query.keySql = QStringLiteral("SELECT ") + keys + sourceText() + conditionsText();
     query.values = m_values;
     const QString columns = QStringLiteral("SELECT ") + rowKey() + QStringLiteral(", ") + columnsText();

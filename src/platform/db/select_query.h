@@ -52,10 +52,10 @@ public:
     const QVector<QVariant>& values() const { return m_values; }
 
     // The read as a keyed list takes it (keyed_rows.h). A row's key is that
-    // of its own table's row (the joined table's, else the first's), its
-    // partner's the key of the first table's row it is joined with, and its
-    // label its first column. The pages read the columns, the key first,
-    // without the conditions, so a row shows as it is stored now.
+    // of its own table's row (the joined table's, else the first's), and its
+    // partner's the key of the first table's row it is joined with. The
+    // pages read the columns, the key first, without the conditions, so a
+    // row shows as it is stored now.
     KeyedQuery keyed() const;
 
 private:

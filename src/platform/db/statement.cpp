@@ -165,14 +165,6 @@ std::optional<QByteArrayView> Statement::utf8(int column) const
     return QByteArrayView(data, sqlite3_column_bytes(m_stmt, column));
 }
 
-void Statement::appendUtf8(int column, QByteArray& out) const
-{
-    if (const std::optional<QByteArrayView> stored = utf8(column))
-        out.append(*stored);
-    else
-        out.append(text(column).toUtf8());
-}
-
 bool Statement::isReadOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }
 
 int Statement::changes() const { return sqlite3_changes(m_db); }

@@ -4,7 +4,7 @@
 // integer, a real, a blob or a text (dates as "YYYY-MM-DD HH:MM:SS" or
 // "YYYY-MM-DD"). Engine failures throw DbError.
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -39,8 +39,6 @@ public:
     // without making a QVariant: for the many cells of a long list.
     qint64 integer(int column) const;
     QString text(int column) const;
-    // Appends text(column) in UTF-8 to out.
-    void appendUtf8(int column, QByteArray& out) const;
     // A text value as the engine holds it, in UTF-8, until the next step;
     // none for a value that is no text.
     std::optional<QByteArrayView> utf8(int column) const;

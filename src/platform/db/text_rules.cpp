@@ -1,7 +1,5 @@
 #include "platform/db/text_rules.h"
 
-#include <QList>
-
 // Built into the program this talks to the engine directly; built into the
 // loadable extension every engine call goes through the table of routines
 // the loading program hands over, which may belong to an engine linked into
@@ -40,10 +38,20 @@ constexpr char16_t kDotlessI = u'\u0131';
 // except the dotless i, which upper-cases to I but folds to itself.
 QString foldRun(const QString& text) { return text.toLower().toUpper().toCaseFolded(); }
 
-std::u32string utf32(const QString& text)
+// The code points of a text; a lone surrogate is U+FFFD, as toUcs4 gives it.
+std::u32string utf32(QStringView text)
 {
-    const QList<uint> units = text.toUcs4();
-    return std::u32string(units.begin(), units.end());
+    std::u32string points(std::size_t(text.size()), U'\0');
+    std::size_t n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            points[n++] = char32_t(QChar::surrogateToUcs4(unit, text[++i].unicode()));
+        else
+            points[n++] = QChar::isSurrogate(unit) ? U'\uFFFD' : char32_t(unit);
+    }
+    points.resize(n);
+    return points;
 }
 
 // Built by hand: QString::fromUcs4 would take a leading U+FEFF for a byte
@@ -63,9 +71,17 @@ QString fromUtf32(std::u32string_view text)
     return s;
 }
 
+// Every character kept: QString::fromUtf8 takes a leading U+FEFF for a byte
+// order mark and drops it, which would make a text starting with one equal
+// the text without it.
 QString fromUtf8(const unsigned char* text, int length)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(text), length);
+    constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+    int marks = 0;
+    while (length - 3 * marks >= 3 && std::equal(kMark, kMark + 3, text + 3 * marks)) ++marks;
+    QString s = QString::fromUtf8(reinterpret_cast<const char*>(text) + 3 * marks, length - 3 * marks);
+    if (marks > 0) s.prepend(QString(marks, QChar(0xFEFF)));
+    return s;
 }
 
 // Most identifiers and names are plain ASCII; they are compared without
@@ -92,10 +108,10 @@ enum class Kind { AnyRun, AnyOne, Digit, Literal, Class };
 template <typename Char>
 struct Token {
     Kind kind = Kind::Literal;
-    // Literal: the folded text. Class: the members that fold to one character.
+    // Literal: the folded run. Class: the members whose fold is one character.
     std::basic_string<Char> text;
-    // Class: the members that fold to several characters (ß to ss), each
-    // matched as that run.
+    // Class: the folds of the members that fold to several characters (ß to
+    // ss); a character of the text is a member when its own fold is one of them.
     std::vector<std::basic_string<Char>> runs;
     // Class: the ranges as typed.
     std::vector<std::pair<char32_t, char32_t>> ranges;
@@ -116,7 +132,12 @@ struct Compiled {
 bool inRange(char32_t c, const std::pair<char32_t, char32_t>& range)
 {
     const auto within = [&range](char32_t x) { return x >= range.first && x <= range.second; };
-    return within(c) || within(QChar::toUpper(c)) || within(QChar::toLower(c));
+    if (within(c)) return true;
+    if (c < 0x80) {
+        const auto a = static_cast<unsigned char>(c);
+        return within(lowerAscii(a)) || within(a >= 'a' && a <= 'z' ? a - ('a' - 'A') : a);
+    }
+    return within(QChar::toUpper(c)) || within(QChar::toLower(c));
 }
 
 Compiled<char32_t> compile(const std::u32string& pattern)
@@ -210,23 +231,74 @@ Compiled<char> narrowed(const Compiled<char32_t>& wide)
     return compiled;
 }
 
-// The text starts with the first piece, ends with the last and holds the
-// others in order between, without overlapping.
+// A text as patterns see it: its characters (code points) and the full case
+// fold of each, laid end to end. A pattern takes whole characters: "?" and
+// a list one character each, a literal run the characters whose folds
+// together equal its fold.
 template <typename Char>
-bool matchPieces(std::basic_string_view<Char> text, const std::vector<std::basic_string<Char>>& pieces)
+struct Subject {
+    std::basic_string<Char> folded;
+    // Where the fold of each character begins in folded, and folded's length
+    // last; empty while every character folds to exactly one.
+    std::vector<std::size_t> starts;
+    // The characters as typed; empty for ASCII, whose folded characters
+    // stand for them, and where the pattern looks only at folds.
+    std::u32string chars;
+
+    std::size_t length() const { return starts.empty() ? folded.size() : starts.size() - 1; }
+    std::size_t start(std::size_t i) const { return starts.empty() ? i : starts[i]; }
+    char32_t character(std::size_t i) const { return chars.empty() ? char32_t(folded[i]) : chars[i]; }
+    std::basic_string_view<Char> foldOf(std::size_t i) const
+    {
+        return std::basic_string_view<Char>(folded).substr(start(i), start(i + 1) - start(i));
+    }
+    // Whether offset at of folded is where a character's fold begins (or the end).
+    bool boundary(std::size_t at) const
+    {
+        return starts.empty() || std::binary_search(starts.begin(), starts.end(), at);
+    }
+};
+
+constexpr auto kNoCharacter = std::size_t(-1);
+
+// The character after the run of characters from i whose folds equal the
+// literal, or kNoCharacter when the literal ends inside a character's fold
+// or differs.
+template <typename Char>
+std::size_t afterLiteral(const Subject<Char>& s, std::size_t i, const std::basic_string<Char>& literal)
+{
+    const std::size_t at = s.start(i);
+    // Most positions differ at once.
+    if (at + literal.size() > s.folded.size() || s.folded[at] != literal.front()) return kNoCharacter;
+    if (s.folded.compare(at, literal.size(), literal) != 0) return kNoCharacter;
+    if (s.starts.empty()) return i + literal.size();
+    const std::size_t end = at + literal.size();
+    std::size_t j = i + 1;
+    while (s.starts[j] < end) ++j;
+    return s.starts[j] == end ? j : kNoCharacter;
+}
+
+// The text starts with the first piece, ends with the last and holds the
+// others in order between, without overlapping, each on whole characters.
+template <typename Char>
+bool matchPieces(const Subject<Char>& s, const std::vector<std::basic_string<Char>>& pieces)
 {
     using View = std::basic_string_view<Char>;
+    const View text = s.folded;
     if (pieces.size() == 1) return text == View(pieces.front());
     const View head = pieces.front();
     const View tail = pieces.back();
     if (text.size() < head.size() + tail.size()) return false;
-    if (text.substr(0, head.size()) != head) return false;
-    if (text.substr(text.size() - tail.size()) != tail) return false;
-    std::size_t from = head.size();
     const std::size_t end = text.size() - tail.size();
+    if (text.substr(0, head.size()) != head || !s.boundary(head.size())) return false;
+    if (text.substr(end) != tail || !s.boundary(end)) return false;
+    const View body = text.substr(0, end);
+    std::size_t from = head.size();
     for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
         const View piece = pieces[i];
-        const std::size_t at = text.substr(0, end).find(piece, from);
+        std::size_t at = body.find(piece, from);
+        while (at != View::npos && !(s.boundary(at) && s.boundary(at + piece.size())))
+            at = body.find(piece, at + 1);
         if (at == View::npos) return false;
         from = at + piece.size();
     }
@@ -234,21 +306,29 @@ bool matchPieces(std::basic_string_view<Char> text, const std::vector<std::basic
 }
 
 template <typename Char>
-bool classTakes(const Token<Char>& token, Char c)
+bool classTakes(const Token<Char>& token, const Subject<Char>& s, std::size_t i)
 {
-    bool member = token.text.find(c) != std::basic_string<Char>::npos;
-    for (const auto& range : token.ranges) member = member || inRange(char32_t(c), range);
-    if (token.negated)
-        for (const auto& run : token.runs) member = member || run.front() == c;
+    const std::basic_string_view<Char> fold = s.foldOf(i);
+    bool member = false;
+    if (fold.size() == 1)
+        member = token.text.find(fold.front()) != std::basic_string<Char>::npos;
+    else
+        for (const auto& run : token.runs) member = member || fold == run;
+    const char32_t c = s.character(i);
+    // The fold counts where it differs (the Kelvin sign folds to k).
+    const bool foldToo = fold.size() == 1 && char32_t(fold.front()) != c;
+    for (const auto& range : token.ranges)
+        member = member || inRange(c, range) || (foldToo && inRange(char32_t(fold.front()), range));
     return member != token.negated;
 }
 
-// Every position the pattern can have reached in the text after each step,
-// so no pattern makes the match take more than steps times text length.
+// Every character position the pattern can have reached in the text after
+// each step, so no pattern makes the match take more than steps times text
+// length.
 template <typename Char>
-bool matchTokens(std::basic_string_view<Char> text, const std::vector<Token<Char>>& tokens)
+bool matchTokens(const Subject<Char>& s, const std::vector<Token<Char>>& tokens)
 {
-    const std::size_t n = text.size();
+    const std::size_t n = s.length();
     std::vector<char> reached(n + 1, 0), next(n + 1, 0);
     reached[0] = 1;
     for (const Token<Char>& token : tokens) {
@@ -269,16 +349,13 @@ bool matchTokens(std::basic_string_view<Char> text, const std::vector<Token<Char
                 if (p < n) reach(p + 1);
                 break;
             case Kind::Digit:
-                if (p < n && text[p] >= Char('0') && text[p] <= Char('9')) reach(p + 1);
+                if (p < n && s.character(p) >= U'0' && s.character(p) <= U'9') reach(p + 1);
                 break;
             case Kind::Literal:
-                if (text.substr(p, token.text.size()) == token.text) reach(p + token.text.size());
+                if (const std::size_t q = afterLiteral(s, p, token.text); q != kNoCharacter) reach(q);
                 break;
             case Kind::Class:
-                if (p < n && classTakes(token, text[p])) reach(p + 1);
-                if (!token.negated)
-                    for (const auto& run : token.runs)
-                        if (text.substr(p, run.size()) == run) reach(p + run.size());
+                if (p < n && classTakes(token, s, p)) reach(p + 1);
                 break;
             }
         }
@@ -289,10 +366,53 @@ bool matchTokens(std::basic_string_view<Char> text, const std::vector<Token<Char
 }
 
 template <typename Char>
-bool run(const Compiled<Char>& pattern, std::basic_string_view<Char> text)
+bool run(const Compiled<Char>& pattern, const Subject<Char>& text)
 {
     if (!pattern.valid) return false;
     return pattern.simple ? matchPieces(text, pattern.pieces) : matchTokens(text, pattern.tokens);
+}
+
+// ASCII folds to its lower case, one character for one.
+template <typename Char>
+Subject<Char> asciiSubject(const unsigned char* text, int length)
+{
+    Subject<Char> s;
+    s.folded.resize(std::size_t(length));
+    for (int i = 0; i < length; ++i) s.folded[std::size_t(i)] = Char(lowerAscii(text[i]));
+    return s;
+}
+
+std::size_t codePoints(QStringView text)
+{
+    return std::size_t(text.size() - std::count_if(text.begin(), text.end(), [](QChar u) { return u.isLowSurrogate(); }));
+}
+
+// withCharacters: whether the pattern looks at characters themselves (a
+// digit or a list), not only at their folds.
+Subject<char32_t> wideSubject(const unsigned char* text, int length, bool withCharacters)
+{
+    if (isAscii(text, length)) return asciiSubject<char32_t>(text, length);
+    const QString typed = fromUtf8(text, length);
+    Subject<char32_t> s;
+    s.folded = utf32(foldCase(typed));
+    // Folding goes character by character and never drops one, so folds of
+    // the same length are one for one.
+    const bool oneForOne = s.folded.size() == codePoints(typed);
+    if (withCharacters || !oneForOne) s.chars = utf32(typed);
+    if (oneForOne) return s;
+    // Some character folds to several (ß to ss, ﬁ to fi): fold each on its
+    // own to know where its fold ends.
+    s.folded.clear();
+    s.starts.reserve(s.chars.size() + 1);
+    for (char32_t c : s.chars) {
+        s.starts.push_back(s.folded.size());
+        if (c < 0x80)
+            s.folded += char32_t(lowerAscii(static_cast<unsigned char>(c)));
+        else
+            s.folded += utf32(foldCase(fromUtf32(std::u32string_view(&c, 1))));
+    }
+    s.starts.push_back(s.folded.size());
+    return s;
 }
 
 // A pattern prepared once per query run (the engine keeps it beside the
@@ -309,15 +429,8 @@ struct PreparedPattern {
 
     bool matches(const unsigned char* text, int length) const
     {
-        // Folding maps ASCII to ASCII; only a text that is not ASCII (the
-        // Kelvin sign folds to k) needs Unicode folding.
-        if (ascii && isAscii(text, length)) {
-            std::string lowered(reinterpret_cast<const char*>(text), std::size_t(length));
-            for (char& c : lowered) c = char(lowerAscii(static_cast<unsigned char>(c)));
-            return run<char>(narrow, lowered);
-        }
-        const std::u32string folded = utf32(foldCase(fromUtf8(text, length)));
-        return run<char32_t>(wide, folded);
+        if (ascii && isAscii(text, length)) return run<char>(narrow, asciiSubject<char>(text, length));
+        return run<char32_t>(wide, wideSubject(text, length, !wide.simple));
     }
 
     Compiled<char32_t> wide;

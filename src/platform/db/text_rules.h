@@ -5,7 +5,8 @@
 // file the same way:
 //   QF_NOCASE          collation: letter case ignored by full case folding
 //                      ("straße", "STRASSE" and "strasse" are equal), in
-//                      the order of the folded texts.
+//                      the order of the folded texts. Every character
+//                      counts, a leading U+FEFF included.
 //   QF_LIKE(text, p)   1 when text matches the pattern p, letter case
 //                      ignored the same way; Null when either is Null.
 // The pattern characters are those of the engine the fault database was
@@ -16,6 +17,15 @@
 // "[!]" takes any one. "%" and "_" are plain characters. A pattern with a "["
 // that is never closed, or a range that runs backwards ("[z-a]"), matches
 // no text.
+// A character is one code point of the text as stored: "?" and each list
+// take exactly one ("Straße" matches "stra?e", "İzmir" matches "?zmir"), and
+// a combining mark is a character of its own. A list takes a character whose
+// fold is that of one of its members ("[ß]" takes "ẞ", not "s"), or that lies
+// in one of its ranges in upper or lower case. Between them, a run of plain
+// pattern characters matches the whole characters of the text whose folds
+// together equal the run's fold: "strasse" finds "Straße" and "straße"
+// finds "STRASSE", but "*s" does not match "Maß", whose last character
+// folds to "ss".
 // Only the engine's C interface and Qt Core are used here, so the same
 // source builds into the program and into the extension.
 

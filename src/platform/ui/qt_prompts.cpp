@@ -5,13 +5,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
-#include <stdexcept>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace qf {
 
 namespace {
-
-PrinterSetupDialog g_printerSetupDialog = nullptr;
 
 class QtPrompts final : public Prompts {
 public:
@@ -94,16 +93,15 @@ public:
 
     bool printerSetup(QPrinter& printer, const QString& title) override
     {
-        if (!g_printerSetupDialog) throw std::runtime_error("no printer setup dialog installed");
-        return g_printerSetupDialog(printer, title);
+        QPrintDialog dialog(&printer, promptOwner());
+        dialog.setWindowTitle(title);
+        return dialog.exec() == QDialog::Accepted;
     }
 };
 
 QPointer<QWidget> g_owner;
 
 } // namespace
-
-void setPrinterSetupDialog(PrinterSetupDialog dialog) { g_printerSetupDialog = dialog; }
 
 void installQtPrompts()
 {

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "core/database/database_template.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/session/session_settings.h"
 #include "database_rows.h"
 #include "platform/db/connection.h"

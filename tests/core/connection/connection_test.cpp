@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "connection_fixture.h"
+#include "database_rows.h"
 #include "core/database/connection.h"
 #include "core/database/support_team.h"
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/connection.h"
@@ -245,6 +246,24 @@ TEST_F(ConnectDatabaseTest, HotJournalOfAnInterruptedWriteIsRolledBackAndTheComm
     EXPECT_EQ(appState().EngineerList, (QStringList{QStringLiteral("AB"), QString()}));
     EXPECT_FALSE(QFile::exists(crashed + QStringLiteral("-journal")));
     EXPECT_EQ(readFileBytes(crashed), readFileBytes(m_database));
+}
+
+// Only synchronisation changes an older file's design; connecting reads it as it is.
+TEST_F(ConnectDatabaseTest, AFileWhoseKeysMayBeGivenAgainConnectsAndStaysAsItWas)
+{
+    settings().CurrentUserInitial = QStringLiteral("AB");
+    addEngineer(QStringLiteral("AB"));
+    addFault(QStringLiteral("QF10000"), QStringLiteral("AB"));
+    makeKeysReusable(m_database);
+    const QByteArray before = readFileBytes(m_database);
+
+    ConnectDatabase();
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
+    EXPECT_EQ(appState().DatabaseVersion, 1.1);
+    EXPECT_EQ(appState().LogPrefix, QStringLiteral("QF"));
+    EXPECT_EQ(appState().EngineerList, (QStringList{QStringLiteral("AB"), QString()}));
+    EXPECT_EQ(readFileBytes(m_database), before);
 }
 
 TEST_F(ConnectDatabaseTest, MissingDatabaseDisconnectsAndOpensTheDatabaseTab)

@@ -133,16 +133,17 @@ TEST_F(TransferTest, NothingForTheEngineerShowsNoBox)
     EXPECT_EQ(messages().size(), 3u);
 }
 
-// Prompts that let something happen on another workstation while the
-// question box is open, then answer it.
+// Prompts that let something happen on another workstation while a box is
+// open (the first, or the one numbered atBox from 0), then answer it.
 class MeanwhilePrompts final : public Prompts {
 public:
     std::function<void()> meanwhile;
+    size_t atBox = 0;
     std::vector<QString> texts;
     BoxAnswer messageBox(const QString& text, BoxButtons, BoxIcon, const QString&) override
     {
         texts.push_back(text);
-        if (meanwhile) std::exchange(meanwhile, {})();
+        if (meanwhile && texts.size() == atBox + 1) std::exchange(meanwhile, {})();
         return BoxAnswer::Yes;
     }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
@@ -151,24 +152,40 @@ public:
     bool printerSetup(QPrinter&, const QString&) override { return false; }
 };
 
-TEST_F(TransferTest, ARequestAnsweredElsewhereMeanwhileIsSkipped)
+// While the question about the last request is open, the engineer's other
+// workstation answers it and CD asks again: the answer given here is not
+// acted on, and the new request, another row, waits for the next check.
+TEST_F(TransferTest, ARequestAnsweredElsewhereMeanwhileIsSkippedAndOneMadeAgainWaits)
 {
     addFault(QStringLiteral("QF10000"), QStringLiteral("CD"), kOpened);
     addFault(QStringLiteral("QF10001"), QStringLiteral("CD"), kOpened);
     addTransfer(QStringLiteral("QF10000"), QStringLiteral("AB"), QStringLiteral("CD"));
+    addTransfer(QStringLiteral("QF10002"), QStringLiteral("CD"), QStringLiteral("EF"));
     addTransfer(QStringLiteral("QF10001"), QStringLiteral("AB"), QStringLiteral("CD"));
     connect();
     MeanwhilePrompts prompts;
     setPrompts(&prompts);
-    prompts.meanwhile = [this] { exec(R"(DELETE FROM "Transfers" WHERE "FAULT REFERENCE NO" = 'QF10000')"); };
+    prompts.atBox = 1;
+    prompts.meanwhile = [this] {
+        exec(R"(DELETE FROM "Transfers" WHERE "FAULT REFERENCE NO" = 'QF10001')");
+        addTransfer(QStringLiteral("QF10001"), QStringLiteral("AB"), QStringLiteral("CD"));
+    };
     CheckTransferRequests();
     setPrompts(m_prompts.get());
 
     ASSERT_EQ(prompts.texts, (std::vector<QString>{questionText("CD", "QF10000"), questionText("CD", "QF10001")}));
-    EXPECT_TRUE(transfers().empty());
-    EXPECT_EQ(faults()[0][1], QVariant(QStringLiteral("CD")));
-    EXPECT_EQ(faults()[1][1], QVariant(QStringLiteral("AB")));
-    EXPECT_EQ(messages(), (Rows{row({"CD", "AB", "I have accepted your request for the transfer of fault log QF10001"})}));
+    EXPECT_EQ(transfers(), (Rows{row({"QF10002", "CD", "EF"}), row({"QF10001", "AB", "CD"})}));
+    EXPECT_EQ(faults()[0][1], QVariant(QStringLiteral("AB")));
+    EXPECT_EQ(faults()[1][1], QVariant(QStringLiteral("CD")));
+    EXPECT_EQ(messages(), (Rows{row({"CD", "AB", "I have accepted your request for the transfer of fault log QF10000"})}));
+    EXPECT_TRUE(inOrder(statusLines(), {"Requesting transfer of fault QF10001 from CD",
+                                        "Transfer request for fault QF10001 already answered elsewhere",
+                                        "Completed checking database for transfer requests"}));
+
+    m_prompts->answerBox(BoxAnswer::No);
+    CheckTransferRequests();
+    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{questionText("CD", "QF10001")});
+    EXPECT_EQ(transfers(), (Rows{row({"QF10002", "CD", "EF"})}));
 }
 
 TEST_F(TransferTest, AFailedFaultChangeUndoesTheWholeAnswer)
@@ -246,6 +263,29 @@ TEST_F(TransferTest, MessagesInTableOrderEachDeletedOnceShown)
     EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Message from CD"));
     EXPECT_EQ(messages(), (Rows{row({"CD", "AB", "not mine"})}));
     EXPECT_EQ(statusLines().count("Message retrieved and displayed"), 3);
+}
+
+// Engineer AB on two workstations, both showing "first message": one clicks
+// OK, a reminder arrives, then the other clicks OK. The reminder is not
+// deleted in the first one's place, and the second shows it next.
+TEST_F(TransferTest, AMessageDeletedElsewhereWhileShownLeavesTheOneAddedAfterIt)
+{
+    addMessage(QStringLiteral("AB"), QStringLiteral("CD"), QStringLiteral("first message"));
+    connect();
+    MeanwhilePrompts prompts;
+    setPrompts(&prompts);
+    prompts.meanwhile = [this] {
+        exec(R"(DELETE FROM "Messages" WHERE "MESSAGE TEXT" = 'first message')");
+        addMessage(QStringLiteral("AB"), QStringLiteral("customer"), QStringLiteral("REMIND: QF10000"));
+    };
+    CheckMessages();
+    setPrompts(m_prompts.get());
+
+    EXPECT_EQ(prompts.texts, (std::vector<QString>{"first message", "REMIND: QF10000"}));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(inOrder(statusLines(), {"Message retrieved and displayed", "Message already deleted elsewhere",
+                                        "Message retrieved and displayed", "Completed checking database for messages"}));
+    EXPECT_EQ(statusLines().count("Message already deleted elsewhere"), 1);
 }
 
 TEST_F(TransferTest, CheckFailuresShowTheirBoxes)

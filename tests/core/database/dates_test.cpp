@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database/dates.h"
+#include "platform/clock.h"
 
 using namespace qf;
 
@@ -11,16 +12,28 @@ const QString kMonthFirst = QLatin1String(kMonthFirstDateFormat);
 
 std::string str(const std::optional<QString>& s) { return s ? s->toStdString() : "<none>"; }
 
+// Two-digit years depend on today: the clock stands at 15/12/26 unless a test moves it.
+class Dates : public ::testing::Test {
+protected:
+    void SetUp() override { setToday(2026); }
+    void TearDown() override { setClock({}); }
+    static void setToday(int year)
+    {
+        const QDateTime today(QDate(year, 12, 15), QTime(12, 0), Qt::UTC);
+        setClock([today] { return today; });
+    }
+};
+
 } // namespace
 
-TEST(Dates, RegionPicksTheDateOrder)
+TEST_F(Dates, RegionPicksTheDateOrder)
 {
     EXPECT_EQ(dateFormatForRegion(0), QStringLiteral("dd/mm/yy"));
     EXPECT_EQ(dateFormatForRegion(1), QStringLiteral("mm/dd/yy"));
     EXPECT_EQ(dateFormatForRegion(-1), QStringLiteral("mm/dd/yy"));
 }
 
-TEST(Dates, TypedDatesReadByDateFormat)
+TEST_F(Dates, TypedDatesReadByDateFormat)
 {
     struct Case {
         const char* text;
@@ -36,11 +49,6 @@ TEST(Dates, TypedDatesReadByDateFormat)
         {" 15/12/26 ", false, "2026-12-15"},
         {"15/12/2026", false, "2026-12-15"},
         {"29/02/24", false, "2024-02-29"},
-        // the century window: 29 is the last year of the 2000s, 30 the first of the 1900s
-        {"31/12/29", false, "2029-12-31"},
-        {"01/01/30", false, "1930-01-01"},
-        {"01/01/00", false, "2000-01-01"},
-        {"01/01/99", false, "1999-01-01"},
         {"01/01/1929", false, "1929-01-01"},
         // impossible or malformed: refused, never moved to another day
         {"31/02/26", false, nullptr},
@@ -63,7 +71,41 @@ TEST(Dates, TypedDatesReadByDateFormat)
     }
 }
 
-TEST(Dates, TypedDateTimeTexts)
+// A two-digit year lies in the hundred years from 50 before today's year to
+// 49 after it, by the program's clock; four digits are taken as typed.
+TEST_F(Dates, TwoDigitYearsFollowToday)
+{
+    struct Case {
+        int todayYear;
+        const char* text;
+        const char* iso;
+    };
+    const Case cases[] = {
+        {2026, "31/12/75", "2075-12-31"},  // the last year of the window
+        {2026, "01/01/76", "1976-01-01"},  // and the first
+        {2026, "31/03/31", "2031-03-31"},
+        {2026, "01/01/30", "2030-01-01"},
+        {2026, "01/01/00", "2000-01-01"},
+        {2026, "01/01/99", "1999-01-01"},
+        {2026, "15/12/26", "2026-12-15"},
+        {2026, "01/01/1931", "1931-01-01"},
+        {2099, "01/01/48", "2148-01-01"},
+        {2099, "01/01/49", "2049-01-01"},
+        {2000, "01/01/49", "2049-01-01"},
+        {2000, "01/01/50", "1950-01-01"},
+        {1999, "01/01/00", "2000-01-01"},
+        {1999, "01/01/49", "1949-01-01"},
+    };
+    for (const Case& c : cases) {
+        setToday(c.todayYear);
+        EXPECT_EQ(str(dateTextToIso(QString::fromUtf8(c.text), kDayFirst)), c.iso)
+            << c.text << " in " << c.todayYear;
+        EXPECT_EQ(str(dateTimeTextToIso(QString::fromUtf8(c.text), kDayFirst)), std::string(c.iso) + " 00:00:00")
+            << c.text << " in " << c.todayYear;
+    }
+}
+
+TEST_F(Dates, TypedDateTimeTexts)
 {
     struct Case {
         const char* text;
@@ -75,6 +117,7 @@ TEST(Dates, TypedDateTimeTexts)
         {"15/12/2026 14:03:27", "2026-12-15 14:03:27"},
         {"15/12/26", "2026-12-15 00:00:00"},
         {"31/12/29 23:59", "2029-12-31 23:59:00"},
+        {"31/03/31 10:11:12", "2031-03-31 10:11:12"},
         {"15/12/26 24:00", nullptr},
         {"15/12/26 14:60", nullptr},
         {"31/02/26 10:00", nullptr},
@@ -90,7 +133,7 @@ TEST(Dates, TypedDateTimeTexts)
     }
 }
 
-TEST(Dates, StoredValuesShownInDateFormat)
+TEST_F(Dates, StoredValuesShownInDateFormat)
 {
     // A stored text shows the same whether the program or the engine holds it.
     const auto shown = [](const char* stored, const QString& format, bool withTime) {
@@ -112,7 +155,7 @@ TEST(Dates, StoredValuesShownInDateFormat)
         EXPECT_EQ(showStoredDate(none, kDayFirst, true), QString());
 }
 
-TEST(Dates, WhatIsShownReadsBackToTheSameMoment)
+TEST_F(Dates, WhatIsShownReadsBackToTheSameMoment)
 {
     const QDateTime moment(QDate(1987, 6, 30), QTime(8, 7), Qt::UTC);
     for (const QString& format : {kDayFirst, kMonthFirst}) {

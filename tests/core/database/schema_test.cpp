@@ -98,7 +98,8 @@ TEST(DatabaseTemplate, HasEveryTableAndFieldAndVersionOnePointOne)
     auto db = db::openDatabase(templatePath(), db::OpenMode::ReadOnly);
 
     QStringList tables;
-    SQLite::Statement list(*db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+    SQLite::Statement list(*db, "SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name");
     while (list.executeStep()) tables << QString::fromStdString(list.getColumn(0).getString());
     QStringList expectedNames;
     for (const auto& [name, fields] : expectedTables()) expectedNames << QString::fromStdString(name);
@@ -117,6 +118,25 @@ TEST(DatabaseTemplate, HasEveryTableAndFieldAndVersionOnePointOne)
     ASSERT_TRUE(version.executeStep());
     EXPECT_EQ(version.getColumn(0).getDouble(), 1.1);
     EXPECT_FALSE(version.executeStep()) << "one row only";
+}
+
+// A new database is a copy of the template: in none of its tables does the
+// row added after the last one was deleted get that row's key.
+TEST_F(SchemaTest, TheTemplateNeverGivesADeletedRowsKeyAgain)
+{
+    const QString copy = path(QStringLiteral("new.db"));
+    ASSERT_TRUE(QFile::copy(templatePath(), copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto db = db::openDatabase(copy, db::OpenMode::ReadWrite);
+    for (const TableDef& t : schemaTables()) {
+        SCOPED_TRACE(t.name);
+        const std::string add = "INSERT INTO " + q(t.name) + " DEFAULT VALUES";
+        db->exec(add);
+        const int64_t last = db->getLastInsertRowid();
+        db->exec("DELETE FROM " + q(t.name) + " WHERE " + q(db::kRowOrderColumn) + " = " + std::to_string(last));
+        db->exec(add);
+        EXPECT_EQ(db->getLastInsertRowid(), last + 1);
+    }
 }
 
 TEST_F(SchemaTest, WritingTheTemplateReplacesAnEarlierFile)

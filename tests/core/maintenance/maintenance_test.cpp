@@ -16,6 +16,7 @@
 #include "core/database/maintenance.h"
 #include "core/database/support_team.h"
 #include "core/session/session_settings.h"
+#include "database_rows.h"
 #include "fake_main_window.h"
 #include "platform/db/connection.h"
 #include "scripted_prompts.h"
@@ -660,6 +661,76 @@ TEST_P(SynchronizeTest, AddsWhatTheTemplateHasAndRaisesTheVersion)
 }
 INSTANTIATE_TEST_SUITE_P(OlderDatabase, SynchronizeTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "NullVersion" : "Version105"; });
+
+// The key the engine gives the next customer added.
+qint64 nextCustomerKey(const QString& database)
+{
+    auto db = openRw(database);
+    db->exec("INSERT INTO Customer (\"Customer id\", \"Customer Name\") VALUES ('CU9999', 'Next')");
+    const qint64 key = db->getLastInsertRowid();
+    db->exec("DELETE FROM Customer WHERE \"Customer id\" = 'CU9999'");
+    return key;
+}
+
+// A file made before keys were never given again takes the template's keys,
+// along with what else it lacks: its rows keep their order and keys, and a
+// deleted row's key stays unused.
+TEST_F(MaintenanceTest, SynchronizeGivesAnOlderFileKeysThatAreNeverGivenAgain)
+{
+    addCustomers(20);  // keys 1, 3, ... 19
+    exec(m_database, QStringLiteral("INSERT INTO Contact (\"Contact id\", \"Customer id\", \"Contact Name\") "
+                                    "VALUES ('CT00001', 'CU0001', 'Ann O''Neill')"));
+    makeKeysReusable(m_database);
+    makeOlderDatabase(m_database);
+    ASSERT_EQ(nextCustomerKey(m_database), 20);
+    ASSERT_EQ(nextCustomerKey(m_database), 20) << "the older file gives a deleted last key again";
+    const QStringList before = customers();
+    const QStringList contactsBefore = rows(m_database, QStringLiteral("SELECT qf_row, * FROM Contact"));
+    const QByteArray templateBefore = readFileBytes(path(QStringLiteral("QFERN.DBS")));
+
+    m_prompts->answerBox(BoxAnswer::Ok);
+    SynchronizeDatabase();
+    expectBoxes({info("Database synchronization completed successfully", "Database Synchronization")});
+    EXPECT_EQ(customers(), before);
+    EXPECT_EQ(rows(m_database, QStringLiteral("SELECT qf_row, * FROM Contact")), contactsBefore);
+    EXPECT_EQ(schemaOf(m_database), schemaOf(path(QStringLiteral("QFERN.DBS"))));
+    EXPECT_EQ(readFileBytes(path(QStringLiteral("QFERN.DBS"))), templateBefore);
+    EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+    EXPECT_EQ(nextCustomerKey(m_database), 20);
+    EXPECT_EQ(nextCustomerKey(m_database), 21);
+
+    // Nothing is left to add.
+    const QByteArray synchronised = readFileBytes(m_database);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    SynchronizeDatabase();
+    EXPECT_EQ(readFileBytes(m_database), synchronised);
+}
+
+// Compaction copies the record of the keys given with the rows; a repair that
+// rebuilds the file does too.
+TEST_F(MaintenanceTest, CompactionAndRepairKeepTheKeysGivenSoFar)
+{
+    const struct {
+        const char* name;
+        void (*operation)();
+        bool damaged;
+    } cases[] = {{"compact", CompactDatabaseFile, false}, {"repair", RepairDatabaseFile, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_database);
+        createSchemaDatabase(m_database);
+        addCustomers(4);  // keys 1 and 3; the largest given, 4, is deleted
+        if (c.damaged) damageCustomerNameIndex();
+        m_prompts->clear();
+        m_prompts->answerBox(BoxAnswer::No);
+        m_prompts->answerBox(BoxAnswer::Ok);
+        c.operation();
+        ASSERT_EQ(m_prompts->boxes().size(), 2u);
+        EXPECT_TRUE(m_prompts->boxes()[1].text.endsWith(QLatin1String("successfully")));
+        EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+        EXPECT_EQ(nextCustomerKey(m_database), 5);
+    }
+}
 
 TEST_F(MaintenanceTest, SynchronizeRefusesAMissingOrOutdatedTemplate)
 {

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -195,34 +196,6 @@ TEST_F(SessionFileTest, SaveWritesTheFileByteForByteAndReadsBackTheSame)
     EXPECT_TRUE(settings() == expected);
 }
 
-TEST_F(SessionFileTest, LineBreakInsideAQuotedValueIsSavedAsABlank)
-{
-    // A quoted item spans line ends when read; saved as it stands, its second
-    // line would come back as a key of its own.
-    writeFileBytes(path(QStringLiteral("broken.qfs")),
-                   "DEBUG_ON=0\r\n"
-                   "\"TITLE_DESCRIPTION=a\r\nDEBUG_ON=5\"\r\n"
-                   "\"EXCEL_PATH=x\ry\nz,w\"\r\n");
-    ScriptedPrompts prompts;  // any box fails the test
-    LoadSessionFile(path(QStringLiteral("broken.qfs")));
-    ASSERT_EQ(settings().TitleDescription, QStringLiteral("a\r\nDEBUG_ON=5"));
-    ASSERT_EQ(settings().DebugOn, 0);
-
-    SaveSessionFile(path(QStringLiteral("broken.qfs")));
-    const QByteArray file = readFileBytes(path(QStringLiteral("broken.qfs")));
-    EXPECT_EQ(file.count("\r\n"), 82);
-    EXPECT_EQ(file.count('\r'), 82);
-    EXPECT_EQ(file.count('\n'), 82);
-    EXPECT_TRUE(file.contains("\r\nTITLE_DESCRIPTION=a DEBUG_ON=5\r\n"));
-    EXPECT_TRUE(file.contains("\r\n\"EXCEL_PATH=x y z,w\"\r\n"));
-
-    resetProcessState();
-    LoadSessionFile(path(QStringLiteral("broken.qfs")));
-    EXPECT_EQ(settings().DebugOn, 0);
-    EXPECT_EQ(settings().TitleDescription, QStringLiteral("a DEBUG_ON=5"));
-    EXPECT_EQ(settings().ExcelPath, QStringLiteral("x y z,w"));
-}
-
 TEST_F(SessionFileTest, PlainPasswordIsReadAndWrittenProtected)
 {
     writeFileBytes(path(QStringLiteral("old.qfs")), "RESPONDER_POP_PASSWORD=s3cret!\r\n");
@@ -256,9 +229,26 @@ TEST_F(SessionFileTest, FailedSaveShowsTheBoxAndKeepsTheOldFile)
         const char* what;
         const char* target;
         std::function<void()> arrange;
+        rlim_t fileSizeLimit = RLIM_INFINITY;
     };
     const Case cases[] = {
         {"folder missing", "missing/s.qfs", [] {}},
+        // Written as they stand, these would load as another title and
+        // another database, or as a title cut short.
+        {"a description holding a double quote and a comma", "s.qfs",
+         [] { settings().TitleDescription = QStringLiteral("North\", DATABASE_LOCATION=C:\\other.mdb"); }},
+        {"a path holding a double quote and a comma", "s.qfs",
+         [] { settings().DatabaseLocation = QStringLiteral("/srv/Team \"North\", 2nd line.mdb"); }},
+        // A quoted item spans line ends when read; its second line would come
+        // back as a key of its own.
+        {"a line break read from a quoted item", "s.qfs",
+         [this] {
+             writeFileBytes(path(QStringLiteral("broken.qfs")), "\"TITLE_DESCRIPTION=a\r\nDEBUG_ON=5\"\r\n");
+             LoadSessionFile(path(QStringLiteral("broken.qfs")));
+             ASSERT_EQ(settings().TitleDescription, QStringLiteral("a\r\nDEBUG_ON=5"));
+         }},
+        {"half a character", "s.qfs", [] { settings().ExcelPath = QString(QChar(0xD800)); }},
+        {"disk full part-way", "s.qfs", [] {}, 100},
         {"password cannot be protected", "s.qfs",
          [this] {
              // No key can be made: the key folder would have to be inside a file.
@@ -278,7 +268,11 @@ TEST_F(SessionFileTest, FailedSaveShowsTheBoxAndKeepsTheOldFile)
         ScriptedPrompts prompts;
         prompts.answerBox(BoxAnswer::Ok);
 
-        SaveSessionFile(target);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit != RLIM_INFINITY) limit.emplace(c.fileSizeLimit);
+            EXPECT_FALSE(SaveSessionFile(target)) << c.what;
+        }
 
         ASSERT_EQ(prompts.boxes().size(), 1u) << c.what;
         EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("Unable to save configuration file"));
@@ -287,10 +281,13 @@ TEST_F(SessionFileTest, FailedSaveShowsTheBoxAndKeepsTheOldFile)
         EXPECT_EQ(window.statusText, StatusLine(QStringLiteral("Attempting to save configuration")))
             << c.what << ": no success line";
         EXPECT_FALSE(window.busy) << c.what;
-        if (QFile::exists(target)) EXPECT_EQ(readFileBytes(target), old) << c.what;
+        if (QDir(QFileInfo(target).path()).exists()) {
+            EXPECT_EQ(readFileBytes(target), old) << c.what;
+        }
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before)
             << c.what << ": nothing left behind";
         QFile::remove(path(QStringLiteral("plain-file")));
+        QFile::remove(path(QStringLiteral("broken.qfs")));
         QFile::remove(target);
         setSecretKeyFolder(path(QStringLiteral(".keys")));
     }

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <functional>
 #include <unistd.h>
@@ -237,7 +238,13 @@ TEST_F(DataSourceTest, ADesignChangedMeanwhileIsReadAtTheNextRefresh)
 
 TEST_F(DataSourceTest, AFileMadeReadOnlyMeanwhileRefusesWrites)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes whatever the permissions say";
+    // The superuser writes whatever the permissions say: run so, the test
+    // asks the permissions as an engineer's workstation would.
+    struct RestoredCheck {
+        ~RestoredCheck() { setWriteAccessCheck({}); }
+    } restored;
+    if (::geteuid() == 0)
+        setWriteAccessCheck([](const QString& file) { return QFileInfo(file).permission(QFileDevice::WriteOwner); });
     const auto addTransfer = [this] {
         Recordset& rs = open(QStringLiteral("Transfers"));
         rs.AddNew();

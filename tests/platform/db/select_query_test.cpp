@@ -174,17 +174,15 @@ TEST_F(SelectTest, KeyedReadTakesEachRowsOwnTableAndPagesShowRowsAsStoredNow)
     struct Case {
         const char* name;
         Select select;
-        QStringList labels;
         std::vector<qint64> keys;  // sorted
-        const char* change;  // makes the first row fail the conditions
+        const char* change;  // makes the row of the first key fail the conditions
         QStringList firstRow;
     };
     const std::vector<Case> cases = {
-        {"join", customerFaults().whereCode({"Faults", "STATUS"}, Comparison::Equal, "O"), {"QF1", "QF3"}, {2, 4},
+        {"join", customerFaults().whereCode({"Faults", "STATUS"}, Comparison::Equal, "O"), {2, 4},
          R"(UPDATE Faults SET "STATUS" = 'C' WHERE "FAULT REFERENCE NO" = 'QF1')", {"QF1", "ACME LTD"}},
         {"one table", Select("Customer").column(kName, "N").column(kCalls, "C").where(kCalls, Comparison::Greater, 3),
-         {"ACME LTD", "MÜLLER GMBH"}, {1, 3}, R"(UPDATE Customer SET "NO CALLS" = 0 WHERE "Customer ID" = 'CU0001')",
-         {"ACME LTD", "0"}},
+         {1, 3}, R"(UPDATE Customer SET "NO CALLS" = 0 WHERE "Customer ID" = 'CU0001')", {"ACME LTD", "0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,21 +190,15 @@ TEST_F(SelectTest, KeyedReadTakesEachRowsOwnTableAndPagesShowRowsAsStoredNow)
         KeyedRows<QStringList> rows;
         rows.setQuery(c.select.keyed());
         rows.load(*m_db);
-        QStringList labels;
         std::vector<qint64> keys;
-        for (int i = 0; i < rows.count(); ++i) {
-            labels << rows.label(i);
-            keys.push_back(rows.key(i));
-        }
-        labels.sort();
+        for (int i = 0; i < rows.count(); ++i) keys.push_back(rows.key(i));
         std::sort(keys.begin(), keys.end());
-        ASSERT_EQ(labels, c.labels);
-        EXPECT_EQ(keys, c.keys);
+        ASSERT_EQ(keys, c.keys);
 
         m_db->database().exec(c.change);
-        int first = 0;
-        while (first < rows.count() && rows.label(first) != c.labels.first()) ++first;
-        const QStringList* row = rows.row(*m_db, first, [&](Statement& s) {
+        const std::optional<int> first = rows.indexOf(c.keys.front());
+        ASSERT_TRUE(first);
+        const QStringList* row = rows.row(*m_db, *first, [&](Statement& s) {
             QStringList cells;
             for (int i = 1; i <= columns.size(); ++i) cells << s.value(i).toString();
             return cells;
@@ -243,10 +235,10 @@ TEST_F(SelectTest, AJoinedRowIsReadWithThePartnerItIsJoinedWithNow)
         m_db->database().exec("SAVEPOINT change");
         m_db->database().exec(c.change);
         QStringList shown;
-        for (const char* label : {"QF1", "QF2", "QF3"}) {
-            int at = 0;
-            while (at < rows.count() && rows.label(at) != QLatin1String(label)) ++at;
-            const QStringList* row = rows.row(*m_db, at, [](Statement& s) { return QStringList{s.text(1), s.text(2)}; });
+        // The keys of QF1, QF2 and QF3.
+        for (qint64 key : {2, 3, 4}) {
+            const QStringList* row =
+                rows.row(*m_db, rows.indexOf(key).value_or(-1), [](Statement& s) { return QStringList{s.text(1), s.text(2)}; });
             shown << (row ? row->join(QLatin1Char('|')) : QStringLiteral("gone"));
         }
         rows.clear();

@@ -1,4 +1,4 @@
-#include "core/log/services.h"
+#include "core/subsystem_hooks.h"
 
 #include "core/log/status_log.h"
 
@@ -13,12 +13,6 @@ NeighbourServices& neighbourServices()
 void RunResponder()
 {
     if (neighbourServices().runResponder) neighbourServices().runResponder();
-}
-
-void SendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
-                   const QString& message)
-{
-    if (neighbourServices().sendPlainMail) neighbourServices().sendPlainMail(callerProgram, subject, mailTo, message);
 }
 
 void ShowOptionsDialog(int tab)

@@ -1,10 +1,12 @@
 #pragma once
-// Services of the subsystems that the layers below them call: the e-mail
-// responder pass, one e-mail sent, the options dialog opened on a tab, the session wizard,
-// an Open Fault or Edit window on a given record and the fault print. Each
-// subsystem installs its own when it is built in; until then the call does
-// nothing (the wizard only reports its start and end). The main window's
-// menus call the subsystems' commands directly.
+// The hooks by which the layers below a subsystem reach it: the e-mail
+// responder pass (the connection runs it after connecting), the options dialog opened on a
+// tab, the session wizard, an Open Fault or Edit window on a given record
+// and the print of the active fault window (a closing New Fault window
+// prints). app/ fills them once at start-up, each subsystem its own; a
+// test fills those it drives. An empty hook does nothing (the wizard only
+// reports its start and end). The main window's menus call the subsystems'
+// commands directly.
 
 #include <QString>
 #include <functional>
@@ -13,13 +15,6 @@ namespace qf {
 
 // One pass of the e-mail responder.
 void RunResponder();
-// One plain-text e-mail to one recipient through the session's SMTP server,
-// callerProgram beginning every status line and titling the failure box.
-// Leaves appState().MailInProgress at 0 when the mail was sent; when it was
-// not, the failure box has been shown and MailInProgress is as the caller
-// left it.
-void SendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,
-                   const QString& message);
 // The options dialog, opened modally on tab 1 to 6.
 void ShowOptionsDialog(int tab);
 // The session wizard, shown modally; reports its start and end itself.
@@ -38,9 +33,6 @@ void PrintActiveFault();
 
 struct NeighbourServices {
     std::function<void()> runResponder;
-    std::function<void(const QString& callerProgram, const QString& subject, const QString& mailTo,
-                       const QString& message)>
-        sendPlainMail;
     std::function<void(int tab)> showOptionsDialog;
     std::function<void()> showSessionWizard;
     std::function<void(const QString& logNumber)> openFaultLog;
@@ -49,6 +41,5 @@ struct NeighbourServices {
 };
 // The installed services; empty members do nothing.
 NeighbourServices& neighbourServices();
-
 
 } // namespace qf

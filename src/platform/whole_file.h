@@ -1,0 +1,29 @@
+#pragma once
+// Files the program writes whole (not logs it appends to) are written into a
+// temporary file of the writer's own beside them and renamed over them only
+// once every byte is on disk, so a failure part-way leaves the old file
+// whole and no reader ever sees half a file.
+
+#include <QByteArray>
+#include <QString>
+
+class QSaveFile;
+
+namespace qf {
+
+// Adds bytes at the end of the file at path (made when missing) in one
+// write, and closes it again, so they are on disk on return: for logs,
+// which grow line by line. Returns whether every byte was written.
+bool appendToFile(const QString& path, const QByteArray& bytes);
+
+// Makes bytes the whole content of the file at path, replacing it. Returns
+// whether it was written; on failure the file is as it was.
+bool writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// Commits a file written through QSaveFile, for a writer that streams into
+// one: puts it in place only when every byte written reached the disk.
+// Returns whether it did; otherwise the temporary file is dropped with the
+// QSaveFile and path is as it was.
+bool commitWhole(QSaveFile& file);
+
+} // namespace qf
