@@ -88,7 +88,7 @@ public:
     void forEach(Connection& db, const Reader& read, const std::function<void(const RowT*)>& visit)
     {
         for (int pageNumber = 0; pageNumber * m_pageRows < count(); ++pageNumber) {
-            // A copy (shared, not copied), so that visit may read other rows.
+            // A copy sharing the kept page's rows, so that visit may read others.
             const auto kept = m_pages.constFind(pageNumber);
             const QVector<std::optional<RowT>> page =
                 kept != m_pages.constEnd() ? *kept : readPage(db, pageNumber, read);
