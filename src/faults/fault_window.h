@@ -150,6 +150,7 @@ public:
     void takeLoadedValues();
     void takeLoadedCustomer();
     void takeLoadedContact();
+    void takeLoadedContact(const FaultFormValues& now);
 
     // The history on the "Problem Detail" page. The loading routines fill
     // the grid from the stored text (headers, widths, row 1 current) and

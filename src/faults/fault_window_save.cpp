@@ -77,12 +77,13 @@ void FaultWindow::takeLoadedCustomer()
     loaded.customerFax = now.customerFax;
     loaded.customerNotes = now.customerNotes;
     loaded.contract = now.contract;
-    takeLoadedContact();
+    takeLoadedContact(now);
 }
 
-void FaultWindow::takeLoadedContact()
+void FaultWindow::takeLoadedContact() { takeLoadedContact(formValues()); }
+
+void FaultWindow::takeLoadedContact(const FaultFormValues& now)
 {
-    const FaultFormValues now = formValues();
     FaultFormValues& loaded = m_saveState.loadedValues;
     loaded.contactTel = now.contactTel;
     loaded.contactFax = now.contactFax;

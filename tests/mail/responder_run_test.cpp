@@ -190,12 +190,31 @@ protected:
         std::sort(result.begin(), result.end());
         return result;
     }
+    // The texts of the replies, in order, each checked to go to john.smith.
+    std::vector<std::string> replyTextsToJohn() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& [to, text] : replies()) {
+            EXPECT_EQ(to, QStringLiteral("john.smith@example.com"));
+            texts.push_back(text.toStdString());
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
 
     static std::unique_ptr<PopServer> s_pop;
     static std::unique_ptr<SmtpSink> s_sink;
 };
 std::unique_ptr<PopServer> ResponderRunTest::s_pop;
 std::unique_ptr<SmtpSink> ResponderRunTest::s_sink;
+
+// The INFO block of the fixture's outstanding logs owned by JB.
+QStringList outstandingInfo()
+{
+    return {QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : "),
+            QStringLiteral("Date Closed : "), QString(), QStringLiteral("Owned by Engineer : JB"),
+            QStringLiteral("Problem Description : Slow"), QStringLiteral("Product Name : Unknown")};
+}
 
 QString replyText(const QString& subject, const QStringList& body)
 {
@@ -253,9 +272,7 @@ TEST_F(ResponderRunTest, OneRunAnswersTheMailboxAndEmptiesIt)
                   {QStringLiteral("JB"), QStringLiteral("customer"),
                    QStringLiteral("Please take a look at the fault log QF10002 and provide me with an update")}}));
 
-    const QStringList info{QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : "),
-                           QStringLiteral("Date Closed : "), QString(), QStringLiteral("Owned by Engineer : JB"),
-                           QStringLiteral("Problem Description : Slow"), QStringLiteral("Product Name : Unknown")};
+    const QStringList info = outstandingInfo();
     const std::vector<std::pair<QString, QString>> expected{
         {QStringLiteral("John.Smith@Example.COM"),
          replyText(QStringLiteral("CLOSE QF10000"),
@@ -337,9 +354,7 @@ TEST_F(ResponderRunTest, RequestsOrdinaryMailersSendAreAnsweredOnceAndRight)
         EXPECT_EQ(status(unchanged), QStringLiteral("O")) << unchanged;
 
     const QString nulSubject = QStringLiteral("CLOSE QF10002") + QChar(0) + QStringLiteral(" TRAILING");
-    const QStringList info{QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : "),
-                           QStringLiteral("Date Closed : "), QString(), QStringLiteral("Owned by Engineer : JB"),
-                           QStringLiteral("Problem Description : Slow"), QStringLiteral("Product Name : Unknown")};
+    const QStringList info = outstandingInfo();
     std::vector<std::string> expected{
         replyText(longSubject.toUpper(), foundBlock("QF10000", {QStringLiteral("This fault log has now been closed.")}))
             .toStdString(),
@@ -348,13 +363,7 @@ TEST_F(ResponderRunTest, RequestsOrdinaryMailersSendAreAnsweredOnceAndRight)
                                + nulSubject.mid(6) + QLatin1Char('.')})
             .toStdString()};
     std::sort(expected.begin(), expected.end());
-    std::vector<std::string> got;
-    for (const auto& [to, text] : replies()) {
-        EXPECT_EQ(to, QStringLiteral("john.smith@example.com"));
-        got.push_back(text.toStdString());
-    }
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(replyTextsToJohn(), expected);
 
     EXPECT_EQ(statusLines().count(QStringLiteral("Email Responder - automated message ignored")), 2);
     EXPECT_EQ(logEntries().count(QStringLiteral("Automated message ignored from john.smith@example.com")), 2);
@@ -389,9 +398,7 @@ TEST_F(ResponderRunTest, SplitSubjectsLoneCrsAndUnsendableSendersAsMailersWriteT
     EXPECT_EQ(status("QF10003"), QStringLiteral("C"));
     EXPECT_EQ(status("QF10004"), QStringLiteral("O"));
 
-    const QStringList info{QStringLiteral("Status : Outstanding"), QStringLiteral("Date Logged : "),
-                           QStringLiteral("Date Closed : "), QString(), QStringLiteral("Owned by Engineer : JB"),
-                           QStringLiteral("Problem Description : Slow"), QStringLiteral("Product Name : Unknown")};
+    const QStringList info = outstandingInfo();
     const QStringList closed{QStringLiteral("This fault log has now been closed.")};
     std::vector<std::string> expected{
         replyText(QStringLiteral("INFO QF10002"), foundBlock("QF10002", info)).toStdString(),
@@ -400,13 +407,7 @@ TEST_F(ResponderRunTest, SplitSubjectsLoneCrsAndUnsendableSendersAsMailersWriteT
         replyText(QStringLiteral("CLOSE QF10003"), foundBlock("QF10003", closed)).toStdString(),
     };
     std::sort(expected.begin(), expected.end());
-    std::vector<std::string> got;
-    for (const auto& [to, text] : replies()) {
-        EXPECT_EQ(to, QStringLiteral("john.smith@example.com"));
-        got.push_back(text.toStdString());
-    }
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(replyTextsToJohn(), expected);
 
     QStringList log{QStringLiteral("Info request received from john.smith@example.com"),
                     QStringLiteral("Info request received from john.smith@example.com"),
