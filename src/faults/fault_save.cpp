@@ -413,6 +413,7 @@ bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, Fault
     }
 
     working.loadedValues = values;
+    working.loadedValues.contract.storedRenewal = renewalAfterSave(was.contract, values.contract, renewal);
     state = std::move(working);
     LogStatus(QStringLiteral("Log modifications saved successfully"));
     if (kind == FaultWindowKind::New) appState().LastFaultCreated = state.logNumber;

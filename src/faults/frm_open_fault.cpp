@@ -230,7 +230,9 @@ void frmOpenFault::readLogFields(const QString& logNumber)
     UpdateProgress(40);
 
     // 6. The customer and its contract.
+    setLoadedRenewal(std::nullopt);
     if (const std::optional<CustomerFields> customer = customerFields(Data1(), SelectedCustomerId)) {
+        setLoadedRenewal(customer->renewal);
         if (!customer->name.isEmpty()) box("CustomerName")->setText(customer->name);
         for (const char* name : {"CustomerName", "CustomerNameLabel", "CustomerTelno", "CustomerTelnoLabel",
                                  "CustomerFaxno", "CustomerFaxnoLabel", "CustomerNotes", "CustomerNotesLabel",
