@@ -3,7 +3,8 @@
 // fields whose boxes the engineer changed since the window read them, so
 // that every other field keeps what is stored now (Null as Null, a date's
 // full value, a change made elsewhere meanwhile) and a date shown in
-// two-digit years is never read back.
+// two-digit years is never read back. The contract boxes count as one
+// field: a change to any of them writes them all.
 
 #include <QString>
 #include <QVariant>
@@ -31,7 +32,7 @@ struct ContractBoxes {
     // (invalid for Null); none when the window did not read it. Only the
     // loaded boxes carry it: it is what a save writes for a date left as
     // shown, since the box holds the year in two digits only.
-    std::optional<QVariant> storedRenewal;
+    std::optional<QVariant> storedRenewal = std::nullopt;
 };
 
 // Whether the engineer changed any of the contract boxes or the tick.

@@ -341,7 +341,8 @@ void frmDel::ContactCompanyName_Click()
         // Table order; a name may stand twice, so each entry keeps its id.
         for (contacts.FindFirst({{latin(CustomerId), m_selectedCustomerId}}); !contacts.NoMatch();
              contacts.FindNext({{latin(CustomerId), m_selectedCustomerId}}))
-            entries.push_back({contacts.text(latin(ContactName)), contacts.bookmark(), contacts.text(latin(ContactId))});
+            entries.push_back(
+                {contacts.text(latin(ContactName)), contacts.bookmark(), contacts.text(latin(ContactId))});
     } catch (const std::exception&) {
         LogStatus(QStringLiteral("Failed to read the contacts of ") + company);
     }

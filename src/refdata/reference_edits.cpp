@@ -105,7 +105,8 @@ std::optional<ContactValues> ReadContact(qint64 key, const QString& contactId, c
 {
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Contact);
-    if (!reachLoadedRow(rows, key, ContactId, contactId) || rows.text(latin(CustomerId)) != customerId) return std::nullopt;
+    if (!reachLoadedRow(rows, key, ContactId, contactId) || rows.text(latin(CustomerId)) != customerId)
+        return std::nullopt;
     return ContactValues{rows.text(latin(ContactTelNum)), rows.text(latin(ContactFaxNum)),
                          rows.text(latin(Extension)), rows.text(latin(Email))};
 }

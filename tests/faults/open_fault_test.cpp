@@ -526,7 +526,9 @@ TEST_F(OpenFaultTest, AChangedContractBoxWritesTheWholeGroupAsTheWindowShowsIt)
     };
     const QVariant null;
     const auto type = [](const char* box, const char* text) {
-        return [box, text](FaultWindow& w) { w.control<QLineEdit>(QString::fromLatin1(box))->setText(QString::fromLatin1(text)); };
+        return [box, text](FaultWindow& w) {
+            w.control<QLineEdit>(QString::fromLatin1(box))->setText(QString::fromLatin1(text));
+        };
     };
     const Case cases[] = {
         {"number", type("ContractNumber", "K10"), {"C", "GLD", "K10", "1975-12-31", "1"}},
@@ -552,7 +554,8 @@ TEST_F(OpenFaultTest, AChangedContractBoxWritesTheWholeGroupAsTheWindowShowsIt)
         EXPECT_EQ(stored[0], c.stored);
         // Saved again, the window writes its group once more as it shows it.
         if (c.stored[0] == QVariant(QStringLiteral("C"))) {
-            exec(R"(UPDATE "Customer" SET "CONTRACT"='N', "CONTRACT LEVEL"='', "CONTRACT NUM"='', "RENEWAL DATE"=NULL)");
+            exec(R"(UPDATE "Customer" SET "CONTRACT"='N', "CONTRACT LEVEL"='', "CONTRACT NUM"='',
+                      "RENEWAL DATE"=NULL)");
             box(*a, "ContractNumber").setText(QStringLiteral("K11"));
             ASSERT_TRUE(a->SaveFault());
             EXPECT_EQ(rows(R"(SELECT "RENEWAL DATE" FROM "Customer")")[0][0], c.stored[3]);

@@ -449,7 +449,8 @@ TEST_F(DeleteDialogTest, AChosenEntryDeletesTheRowItWasReadFromAndNoOther)
             std::vector<std::pair<QString, QVariant>> row{{QString::fromLatin1(t.idField), QString::fromLatin1(t.id)},
                                                           {QString::fromLatin1(t.nameField), name}};
             if (qstrcmp(t.idField, t.nameField) == 0) row.pop_back();
-            if (table == QLatin1String("Contact")) row.push_back({QStringLiteral("Customer id"), QStringLiteral("CU0001")});
+            if (table == QLatin1String("Contact"))
+                row.push_back({QStringLiteral("Customer id"), QStringLiteral("CU0001")});
             insert(table, row);
 
             frmDel* dialog = OpenDeleteDialog(QString::fromLatin1(t.itemType));

@@ -665,7 +665,8 @@ TEST_F(EditDialogTest, TheCloseChangesTheRowThePickReadAndNoOther)
         "SELECT \"Contact id\", \"Contact Name\", \"Contact Tel Num\", Email FROM Contact ORDER BY qf_row");
     const QString customers =
         QStringLiteral("SELECT \"Customer id\", \"Customer Name\", \"Tel No\", Notes FROM Customer ORDER BY qf_row");
-    const QString levels = QStringLiteral("SELECT CONTRACTLEVEL, NUMCALLS, NUMSITEVISITS FROM Contracts ORDER BY qf_row");
+    const QString levels =
+        QStringLiteral("SELECT CONTRACTLEVEL, NUMCALLS, NUMSITEVISITS FROM Contracts ORDER BY qf_row");
     const QString editFailure = QStringLiteral("Failed to modify Existing ");
     struct Case {
         const char* name;
@@ -704,7 +705,8 @@ TEST_F(EditDialogTest, TheCloseChangesTheRowThePickReadAndNoOther)
          false, {"Can't modify - ACME - could not locate", "Failed to modify Existing Customer"}, customers,
          {{"CU0001", "ACME", "111", ""}}},
         {"level deleted and added again", "Contract Level", pickLevel,
-         {"DELETE FROM Contracts", "INSERT INTO Contracts (CONTRACTLEVEL, NUMCALLS, NUMSITEVISITS) VALUES ('SIL', 7, 2)"},
+         {"DELETE FROM Contracts",
+          "INSERT INTO Contracts (CONTRACTLEVEL, NUMCALLS, NUMSITEVISITS) VALUES ('SIL', 7, 2)"},
          true, {"Failed to modify Existing Contract Level"}, levels, {{"SIL", 7, 2}}},
         {"level unchanged elsewhere", "Contract Level", pickLevel, {}, false,
          {"Existing Contract Level successfully modified"}, levels, {{"SIL", 9, 1}}},
@@ -731,7 +733,8 @@ TEST_F(EditDialogTest, TheCloseChangesTheRowThePickReadAndNoOther)
         frmEdit* dialog = OpenEditDialog(QString::fromLatin1(c.kind));
         c.pick(dialog);
         for (const QString& sql : c.elsewhere) exec(sql);
-        closeAnswering(dialog, BoxAnswer::Yes, c.boxShown ? std::vector<BoxAnswer>{BoxAnswer::Ok} : std::vector<BoxAnswer>{});
+        closeAnswering(dialog, BoxAnswer::Yes,
+                       c.boxShown ? std::vector<BoxAnswer>{BoxAnswer::Ok} : std::vector<BoxAnswer>{});
         ASSERT_EQ(m_prompts->boxes().size(), c.boxShown ? 2u : 1u);
         if (c.boxShown) {
             EXPECT_EQ(m_prompts->boxes().back().text, editFailure + QLatin1String(c.kind));
