@@ -199,6 +199,8 @@ void FaultWindow::ContactName_Click()
                                        : db::Criteria{{latin(field::ContactName), name},
                                                       {latin(field::CustomerId), SelectedCustomerId}});
         if (rs.NoMatch()) return;
+        // A contact that took the id of the one listed, deleted since, is not it.
+        if (const std::optional<qint64> key = chosenContactKey(); !id.isEmpty() && key && rs.bookmark() != *key) return;
         const char* fields[] = {field::ContactTelNum, field::ContactFaxNum, field::Extension, field::Email};
         for (int i = 0; i < 4; ++i) showText(control(latin(kContactBoxes[i])), rs.text(latin(fields[i])));
         switchBoxes(true);

@@ -616,13 +616,18 @@ TEST_F(OpenFaultTest, CustomerAndContactAreReachedByIdentifierNeverByName)
         box(*w, "CustomerTelno").setText(QStringLiteral("0199"));
         for (const QString& statement : QString::fromLatin1(c.elsewhere).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             exec(statement);
+        // The entry chosen again shows no other contact in its place.
+        if (&c == &cases[3]) {
+            emit list(*w, "ContactName").activated(list(*w, "ContactName").currentIndex());
+            EXPECT_EQ(box(*w, "ContactTelno").text(), "999");
+        }
 
         ASSERT_TRUE(w->SaveFault());
         EXPECT_EQ(single(R"(SELECT "Contact Tel Num" FROM "Contact" WHERE "Contact id"='CT00001')"), c.contactTel);
         EXPECT_EQ(single(R"(SELECT "Contact Tel Num" FROM "Contact" WHERE "Contact id"='CT00002')"), "222");
         EXPECT_EQ(single(R"(SELECT "Tel No" FROM "Customer" WHERE "Customer id"='CU0001')"), c.customerTel);
         // Only the changed field: a name and an address written elsewhere stay.
-        if (c.elsewhere == cases[1].elsewhere) {
+        if (&c == &cases[1]) {
             EXPECT_EQ(single(R"(SELECT "Contact Name" FROM "Contact" WHERE "Contact id"='CT00001')"), "JOSEPH BLOGGS");
             EXPECT_EQ(single(R"(SELECT "Email" FROM "Contact" WHERE "Contact id"='CT00001')"), "JB@ACME");
         }
