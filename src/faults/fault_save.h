@@ -6,10 +6,17 @@
 //
 // A save writes only what the engineer changed since the window read it (or
 // last saved it), with what goes along with a changed field (the closing
-// date and time with the status, a version with its identifier). Every other
+// date and time with the status, a version with its identifier); a status
+// button clicked changes the status, even when it ends as read. Every other
 // field keeps what is stored now, whatever another workstation, a transfer
 // or the responder wrote meanwhile; the history is merged with the stored
 // one (mergeProblemDetail).
+//
+// The log, its customer and the chosen contact are the rows the window read,
+// reached by their row keys and checked to hold still the number or
+// identifier the window shows, never looked up by a name: a log that is gone
+// fails the save with nothing written, and a row that took a deleted one's
+// number or identifier since is never written in its place.
 //
 // The window hands over what its controls hold (FaultFormValues) and the
 // state it keeps between saves (FaultSaveState); the save reports through the
