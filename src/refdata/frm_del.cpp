@@ -416,7 +416,7 @@ void frmDel::CloseType()
     if (m_itemType == QLatin1String("Contact")) {
         choice.company = list("ContactCompanyName")->currentText();
         const QVariant id = list("ContactName")->currentData(kIdRole);
-        if (!id.isNull()) choice.contactId = id;
+        if (id.isValid()) choice.contactId = id;
     }
     DeleteReferenceRecord(choice);
 }
