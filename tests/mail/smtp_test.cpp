@@ -449,12 +449,14 @@ TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
         ASSERT_TRUE(second.has_value()) << "the second send ran within the first";
         EXPECT_TRUE(*second);
         EXPECT_EQ(server.connections(), 2);
-        const QStringList lines = statusTexts();
-        EXPECT_EQ(lines, (QStringList{QStringLiteral("Email Notification - SMTP transfer attempt"),
-                                      QStringLiteral("Email Responder - SMTP transfer attempt"),
-                                      QStringLiteral("Email Notification") + QString::fromLatin1(c.failure),
-                                      QStringLiteral("Email Responder - SMTP transfer complete"),
-                                      QStringLiteral("Email Notification - SMTP transfer failed")}));
+        EXPECT_EQ(statusTexts().join(QLatin1Char('\n')).toStdString(),
+                  (QStringList{QStringLiteral("Email Notification - SMTP transfer attempt"),
+                               QStringLiteral("Email Responder - SMTP transfer attempt"),
+                               QStringLiteral("Email Notification") + QString::fromLatin1(c.failure),
+                               QStringLiteral("Email Responder - SMTP transfer complete"),
+                               QStringLiteral("Email Notification - SMTP transfer failed")})
+                      .join(QLatin1Char('\n'))
+                      .toStdString());
         ASSERT_EQ(m_prompts->boxes().size(), 1u);
         EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Email Notification"));
         const QStringList secondCommands{QStringLiteral("HELO quillfern.localdomain"),
