@@ -195,13 +195,13 @@ QByteArray decodedOctets(char encoding, QByteArray text)
 // its length for each opening.
 class EncodedWordFinder {
 public:
-    explicit EncodedWordFinder(const QByteArray& text) : m_text(text) {}
+    explicit EncodedWordFinder(QByteArrayView text) : m_text(text) {}
 
     // The encoded word that begins at `at`, if one does.
     std::optional<EncodedWord> at(qsizetype at)
     {
-        const QByteArray& text = m_text;
-        if (!QByteArrayView(text).sliced(at).startsWith("=?")) return std::nullopt;
+        const QByteArrayView text = m_text;
+        if (!text.sliced(at).startsWith("=?")) return std::nullopt;
         // The charset ends at the first "?", which comes no later than the
         // next opening's.
         const qsizetype charsetEnd = text.indexOf('?', at + 2);
@@ -219,10 +219,10 @@ public:
         });
         if (blank >= 0 && blank < textEnd) return std::nullopt;
         EncodedWord word;
-        word.charset = text.mid(at + 2, charsetEnd - at - 2);
+        word.charset = text.sliced(at + 2, charsetEnd - at - 2).toByteArray();
         if (const qsizetype star = word.charset.indexOf('*'); star >= 0) word.charset.truncate(star);
         if (word.charset.isEmpty() || word.charset.contains(' ')) return std::nullopt;
-        word.octets = decodedOctets(encoding, text.mid(textStart, textEnd - textStart));
+        word.octets = decodedOctets(encoding, text.sliced(textStart, textEnd - textStart).toByteArray());
         word.end = textEnd + 2;
         return word;
     }
@@ -247,7 +247,7 @@ private:
         return last.found;
     }
 
-    const QByteArray& m_text;
+    QByteArrayView m_text;
     Search m_close;
     Search m_blank;
 };
@@ -278,10 +278,9 @@ bool onlyBlanks(QByteArrayView text)
 // octets of adjacent words in one charset are read together, so a character
 // a mailer split between two words comes out whole. Text outside encoded
 // words that is not ASCII is read as UTF-8 or GMime's usual fallback
-// charsets.
-QString decodedWords(const QByteArray& value)
+// charsets. The text is added to the end of result.
+void appendDecodedWords(QByteArrayView value, QString& result)
 {
-    QString result;
     QByteArray charset;  // of the run of adjacent words being gathered
     QByteArray octets;   // their octets so far
     bool inRun = false;
@@ -293,8 +292,12 @@ QString decodedWords(const QByteArray& value)
     const auto plain = [&](qsizetype from, qsizetype to) {
         if (to <= from) return;
         endRun();
-        const QByteArray text = value.mid(from, to - from);
-        char* decoded = g_mime_utils_decode_8bit(nullptr, text.constData(), size_t(text.size()));
+        const QByteArrayView view = value.sliced(from, to - from);
+        if (std::all_of(view.begin(), view.end(), [](char c) { return uchar(c) < 0x80; })) {
+            result += QLatin1StringView(view);
+            return;
+        }
+        char* decoded = g_mime_utils_decode_8bit(nullptr, view.data(), size_t(view.size()));
         result += QString::fromUtf8(decoded);
         g_free(decoded);
     };
@@ -305,7 +308,7 @@ QString decodedWords(const QByteArray& value)
             at = value.indexOf("=?", at + 1);
             continue;
         }
-        const bool adjacent = inRun && onlyBlanks(QByteArrayView(value).sliced(plainStart, at - plainStart));
+        const bool adjacent = inRun && onlyBlanks(value.sliced(plainStart, at - plainStart));
         if (!adjacent) plain(plainStart, at);
         if (inRun && word->charset.compare(charset, Qt::CaseInsensitive) != 0) endRun();
         if (!inRun) {
@@ -319,16 +322,21 @@ QString decodedWords(const QByteArray& value)
     }
     plain(plainStart, value.size());
     endRun();
-    return result;
 }
 
 // The decoded text of an unstructured value. A NUL stays in the text, the
 // text on either side of it decoded apart.
 QString decodedText(const QByteArray& value)
 {
-    QStringList pieces;
-    for (const QByteArray& piece : value.split('\0')) pieces << decodedWords(piece);
-    return pieces.join(QChar(0));
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype start = 0;;) {
+        const qsizetype nul = value.indexOf('\0', start);
+        appendDecodedWords(QByteArrayView(value).sliced(start, (nul < 0 ? value.size() : nul) - start), result);
+        if (nul < 0) return result;
+        result += QChar(0);
+        start = nul + 1;
+    }
 }
 
 // Marks of mail that a program sent, which a responder must not answer: an
