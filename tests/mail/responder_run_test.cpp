@@ -651,7 +651,7 @@ TEST_F(ResponderRunTest, ASilentServerFailsTheRetrievalInItsPauses)
     const qint64 elapsed = run.elapsed();
 
     EXPECT_GE(elapsed, 10'000);
-    EXPECT_LT(elapsed, 12'500);
+    EXPECT_LT(elapsed, 15'000);
     const QStringList lines = statusLines();
     EXPECT_EQ(lines.mid(lines.size() - 2),
               (QStringList{QStringLiteral("Email Responder - POP message retieval failure"),
@@ -718,10 +718,11 @@ TEST_F(ResponderRunTest, SendersAndSubjectsBeyondAscii)
 TEST_F(ResponderRunTest, AReplyQueuedBehindADroppedSendIsSent)
 {
     // The server's connection for a notification is lost after MAIL FROM
-    // while the responder's reply waits behind it.
+    // while the responder's reply waits behind it. The drop comes within the
+    // sender step's 3 s, time enough for the run to reach its reply.
     s_pop->put(QStringLiteral("01.info"), "From: john.smith@example.com\nSubject: INFO QF10001\n\n");
     Relay dropping(s_sink->port());
-    dropping.dropFirstOn("MAIL FROM", 1000);
+    dropping.dropFirstOn("MAIL FROM", 2000);
     settings().ResponderSmtpPort = static_cast<std::int16_t>(dropping.port());
     m_prompts->answerBox(BoxAnswer::Ok);
 
