@@ -59,7 +59,7 @@ protected:
             }
         }
         delete m_main.data();
-        neighbourServices().printActiveFault = {};
+        subsystemHooks().printActiveFault = {};
         ConnectionTest::TearDown();
     }
 
@@ -273,7 +273,7 @@ TEST_F(NewFaultWindowTest, ASaveKeepsHistoryRowsAppendedByOthersSinceTheLoad)
 TEST_F(NewFaultWindowTest, AFailedSaveOnClosingKeepsTheWindowAndChangesNoRecord)
 {
     bool printed = false;
-    neighbourServices().printActiveFault = [&printed] { printed = true; };
+    subsystemHooks().printActiveFault = [&printed] { printed = true; };
     settings().PrintOnExit = kTrue;
     frmNewFault* w = openNew();
     ASSERT_NE(w, nullptr);
@@ -293,7 +293,7 @@ TEST_F(NewFaultWindowTest, AFailedSaveOnClosingKeepsTheWindowAndChangesNoRecord)
     // Mended, the same closing saves, prints while the window is still active, and closes.
     type(*w, "ContactExtno", QStringLiteral("12"));
     QString printedLog;
-    neighbourServices().printActiveFault = [this, &printedLog] {
+    subsystemHooks().printActiveFault = [this, &printedLog] {
         auto* active = m_main->mdiArea()->currentSubWindow();
         printedLog = qobject_cast<FaultWindow*>(active->widget())->control<QLineEdit>("FaultLogNumber")->text();
     };

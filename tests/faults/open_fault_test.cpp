@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -507,3 +509,114 @@ TEST_F(OpenFaultTest, MultiLineTextsKeepTheirLineBreaks)
 }
 
 } // namespace
+
+namespace {
+
+// Edits of the history grid as an engineer makes them.
+void editRow(FaultWindow& w, int row, const QString& text)
+{
+    w.control<QTableWidget>(QStringLiteral("ProblemGrid"))->setCurrentCell(row, 1);
+    w.ProblemEditButton_Click();
+    w.control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(text);
+    w.EditOkButton_Click();
+}
+void deleteRow(FaultWindow& w, int row)
+{
+    w.control<QTableWidget>(QStringLiteral("ProblemGrid"))->setCurrentCell(row, 1);
+    w.ProblemDeleteButton_Click();
+}
+QStringList gridTexts(FaultWindow& w)
+{
+    auto* grid = w.control<QTableWidget>(QStringLiteral("ProblemGrid"));
+    QStringList texts;
+    for (int r = 0; r < grid->rowCount(); ++r) texts << grid->item(r, 1)->text();
+    return texts;
+}
+
+} // namespace
+
+// Two workstations edit one history holding two equal "Closed by AB" rows
+// (Completed, Outstanding, Completed within a minute); B saves, then A. Each
+// edit lands on the row the engineer edited, and what B did stays done.
+TEST_F(OpenFaultTest, TwoWindowsEditingOneHistoryWithEqualRows)
+{
+    settings().ContractChecking = kFalse;
+    const QString closed = QStringLiteral("14/12/26   11:00    Closed by AB");
+    const QString reopened = QStringLiteral("14/12/26   11:00    Re-Opened by AB");
+    const QString history = kOpened + "\n\r" + closed + "\n\r" + reopened + "\n\r" + closed;
+    struct Case {
+        const char* name;
+        std::function<void(FaultWindow&)> b, a;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"RemovedThereEditedHere", [](FaultWindow& w) { deleteRow(w, 1); },
+         [](FaultWindow& w) { editRow(w, 3, QStringLiteral("Closed by AB, customer agreed")); },
+         {"Opened by AB", "Re-Opened by AB", "Closed by AB, customer agreed"}},
+        {"BothRemovedOne", [](FaultWindow& w) { deleteRow(w, 1); }, [](FaultWindow& w) { deleteRow(w, 3); },
+         {"Opened by AB", "Re-Opened by AB"}},
+        {"SameCorrectionInBoth", [](FaultWindow& w) { editRow(w, 3, QStringLiteral("Closed by AB in error")); },
+         [](FaultWindow& w) { editRow(w, 3, QStringLiteral("Closed by AB in error")); },
+         {"Opened by AB", "Closed by AB", "Re-Opened by AB", "Closed by AB in error"}},
+        {"DifferentCorrections", [](FaultWindow& w) { editRow(w, 1, QStringLiteral("Closed by AB in error")); },
+         [](FaultWindow& w) { editRow(w, 1, QStringLiteral("Closed by AB, printer fixed")); },
+         {"Opened by AB", "Closed by AB in error", "Closed by AB, printer fixed", "Re-Opened by AB", "Closed by AB"}},
+        {"EditedThereRemovedHere", [](FaultWindow& w) { editRow(w, 1, QStringLiteral("Closed by AB in error")); },
+         [](FaultWindow& w) { deleteRow(w, 1); },
+         {"Opened by AB", "Closed by AB in error", "Re-Opened by AB", "Closed by AB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {history});
+        auto a = window();
+        auto b = window();
+        find(*a, QStringLiteral("QF10000"));
+        find(*b, QStringLiteral("QF10000"));
+        ASSERT_TRUE(a->loaded() && b->loaded());
+        c.b(*b);
+        ASSERT_TRUE(b->SaveFault());
+        c.a(*a);
+        ASSERT_TRUE(a->SaveFault());
+        QStringList stored;
+        for (const ProblemDetailEntry& e : parseProblemDetailText(
+                 rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString()))
+            stored << e.description;
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(gridTexts(*a), c.stored);
+    }
+}
+
+// A first row typed without a stamp into an emptied history, while the
+// responder appends a row, is stored after that row and reads back as typed,
+// blanks included.
+TEST_F(OpenFaultTest, ARowTypedWithoutAStampReadsBackAsTyped)
+{
+    settings().ContractChecking = kFalse;
+    const QString byMail = QStringLiteral("15/12/26   14:20    Closed by customer (jo@acme) via email");
+    const QString typed = QStringLiteral("   Called back    customer will reboot");
+    const char* history = R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')";
+    for (const bool appended : {false, true}) {
+        SCOPED_TRACE(appended);
+        exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = '' WHERE "FAULT REFERENCE NO" = 'QF10000')");
+        auto w = window();
+        find(*w, QStringLiteral("QF10000"));
+        ASSERT_TRUE(w->loaded());
+        editRow(*w, 0, typed);
+        if (appended)
+            exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {byMail});
+        ASSERT_TRUE(w->SaveFault());
+        const QString stored = rows(history)[0][0].toString();
+
+        auto again = window();
+        find(*again, QStringLiteral("QF10000"));
+        ASSERT_TRUE(again->loaded());
+        auto* grid = again->control<QTableWidget>(QStringLiteral("ProblemGrid"));
+        const int row = appended ? 1 : 0;
+        ASSERT_EQ(grid->rowCount(), row + 1);
+        EXPECT_EQ(grid->item(row, 0)->text(), QString());
+        EXPECT_EQ(grid->item(row, 1)->text(), typed);
+        if (appended) EXPECT_EQ(grid->item(0, 1)->text(), "Closed by customer (jo@acme) via email");
+        ASSERT_TRUE(again->SaveFault());
+        EXPECT_EQ(rows(history)[0][0].toString(), stored);
+    }
+}

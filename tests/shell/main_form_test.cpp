@@ -278,7 +278,7 @@ TEST_F(MainFormTest, PanelDoubleClicks)
     appState().CurrentSessionFile = path(QStringLiteral("desk.qfs"));
     settings().DebugFileName = QStringLiteral("QFERN.DBG");
     int optionsTab = 0;
-    neighbourServices().showOptionsDialog = [&](int tab) { optionsTab = tab; };
+    subsystemHooks().showOptionsDialog = [&](int tab) { optionsTab = tab; };
 
     const struct {
         const char* key;
@@ -335,7 +335,7 @@ TEST_F(MainFormTest, ToolbarButtonsRunTheirCommandsOnlyWhenEnabled)
 {
     MainForm& form = newForm();
     int passes = 0;
-    neighbourServices().runResponder = [&] { ++passes; };
+    subsystemHooks().runResponder = [&] { ++passes; };
     form.toolbarButton("Responder")->trigger();
     EXPECT_EQ(passes, 1);
     form.setButtonEnabled(QStringLiteral("Responder"), false);
