@@ -96,8 +96,6 @@ const AddField kFields[] = {
     {"picUser", nullptr, "UserInitial", "Engineer Initial", Kind::Text, 3, true, OnFocus::Nothing},
 };
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 const AddFrame& frameDef(const char* name)
 {
     for (const AddFrame& f : kFrames)
@@ -143,7 +141,7 @@ void frmAdd::buildPanels()
 {
     for (const AddPanel& p : kPanels) {
         auto* panel = new QWidget(this);
-        panel->setObjectName(latin(p.panel));
+        panel->setObjectName(QString::fromLatin1(p.panel));
         panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
         m_controls.insert(panel->objectName(), panel);
 
@@ -154,8 +152,8 @@ void frmAdd::buildPanels()
             const AddFrame* def = f.frame ? &frameDef(f.frame) : nullptr;
             QWidget* container = rows.container(f.frame, def ? def->caption : nullptr, def && def->enabled);
             QWidget* field = makeField(f, container);
-            field->setObjectName(latin(f.control));
-            rows.addRow(latin(f.label), field, f.kind == Kind::RichText ? kRichTextHeight : kRowHeight);
+            field->setObjectName(QString::fromLatin1(f.control));
+            rows.addRow(QString::fromLatin1(f.label), field, f.kind == Kind::RichText ? kRichTextHeight : kRowHeight);
             field->installEventFilter(this);
             m_fieldRows.insert(field, int(row));
         }
@@ -188,9 +186,9 @@ void frmAdd::SetupType(const QString& temp)
 
 void frmAdd::showPanel(const char* panelName, const char* firstFocus)
 {
-    QWidget* panel = m_controls.value(latin(panelName));
+    QWidget* panel = m_controls.value(QString::fromLatin1(panelName));
     panel->move(twipsToPixels(kPanelShownLeft), twipsToPixels(kPanelTop));
-    m_controls.value(latin(firstFocus))->setFocus(Qt::OtherFocusReason);
+    m_controls.value(QString::fromLatin1(firstFocus))->setFocus(Qt::OtherFocusReason);
 }
 
 void frmAdd::ContactSetup()
@@ -200,9 +198,9 @@ void frmAdd::ContactSetup()
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
-        data1.setRecordSource(latin(table::Customer));
+        data1.setRecordSource(table::Customer);
         db::Recordset& rows = data1.Refresh();
-        for (; !rows.eof(); rows.MoveNext()) names << rows.text(latin(field::CustomerName));
+        for (; !rows.eof(); rows.MoveNext()) names << rows.text(field::CustomerName);
         data1.close();
     } catch (const std::exception&) {
         // The dialog stays usable with what was read; closing without a
@@ -233,12 +231,12 @@ QComboBox* frmAdd::ContactCompanyName() const
 void frmAdd::ContactCompanyName_Click()
 {
     for (const char* name : {"ContactCompanyFrame", "ContactCompanyName", "ContactCompanyNameLabel"})
-        m_controls.value(latin(name))->setEnabled(false);
+        m_controls.value(QString::fromLatin1(name))->setEnabled(false);
     m_controls.value(QStringLiteral("ContactFrame"))->setEnabled(true);
     for (const AddField& f : kFields) {
         if (qstrcmp(f.frame ? f.frame : "", "ContactFrame") != 0) continue;
-        m_controls.value(latin(f.control))->setEnabled(true);
-        m_controls.value(latin(f.control) + QStringLiteral("Label"))->setEnabled(true);
+        m_controls.value(QString::fromLatin1(f.control))->setEnabled(true);
+        m_controls.value(QString::fromLatin1(f.control) + QStringLiteral("Label"))->setEnabled(true);
     }
     m_controls.value(QStringLiteral("ContactName"))->setFocus(Qt::OtherFocusReason);
 }
@@ -248,7 +246,7 @@ void frmAdd::CloseType()
     TypedRecord record;
     record.itemType = m_itemType;
     for (const AddField& f : kFields)
-        record.fields.insert(latin(f.control), boxText(m_controls.value(latin(f.control))));
+        record.fields.insert(QString::fromLatin1(f.control), boxText(m_controls.value(QString::fromLatin1(f.control))));
     if (ContactCompanyName()->currentIndex() >= 0) record.company = ContactCompanyName()->currentText();
     CreateReferenceRecord(record);
 }

@@ -99,8 +99,6 @@ const DelControl kControls[] = {
     {"picFault", nullptr, "FaultNumber", "Fault Log Number", Kind::Text, true, false},
 };
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 const DelFrame& frameDef(const char* name)
 {
     for (const DelFrame& f : kFrames)
@@ -122,7 +120,7 @@ QWidget* makeControl(const DelControl& c, QWidget* parent)
 }
 
 // A stored value as a box shows it: "" for Null.
-QString shown(const db::Recordset& rows, const char* name) { return rows.text(latin(name)); }
+QString shown(const db::Recordset& rows, const char* name) { return rows.text(name); }
 
 // Each entry of a list read from a table keeps the row it was read from:
 // its key as the entry's data, its identifier under kIdRole.
@@ -158,7 +156,7 @@ void frmDel::buildPanels()
 {
     for (const DelPanel& p : kPanels) {
         auto* panel = new QWidget(this);
-        panel->setObjectName(latin(p.panel));
+        panel->setObjectName(QString::fromLatin1(p.panel));
         panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
         m_controls.insert(panel->objectName(), panel);
 
@@ -168,9 +166,9 @@ void frmDel::buildPanels()
             const DelFrame* def = c.frame ? &frameDef(c.frame) : nullptr;
             QWidget* container = rows.container(c.frame, def ? def->caption : nullptr, def && def->enabled);
             QWidget* control = makeControl(c, container);
-            control->setObjectName(latin(c.control));
+            control->setObjectName(QString::fromLatin1(c.control));
             control->setEnabled(c.enabled);
-            rows.addRow(latin(c.label), control, kRowHeight)->setEnabled(c.enabled);
+            rows.addRow(QString::fromLatin1(c.label), control, kRowHeight)->setEnabled(c.enabled);
             if (c.copyOnFocus) control->installEventFilter(this);
         }
         rows.finish();
@@ -189,8 +187,14 @@ void frmDel::buildPanels()
         connect(list(c.list), &QComboBox::currentIndexChanged, this, [this, click = c.click] { (this->*click)(); });
 }
 
-QComboBox* frmDel::list(const char* name) const { return static_cast<QComboBox*>(m_controls.value(latin(name))); }
-QLineEdit* frmDel::box(const char* name) const { return static_cast<QLineEdit*>(m_controls.value(latin(name))); }
+QComboBox* frmDel::list(const char* name) const
+{
+    return static_cast<QComboBox*>(m_controls.value(QString::fromLatin1(name)));
+}
+QLineEdit* frmDel::box(const char* name) const
+{
+    return static_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(name)));
+}
 
 QString frmDel::caption() const { return deleteCaption(m_itemType); }
 
@@ -201,13 +205,13 @@ void frmDel::SetupType(const QString& temp)
     Form_Load();
     LogStatus(QStringLiteral("Opening - ") + caption());
     for (const DelPanel& p : kPanels)
-        if (temp == latin(p.itemType)) (this->*p.setup)();
+        if (temp == QLatin1String(p.itemType)) (this->*p.setup)();
 }
 
 void frmDel::showPanel(const char* panelName, const char* focus)
 {
-    m_controls.value(latin(panelName))->move(twipsToPixels(kPanelShownLeft), twipsToPixels(kPanelTop));
-    m_controls.value(latin(focus))->setFocus(Qt::OtherFocusReason);
+    m_controls.value(QString::fromLatin1(panelName))->move(twipsToPixels(kPanelShownLeft), twipsToPixels(kPanelTop));
+    m_controls.value(QString::fromLatin1(focus))->setFocus(Qt::OtherFocusReason);
 }
 
 void frmDel::fillList(const char* listName, const char* table, const char* fieldName, const char* idField,
@@ -217,10 +221,10 @@ void frmDel::fillList(const char* listName, const char* table, const char* field
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
-        data1.setRecordSource(latin(table));
+        data1.setRecordSource(table);
         db::Recordset& rows = data1.Refresh();
         for (; !rows.eof(); rows.MoveNext())
-            entries.push_back({rows.text(latin(fieldName)), rows.bookmark(), rows.text(latin(idField))});
+            entries.push_back({rows.text(fieldName), rows.bookmark(), rows.text(idField)});
     } catch (const std::exception&) {
         // The dialog stays usable with what was read.
         LogStatus(QStringLiteral("Failed to read the list of ") + caption());
@@ -308,7 +312,7 @@ void frmDel::showRow(const char* table, const char* idField, QComboBox* chosen,
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
-        data1.setRecordSource(latin(table));
+        data1.setRecordSource(table);
         db::Recordset& rows = data1.Refresh();
         const QVariant key = chosen->currentData();
         if (key.isValid() && reachLoadedRow(rows, key.toLongLong(), idField, chosen->currentData(kIdRole).toString()))
@@ -328,21 +332,21 @@ void frmDel::ContactCompanyName_Click()
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
-        data1.setRecordSource(latin(table::Customer));
+        data1.setRecordSource(table::Customer);
         db::Recordset& customers = data1.Refresh();
-        customers.FindFirst({{latin(CustomerName), company}});
+        customers.FindFirst({{CustomerName, company}});
         if (customers.NoMatch()) {
             data1.close();
             return;
         }
-        m_selectedCustomerId = customers.text(latin(CustomerId));
-        data1.setRecordSource(latin(table::Contact));
+        m_selectedCustomerId = customers.text(CustomerId);
+        data1.setRecordSource(table::Contact);
         db::Recordset& contacts = data1.Refresh();
         // Table order; a name may stand twice, so each entry keeps its id.
-        for (contacts.FindFirst({{latin(CustomerId), m_selectedCustomerId}}); !contacts.NoMatch();
-             contacts.FindNext({{latin(CustomerId), m_selectedCustomerId}}))
+        for (contacts.FindFirst({{CustomerId, m_selectedCustomerId}}); !contacts.NoMatch();
+             contacts.FindNext({{CustomerId, m_selectedCustomerId}}))
             entries.push_back(
-                {contacts.text(latin(ContactName)), contacts.bookmark(), contacts.text(latin(ContactId))});
+                {contacts.text(ContactName), contacts.bookmark(), contacts.text(ContactId)});
     } catch (const std::exception&) {
         LogStatus(QStringLiteral("Failed to read the contacts of ") + company);
     }
@@ -351,7 +355,7 @@ void frmDel::ContactCompanyName_Click()
 
     // The company choice is final for this dialog.
     for (const char* name : {"ContactCompanyFrame", "ContactCompanyName", "ContactCompanyNameLabel"})
-        m_controls.value(latin(name))->setEnabled(false);
+        m_controls.value(QString::fromLatin1(name))->setEnabled(false);
     m_controls.value(QStringLiteral("ContactFrame"))->setEnabled(true);
     QComboBox* contacts = list("ContactName");
     {
@@ -402,7 +406,7 @@ void frmDel::CloseType()
         {"Contact", "ContactName"},
     };
     for (const auto& [type, control] : sources) {
-        if (m_itemType != latin(type)) continue;
+        if (m_itemType != QLatin1String(type)) continue;
         QComboBox* chosen = list(control);
         choice.text = chosen->currentText();
         // Entries read from a table carry their row; the engineers' list,

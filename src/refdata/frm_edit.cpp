@@ -155,8 +155,6 @@ const EditControl kControls[] = {
      false, Role::ContractBox, 3240, 2760, 2415, kButtonHeight, kNone, false},
 };
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 // Where an entry of the contact list keeps its row's key (its Contact id is
 // the entry's data).
 constexpr int kRowKeyRole = Qt::UserRole + 1;
@@ -164,7 +162,7 @@ constexpr int kRowKeyRole = Qt::UserRole + 1;
 QWidget* makeControl(const EditControl& c, QWidget* parent)
 {
     switch (c.kind) {
-    case Kind::Frame: return new QGroupBox(latin(c.text), parent);
+    case Kind::Frame: return new QGroupBox(QString::fromLatin1(c.text), parent);
     case Kind::List:
     case Kind::SortedList: return new QComboBox(parent);
     case Kind::SortedCombo: {
@@ -179,8 +177,8 @@ QWidget* makeControl(const EditControl& c, QWidget* parent)
         box->setAcceptRichText(true);
         return box;
     }
-    case Kind::Check: return new QCheckBox(latin(c.text), parent);
-    case Kind::Button: return new QPushButton(latin(c.text), parent);
+    case Kind::Check: return new QCheckBox(QString::fromLatin1(c.text), parent);
+    case Kind::Button: return new QPushButton(QString::fromLatin1(c.text), parent);
     case Kind::Text:
     case Kind::ReadOnlyText: break;
     }
@@ -210,7 +208,7 @@ bool readOrReport(const char* what, Read&& read)
         read();
         return true;
     } catch (const std::exception&) {
-        LogStatus(QStringLiteral("Failed to read the ") + latin(what));
+        LogStatus(QStringLiteral("Failed to read the ") + QString::fromLatin1(what));
         return false;
     }
 }
@@ -234,23 +232,23 @@ void frmEdit::buildControls()
 {
     for (const EditPanel& p : kPanels) {
         auto* panel = new QWidget(this);
-        panel->setObjectName(latin(p.name));
+        panel->setObjectName(QString::fromLatin1(p.name));
         panel->setProperty("Index", p.index);
         panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
         panel->hide();
-        m_controls.insert(latin(p.key), panel);
+        m_controls.insert(QString::fromLatin1(p.key), panel);
     }
     for (qsizetype row = 0; row < qsizetype(std::size(kControls)); ++row) {
         const EditControl& c = kControls[row];
-        QWidget* parent = m_controls.value(latin(c.parent ? c.parent : c.panel));
+        QWidget* parent = m_controls.value(QString::fromLatin1(c.parent ? c.parent : c.panel));
         QWidget* widget = makeControl(c, parent);
-        widget->setObjectName(latin(c.name));
+        widget->setObjectName(QString::fromLatin1(c.name));
         widget->setGeometry(twipsRect(c.left, c.top, c.width, c.height ? c.height : kRowHeight));
         widget->setEnabled(c.enabled);
         m_controls.insert(widget->objectName(), widget);
         if (c.label) {
-            auto* label = new QLabel(latin(c.text), parent);
-            label->setObjectName(latin(c.label));
+            auto* label = new QLabel(QString::fromLatin1(c.text), parent);
+            label->setObjectName(QString::fromLatin1(c.label));
             label->setGeometry(twipsRect(kLabelLeft, c.top, c.left - kLabelLeft - 60, kRowHeight));
             label->setBuddy(widget);
             label->setEnabled(c.enabled);
@@ -264,7 +262,7 @@ void frmEdit::buildControls()
             m_rows.insert(combo->lineEdit(), int(row));
         }
     }
-    for (const EditPanel& p : kPanels) m_controls.value(latin(p.key))->raise();
+    for (const EditPanel& p : kPanels) m_controls.value(QString::fromLatin1(p.key))->raise();
     control<QLineEdit>("ContractRenewal")->setToolTip(QStringLiteral("Should be of the format dd/mm/yy"));
 
     const auto onActivated = [this](const char* list, void (frmEdit::*handler)()) {
@@ -289,7 +287,7 @@ void frmEdit::buildControls()
 template <typename T>
 T* frmEdit::control(const char* name) const
 {
-    return static_cast<T*>(m_controls.value(latin(name)));
+    return static_cast<T*>(m_controls.value(QString::fromLatin1(name)));
 }
 
 void frmEdit::setEnabledWithLabel(const char* name, bool enabled)
