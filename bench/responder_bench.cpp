@@ -1,11 +1,11 @@
-// The responder as users run it: the program's own main window, started from
-// a session file by the shell's start-up (shipped settings: debug log on,
-// status bar and its messages shown; the responder log beside the program)
-// and connected to a copy of the full-size database, answers a burst of 300
-// requests chosen from Responder > Download Mail Requests: a quarter each of
-// INFO, CLOSE (of an open log), OPEN (of a closed one) and REMIND, in turn,
-// from the logs' own contacts, through Dovecot POP3 and an SMTP sink on
-// loopback. Against it a plain Python loop (responder_loop.py: poplib,
+// The responder as users run it. The program's own main window, started from
+// a session file by the shell's start-up (the shipped settings: debug log on,
+// status bar with its messages; the responder log beside the program) and
+// connected to a copy of the full-size database, answers a burst of 300
+// requests when Responder > Download Mail Requests is chosen: a quarter each
+// of INFO, CLOSE (of an open log), OPEN (of a closed one) and REMIND, in
+// turn, from the logs' own contacts, through Dovecot POP3 and an SMTP sink
+// on loopback. Against it a plain Python loop (responder_loop.py: poplib,
 // smtplib, sqlite3 with the qfsqlite extension) does the same work on the
 // same database, peers and log files. The two run in turn, the database put
 // back and the mailbox filled before each run, so that the load of the
@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "bench_database.h"
-#include "core/database/schema.h"
 #include "core/main_window_port.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
@@ -62,18 +61,18 @@ class BenchPrompts final : public Prompts {
 public:
     BoxAnswer messageBox(const QString& text, BoxButtons, BoxIcon, const QString&) override
     {
-        if (boxes.isEmpty()) boxes = text;
+        if (firstBox.isEmpty()) firstBox = text;
         return BoxAnswer::Ok;
     }
     std::optional<QString> inputBox(const QString& text, const QString&, const QString&) override
     {
-        if (boxes.isEmpty()) boxes = text;
+        if (firstBox.isEmpty()) firstBox = text;
         return std::nullopt;
     }
     std::optional<QString> openFileName(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> saveFileName(const FileDialogRequest&) override { return std::nullopt; }
     bool printerSetup(QPrinter&, const QString&) override { return false; }
-    QString boxes; // the first box shown
+    QString firstBox;
 };
 
 struct Request {
@@ -253,7 +252,7 @@ struct Bench {
         download->trigger();
         const double ms = timer.nsecsElapsed() / 1e6;
         const double cpuMs = processorMs() - cpuStart;
-        if (!prompts.boxes.isEmpty()) return fail("the program showed a box: " + prompts.boxes.toStdString());
+        if (!prompts.firstBox.isEmpty()) return fail("the program showed a box: " + prompts.firstBox.toStdString());
         return checked(ms, cpuMs);
     }
 
@@ -312,7 +311,6 @@ int main(int argc, char** argv)
         }
     }
     if (!scratch.isValid()) return 1;
-    scratch.setAutoRemove(false); std::fprintf(stderr, "SCRATCH %s\n", qPrintable(scratch.path()));
 
     const QString database = bench::benchDatabasePath();
     try {
@@ -364,9 +362,9 @@ int main(int argc, char** argv)
     installAllSubsystems();
     Main({session});
     bench.form = dynamic_cast<MainForm*>(mainWindow());
-    if (!bench.form || appState().DatabaseConnected != kTrue || !bench.prompts.boxes.isEmpty()) {
+    if (!bench.form || appState().DatabaseConnected != kTrue || !bench.prompts.firstBox.isEmpty()) {
         std::fprintf(stderr, "the program did not start to a connected main window %s\n",
-                     bench.prompts.boxes.toLocal8Bit().constData());
+                     bench.prompts.firstBox.toLocal8Bit().constData());
         return 1;
     }
 
