@@ -26,6 +26,7 @@
 
 #include "core/database/database_template.h"
 #include "core/database/database_version.h"
+#include "core/database/numbers_given.h"
 #include "core/database/support_team.h"
 #include "core/database/schema.h"
 #include "core/log/status_log.h"
@@ -679,6 +680,7 @@ void importDesign(const QString& livePath, const QString& templatePath)
 
     live->exec("BEGIN IMMEDIATE");
     try {
+        const bool numbersKept = hasTable(*live, table::NumbersGiven);
         for (const SchemaObject& object : objects) {
             if (object.type != QLatin1String("table")) continue;
             if (!hasObject(*live, object.type, object.name)) {
@@ -701,6 +703,9 @@ void importDesign(const QString& livePath, const QString& templatePath)
             if (object.type != QLatin1String("index")) continue;
             if (!hasObject(*live, object.type, object.name)) live->exec(object.sql.toStdString());
         }
+        // A record of the numbers given that the file takes now starts from
+        // its stored rows.
+        if (!numbersKept && hasTable(*live, table::NumbersGiven)) fillNumbersGiven(*live);
         raiseVersion(*live, *templ);
         live->exec("COMMIT");
     } catch (...) {
@@ -972,6 +977,18 @@ void CreateNewDatabase(const QString& path)
     LogStatus(QStringLiteral("Database created successfully"));
     messageBox(QStringLiteral("Database created successfully"), BoxIcon::Information,
                QStringLiteral("Database Creation"));
+}
+
+bool RowKeysMayBeGivenAgain(const QString& path)
+{
+    bool reusable = false;
+    db::readThroughIdleConnection(path, [&](SQLite::Database& db) {
+        for (const TableDef& t : schemaTables()) {
+            const std::optional<RowKeyColumn> key = rowKeyColumn(db, QString::fromLatin1(t.name));
+            if (key && key->rowId && !key->neverReused) reusable = true;
+        }
+    });
+    return reusable;
 }
 
 void maintenance_internal::setReplaceHook(std::function<void(ReplaceStage)> hook)
