@@ -219,6 +219,9 @@ TEST_F(FaultCreationTest, TwoWorkstationsNeverShareANumber)
     }
     EXPECT_EQ(numbers.size(), 2 * kEach);
     EXPECT_EQ(ids.size(), 2 * kEach);
+    const Given given = recorded();
+    EXPECT_EQ(given.counter, 10000 + 2 * kEach - 1);
+    EXPECT_EQ(given.faultId, 2 * kEach);
 }
 
 } // namespace
