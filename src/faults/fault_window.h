@@ -200,6 +200,8 @@ public:
     void FillContractLevelBox();
     // The Contact id of the entry chosen in ContactName; "" when none is.
     QString chosenContactId() const;
+    // The row key of that entry's contact; none when no entry is chosen.
+    std::optional<qint64> chosenContactKey() const;
 
 protected:
     // Adds each contact of SelectedCustomerId to ContactName with its id; true when any was added.

@@ -52,8 +52,10 @@ FaultFormValues FaultWindow::formValues() const
     auto* contacts = control<QComboBox>(QStringLiteral("ContactName"));
     v.contactName = contacts->currentText();
     const int picked = contacts->currentIndex();
-    if (picked >= 0 && contacts->itemText(picked) == v.contactName)
+    if (picked >= 0 && contacts->itemText(picked) == v.contactName) {
         v.log.contactId = contacts->itemData(picked).toString();
+        v.contactRowKey = chosenContactKey();
+    }
     v.contactTel = text("ContactTelno");
     v.contactFax = text("ContactFaxno");
     v.contactEmail = text("ContactEmail");

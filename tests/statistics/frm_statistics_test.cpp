@@ -156,7 +156,7 @@ TEST_F(StatisticsWindowTest, OpenRecordOpensTheCustomerOfACustomerRow)
 
 TEST_F(StatisticsWindowTest, OpenRecordFailureIsReportedAndQuickFindRestored)
 {
-    neighbourServices().openFaultLog = [](const QString&) { throw std::runtime_error("window failed"); };
+    subsystemHooks().openFaultLog = [](const QString&) { throw std::runtime_error("window failed"); };
     frmStatistics& window = openAllFaults();
     m_prompts->answerBox(BoxAnswer::Ok);
     window.mnuActionOpen_Click();
