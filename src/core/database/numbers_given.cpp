@@ -160,10 +160,10 @@ void fillNumbersGiven(SQLite::Database& db)
 
 void KeepNumbersGiven(const QString& path)
 {
-    bool kept = true;
-    db::readThroughIdleConnection(path, [&](SQLite::Database& db) { kept = hasTable(db, table::NumbersGiven); });
-    if (kept) return;
     try {
+        bool kept = true;
+        db::readThroughIdleConnection(path, [&](SQLite::Database& db) { kept = hasTable(db, table::NumbersGiven); });
+        if (kept) return;
         auto db = db::openDatabase(path, db::OpenMode::ReadWrite);
         SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
         // Another workstation may have added it while this one waited.
