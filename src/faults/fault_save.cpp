@@ -491,6 +491,7 @@ bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, Fault
     }
 
     working.loadedValues = values;
+    working.loadedValues.contract.storedRenewal = renewalAfterSave(was.contract, values.contract, renewal);
     working.statusClicked = false;
     state = std::move(working);
     LogStatus(QStringLiteral("Log modifications saved successfully"));

@@ -253,6 +253,7 @@ void FaultWindow::CustomerName_Click()
 {
     const QString name = boxText(control(QStringLiteral("CustomerName")));
     auto* tick = control<QCheckBox>(QStringLiteral("ContractOnCheck"));
+    m_loadedRenewal.reset();
     const auto noCustomer = [this, tick] {
         for (const char* box : kCustomerBoxes) {
             showText(control(latin(box)), QString());
@@ -316,6 +317,7 @@ void FaultWindow::CustomerName_Click()
         const qint64 key = rs.bookmark();
         const QVariant calls = rs.field(latin(field::NoCalls));
         const QVariant renewal = rs.field(latin(field::RenewalDate));
+        m_loadedRenewal = renewal;
         const bool onContract = rs.text(latin(field::Contract)) == QLatin1String("C");
         const QString number = rs.text(latin(field::ContractNum));
         const QString visits = rs.text(latin(field::NumSiteVisits));

@@ -232,8 +232,10 @@ void frmOpenFault::readLogFields(const QString& logNumber)
 
     // 6. The customer and its contract.
     saveState().customerRowKey.reset();
+    setLoadedRenewal(std::nullopt);
     if (const std::optional<CustomerFields> customer = customerFields(Data1(), SelectedCustomerId)) {
         saveState().customerRowKey = customer->rowKey;
+        setLoadedRenewal(customer->renewal);
         if (!customer->name.isEmpty()) box("CustomerName")->setText(customer->name);
         for (const char* name : {"CustomerName", "CustomerNameLabel", "CustomerTelno", "CustomerTelnoLabel",
                                  "CustomerFaxno", "CustomerFaxnoLabel", "CustomerNotes", "CustomerNotesLabel",

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "connection_fixture.h"
 #include "core/database/problem_detail.h"
@@ -692,6 +693,60 @@ TEST_F(OpenFaultTest, AStatusButtonClickedIsSavedEvenWhenTheStatusEndsAsRead)
 }
 
 } // namespace
+
+// The contract boxes are one group. Another workstation takes ACME off
+// contract while window A shows it on contract; A changes one contract box
+// and saves: the customer is stored as A's whole group, its renewal date the
+// full stored value A read (shown "31/12/75", which read back would be
+// 2075). A save that changes no contract box leaves the other's change.
+TEST_F(OpenFaultTest, AChangedContractBoxWritesTheWholeGroupAsTheWindowShowsIt)
+{
+    settings().ContractChecking = kFalse;
+    using Act = std::function<void(FaultWindow&)>;
+    struct Case {
+        const char* name;
+        Act act;
+        // CONTRACT, CONTRACT LEVEL, CONTRACT NUM, RENEWAL DATE, NUM SITE VISITS
+        std::vector<QVariant> stored;
+    };
+    const QVariant null;
+    const auto type = [](const char* box, const char* text) {
+        return [box, text](FaultWindow& w) {
+            w.control<QLineEdit>(QString::fromLatin1(box))->setText(QString::fromLatin1(text));
+        };
+    };
+    const Case cases[] = {
+        {"number", type("ContractNumber", "K10"), {"C", "GLD", "K10", "1975-12-31", "1"}},
+        {"visits", type("ContractVisitsMade", "2"), {"C", "GLD", "K9", "1975-12-31", "2"}},
+        {"renewal typed", type("ContractRenewal", "31/12/98"), {"C", "GLD", "K9", "1998-12-31", "1"}},
+        {"no contract box", type("FaultProblemBrief", "toner"), {"N", "", "", null, "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(R"(UPDATE "Customer" SET "CONTRACT"='C', "CONTRACT LEVEL"='GLD', "CONTRACT NUM"='K9',
+                  "RENEWAL DATE"='1975-12-31', "NUM SITE VISITS"=1)");
+        auto a = window();
+        find(*a, QStringLiteral("QF10000"));
+        ASSERT_TRUE(a->loaded());
+        ASSERT_EQ(box(*a, "ContractRenewal").text(), "31/12/75");
+        exec(R"(UPDATE "Customer" SET "CONTRACT"='N', "CONTRACT LEVEL"='', "CONTRACT NUM"='', "RENEWAL DATE"=NULL,
+                  "NUM SITE VISITS"=0)");
+        c.act(*a);
+        ASSERT_TRUE(a->SaveFault());
+        const auto stored = rows(R"(SELECT "CONTRACT", "CONTRACT LEVEL", "CONTRACT NUM", "RENEWAL DATE",
+                                      CAST("NUM SITE VISITS" AS TEXT) FROM "Customer" WHERE "Customer id"='CU0001')");
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0], c.stored);
+        // Saved again, the window writes its group once more as it shows it.
+        if (c.stored[0] == QVariant(QStringLiteral("C"))) {
+            exec(R"(UPDATE "Customer" SET "CONTRACT"='N', "CONTRACT LEVEL"='', "CONTRACT NUM"='',
+                      "RENEWAL DATE"=NULL)");
+            box(*a, "ContractNumber").setText(QStringLiteral("K11"));
+            ASSERT_TRUE(a->SaveFault());
+            EXPECT_EQ(rows(R"(SELECT "RENEWAL DATE" FROM "Customer")")[0][0], c.stored[3]);
+        }
+    }
+}
 
 namespace {
 
