@@ -458,12 +458,13 @@ bool SaveSessionFile(const QString& path)
     setBusy(true);
     LogStatus(QStringLiteral("Attempting to save configuration"));
 
-    // Written beside the target and renamed over it, so a failure part-way
-    // leaves the previous file whole.
+    // A file read as Windows-1252 is written back in it; any other in UTF-8.
     const QString& readAsWindows1252 = appState().Windows1252SessionFile;
     const Encoding encoding = !readAsWindows1252.isEmpty() && sessionFileIdentity(path) == readAsWindows1252
                                   ? Encoding::Windows1252
                                   : Encoding::Utf8;
+    // Written beside the target and renamed over it, so a failure part-way
+    // leaves the previous file whole.
     bool saved = false;
     if (const auto content = fileContent(settings(), encoding))
         saved = writeWholeFile(resolveProgramFile(path), *content);
