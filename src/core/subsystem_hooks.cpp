@@ -4,41 +4,41 @@
 
 namespace qf {
 
-NeighbourServices& neighbourServices()
+SubsystemHooks& subsystemHooks()
 {
-    static NeighbourServices services;
-    return services;
+    static SubsystemHooks hooks;
+    return hooks;
 }
 
 void RunResponder()
 {
-    if (neighbourServices().runResponder) neighbourServices().runResponder();
+    if (subsystemHooks().runResponder) subsystemHooks().runResponder();
 }
 
 void ShowOptionsDialog(int tab)
 {
-    if (neighbourServices().showOptionsDialog) neighbourServices().showOptionsDialog(tab);
+    if (subsystemHooks().showOptionsDialog) subsystemHooks().showOptionsDialog(tab);
 }
 
 void OpenFaultLog(const QString& logNumber)
 {
-    if (neighbourServices().openFaultLog) neighbourServices().openFaultLog(logNumber);
+    if (subsystemHooks().openFaultLog) subsystemHooks().openFaultLog(logNumber);
 }
 
 void OpenCustomerByName(const QString& customerName)
 {
-    if (neighbourServices().openCustomerByName) neighbourServices().openCustomerByName(customerName);
+    if (subsystemHooks().openCustomerByName) subsystemHooks().openCustomerByName(customerName);
 }
 
 void PrintActiveFault()
 {
-    if (neighbourServices().printActiveFault) neighbourServices().printActiveFault();
+    if (subsystemHooks().printActiveFault) subsystemHooks().printActiveFault();
 }
 
 void ShowSessionWizard()
 {
-    if (neighbourServices().showSessionWizard) {
-        neighbourServices().showSessionWizard();
+    if (subsystemHooks().showSessionWizard) {
+        subsystemHooks().showSessionWizard();
         return;
     }
     // No wizard is installed: it opens and closes at once, reporting as it does.

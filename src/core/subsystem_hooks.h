@@ -31,7 +31,7 @@ void OpenCustomerByName(const QString& customerName);
 // printing, used by a New Fault window that prints on closing.
 void PrintActiveFault();
 
-struct NeighbourServices {
+struct SubsystemHooks {
     std::function<void()> runResponder;
     std::function<void(int tab)> showOptionsDialog;
     std::function<void()> showSessionWizard;
@@ -39,7 +39,7 @@ struct NeighbourServices {
     std::function<void(const QString& customerName)> openCustomerByName;
     std::function<void()> printActiveFault;
 };
-// The installed services; empty members do nothing.
-NeighbourServices& neighbourServices();
+// The installed hooks; empty members do nothing.
+SubsystemHooks& subsystemHooks();
 
 } // namespace qf

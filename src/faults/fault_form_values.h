@@ -3,6 +3,7 @@
 // of its customer, contact and contract that the window shows beside them.
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "core/database/fault_record.h"
@@ -38,6 +39,9 @@ struct FaultFormValues {
     QString customerTel, customerFax, customerNotes;
 
     QString contactName;   // ContactName
+    // The row key of the chosen list entry's contact (log.contactId); none
+    // when no entry is chosen.
+    std::optional<qint64> contactRowKey;
     QString contactTel, contactFax, contactEmail, contactExt;
 
     ContractBoxes contract;  // ContractOnCheck and the contract boxes

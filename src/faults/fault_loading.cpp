@@ -64,7 +64,7 @@ std::optional<FoundFaultLog> findFaultLog(db::DataSource& data1, const QString& 
     data1.setReadOnly(true);
     db::Recordset& rs = findIn(data1, table::Faults, {{latin(field::FaultReferenceNo), number}});
     if (rs.NoMatch()) return std::nullopt;
-    return FoundFaultLog{rs.text(latin(field::FaultReferenceNo)), rs.field(latin(field::Engineer))};
+    return FoundFaultLog{rs.text(latin(field::FaultReferenceNo)), rs.field(latin(field::Engineer)), rs.bookmark()};
 }
 
 bool mayOpen(const QVariant& engineer, IntBool accessUnlimited, const QString& currentEngineer)
@@ -79,6 +79,7 @@ std::optional<CustomerFields> customerFields(db::DataSource& data1, const QStrin
     if (rs.NoMatch()) return std::nullopt;
     const auto t = [&rs](const char* name) { return rs.text(latin(name)); };
     CustomerFields c;
+    c.rowKey = rs.bookmark();
     c.name = t(CustomerName);
     c.tel = t(TelNo);
     c.fax = t(FaxNo);

@@ -36,6 +36,7 @@ void readFaultLogNumbers(db::DataSource& data1, FaultLogNumberList& list, const 
 struct FoundFaultLog {
     QString number;    // as stored
     QVariant engineer; // invalid for Null
+    qint64 rowKey = 0; // the row's key, which names it for ever
 };
 std::optional<FoundFaultLog> findFaultLog(db::DataSource& data1, const QString& number);
 
@@ -45,6 +46,7 @@ bool mayOpen(const QVariant& engineer, IntBool accessUnlimited, const QString& c
 
 // The customer of a log; empty when no customer has the id.
 struct CustomerFields {
+    qint64 rowKey = 0;  // the row's key
     QString name, tel, fax, notes, calls;
     bool onContract = false;  // CONTRACT is "C" exactly
     QString contractNumber, visits, level;

@@ -50,7 +50,7 @@ NotificationAddress checkNotificationAddress(const QString& address)
     if (address.isEmpty()) return NotificationAddress::Missing;
     // An address the SMTP sender would refuse is invalid here already, so the
     // engineer is told what is wrong with it instead of a server failure.
-    if (!mail::isSendableAddress(address)) return NotificationAddress::Invalid;
+    if (!mail::isSendableAddress(mail::sendingAddress(address))) return NotificationAddress::Invalid;
     return NotificationAddress::Usable;
 }
 

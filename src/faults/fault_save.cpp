@@ -11,6 +11,7 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
+#include "platform/db/text_rules.h"
 #include "platform/prompts.h"
 #include "refdata/changed_fields.h"
 
@@ -50,13 +51,38 @@ QString idByName(db::DataSource& source, const char* tableName, const char* name
     return source.recordset().text(latin(idField));
 }
 
-// The log by the window's number, opened for editing; a log that is gone
-// ends the save.
-db::Recordset& editLog(db::DataSource& source, const QString& logNumber)
+// The row of key in tableName made current, when it is still there and
+// still holds every value of holds (letter case ignored, as a find
+// compares). A key names one row for ever, so a row deleted elsewhere is
+// never mistaken for one that took its number or identifier since.
+bool reachRow(db::DataSource& source, const char* tableName, qint64 key, const db::Criteria& holds)
 {
-    if (logNumber.isEmpty()
-        || !findFirst(source, table::Faults, {{latin(field::FaultReferenceNo), logNumber}}))
-        throw SaveFailed();
+    source.setRecordSource(latin(tableName));
+    db::Recordset& rows = source.Refresh();
+    try {
+        rows.setBookmark(key);
+    } catch (const db::DbError& e) {
+        if (e.code() == db::ErrorCode::RowGone) return false;
+        throw;
+    }
+    for (const db::Criterion& c : holds)
+        if (db::compareNoCase(rows.text(c.field), c.value.toString()) != 0) return false;
+    return true;
+}
+
+// A row the window knows by its key and identifier, or, for a caller that
+// holds no key, by its identifier alone; the record set is left on it.
+bool reachKnownRow(db::DataSource& source, const char* tableName, const std::optional<qint64>& key,
+                   const db::Criteria& holds)
+{
+    return key ? reachRow(source, tableName, *key, holds) : findFirst(source, tableName, holds);
+}
+
+// The log the window loaded, by its row key and number, opened for editing;
+// a log that is gone, or whose row holds another number, ends the save.
+db::Recordset& editLog(db::DataSource& source, const FaultSaveState& state)
+{
+    if (!reachOwnLog(source, state)) throw SaveFailed();
     db::Recordset& log = source.recordset();
     log.Edit();
     return log;
@@ -88,11 +114,13 @@ void putChangedBox(db::Recordset& row, const char* name, const QString& shown, c
 }
 
 // The status with the closing date and time, written together when the
-// status or the closing date changed; the dates of logging when typed anew.
-void writeStatus(db::Recordset& log, const FaultFormValues& v, const FaultFormValues& was)
+// status or the closing date changed, or a status button was clicked (its
+// history rows say what the engineer did, even when the status ends as it
+// was read); the dates of logging when typed anew.
+void writeStatus(db::Recordset& log, const FaultFormValues& v, const FaultFormValues& was, bool clicked)
 {
     using namespace field;
-    if (v.log.status != was.log.status || v.dateClosedText != was.dateClosedText) {
+    if (clicked || v.log.status != was.log.status || v.dateClosedText != was.dateClosedText) {
         const QString status = v.log.status.isEmpty() ? latin(FaultStatus::Outstanding) : v.log.status;
         log.setField(latin(Status), status);
         if (status == QLatin1String(FaultStatus::Completed)) {
@@ -156,14 +184,29 @@ void writeDetail(db::Recordset& log, const char* idField, const char* versionFie
     if (!version.isEmpty()) log.setField(latin(versionField), version);
 }
 
+// A customer or contact that the save reached: its identifier and the key
+// of its row. An empty identifier: none.
+struct RowRef {
+    QString id;
+    qint64 key = 0;
+    bool found() const { return !id.isEmpty(); }
+};
+
+// The row just reached, as a RowRef.
+RowRef reached(db::DataSource& source, const char* idField)
+{
+    db::Recordset& row = source.recordset();
+    return {row.text(latin(idField)), row.bookmark()};
+}
+
 // The customer's telephone, fax, notes and contract, each as changed. The
 // New window writes only boxes that are not empty, its numbers trimmed; the
 // Open window writes every changed box as typed.
-void writeCustomer(db::DataSource& source, FaultWindowKind kind, const QString& customerId,
-                   const FaultFormValues& v, const FaultFormValues& was, const std::optional<QString>& renewal)
+void writeCustomer(db::DataSource& source, FaultWindowKind kind, const RowRef& ref, const FaultFormValues& v,
+                   const FaultFormValues& was, const std::optional<QString>& renewal)
 {
     using namespace field;
-    if (!findFirst(source, table::Customer, {{latin(CustomerId), customerId}})) return;
+    if (!reachRow(source, table::Customer, ref.key, {{latin(CustomerId), ref.id}})) return;
     db::Recordset& customer = source.recordset();
     customer.Edit();
     const bool isNew = kind == FaultWindowKind::New;
@@ -175,11 +218,11 @@ void writeCustomer(db::DataSource& source, FaultWindowKind kind, const QString& 
     customer.Update();
 }
 
-void writeContact(db::DataSource& source, FaultWindowKind kind, const QString& contactId,
-                  const FaultFormValues& v, const FaultFormValues& was)
+void writeContact(db::DataSource& source, FaultWindowKind kind, const RowRef& ref, const FaultFormValues& v,
+                  const FaultFormValues& was)
 {
     using namespace field;
-    if (!findFirst(source, table::Contact, {{latin(ContactId), contactId}})) return;
+    if (!reachRow(source, table::Contact, ref.key, {{latin(ContactId), ref.id}})) return;
     db::Recordset& contact = source.recordset();
     contact.Edit();
     const EmptyBox empty = emptyBoxOf(kind);
@@ -195,47 +238,76 @@ bool contactChanged(const FaultFormValues& v, const FaultFormValues& was)
     return v.contactName != was.contactName || v.log.contactId != was.log.contactId;
 }
 
-// The contact of the customer: the chosen entry by its id, so that two
-// namesakes are told apart; a typed name that was never chosen is looked up
-// by name within the customer. "" when none is; with mustExist, a name shown
-// that no contact of the customer has fails the save.
-QString contactOf(db::DataSource& source, const QString& customerId, const FaultFormValues& v, bool mustExist)
+QString contactGoneBox(const QString& name)
+{
+    return QStringLiteral("Failed to save the fault details, the contact ") + name
+           + QStringLiteral(" could not be located");
+}
+
+// The contact of the customer. The chosen entry is reached by its id and
+// row key, never by its name, so that of two namesakes the one chosen is
+// written, renamed elsewhere or not: the Open window writes it as long as it
+// is a contact of the customer; the New window (mustHoldName) also wants it
+// still under the name it shows, and fails the save naming it otherwise. A
+// name shown without a chosen entry is looked up by name within the
+// customer. None reached: an empty RowRef.
+RowRef contactOf(db::DataSource& source, const QString& customerId, const FaultFormValues& v, bool mustHoldName)
 {
     using namespace field;
     if (customerId.isEmpty() || v.contactName.isEmpty()) return {};
-    const db::Criteria ofCustomer{{latin(ContactName), v.contactName}, {latin(CustomerId), customerId}};
     if (!v.log.contactId.isEmpty()) {
-        db::Criteria chosen = ofCustomer;
-        chosen.push_back({latin(ContactId), v.log.contactId});
-        if (findFirst(source, table::Contact, chosen)) return source.recordset().text(latin(ContactId));
+        const bool chosen = reachKnownRow(source, table::Contact, v.contactRowKey,
+                                          {{latin(ContactId), v.log.contactId}, {latin(CustomerId), customerId}});
+        const bool named =
+            chosen && db::compareNoCase(source.recordset().text(latin(ContactName)), v.contactName) == 0;
+        if (chosen && (named || !mustHoldName)) return reached(source, ContactId);
+        if (mustHoldName) throw NameGone{contactGoneBox(v.contactName)};
+        return {};
     }
-    if (findFirst(source, table::Contact, ofCustomer)) return source.recordset().text(latin(ContactId));
-    if (mustExist)
-        throw NameGone{QStringLiteral("Failed to save the fault details, the contact ") + v.contactName
-                       + QStringLiteral(" could not be located")};
+    if (findFirst(source, table::Contact, {{latin(ContactName), v.contactName}, {latin(CustomerId), customerId}}))
+        return reached(source, ContactId);
+    if (mustHoldName) throw NameGone{contactGoneBox(v.contactName)};
     return {};
 }
 
-// The New window's customer by the name it shows; "" when it shows none.
-QString customerOf(db::DataSource& source, const FaultFormValues& v)
+// The New window's customer: the one picked, by its id and row key, still
+// under the name shown; a name shown without a pick behind it by the name.
+// None when the window shows no name; a customer gone or renamed fails the
+// save naming it.
+RowRef customerOf(db::DataSource& source, const FaultSaveState& state, const FaultFormValues& v)
 {
     using namespace field;
     if (v.customerName.isEmpty()) return {};
-    const QString id = idByName(source, table::Customer, CustomerName, CustomerId, v.customerName);
-    if (id.isEmpty())
+    const bool found =
+        state.selectedCustomerId.isEmpty()
+            ? findFirst(source, table::Customer, {{latin(CustomerName), v.customerName}})
+            : reachKnownRow(source, table::Customer, state.customerRowKey,
+                            {{latin(CustomerId), state.selectedCustomerId}, {latin(CustomerName), v.customerName}});
+    if (!found)
         throw NameGone{QStringLiteral("Failed to save the fault details, the customer ") + v.customerName
                        + QStringLiteral(" could not be located")};
-    return id;
+    return reached(source, CustomerId);
+}
+
+// The Open window's customer, fixed by its load: reached by the id and row
+// key the load found; none when the load found no customer.
+RowRef loadedCustomer(db::DataSource& source, const FaultSaveState& state)
+{
+    if (state.selectedCustomerId.isEmpty() || !state.customerRowKey
+        || !reachRow(source, table::Customer, *state.customerRowKey,
+                     {{latin(field::CustomerId), state.selectedCustomerId}}))
+        return {};
+    return reached(source, field::CustomerId);
 }
 
 // Adds delta to a customer's NO CALLS, never below 0; returns the new count.
 // Runs inside the save's transaction, so no other workstation's count
 // between the read and the write is lost.
-std::optional<double> addToCallCount(db::DataSource& source, const QString& customerId, int delta)
+std::optional<double> addToCallCount(db::DataSource& source, const QString& customerId,
+                                     const std::optional<qint64>& key, int delta)
 {
     using namespace field;
-    if (customerId.isEmpty()
-        || !findFirst(source, table::Customer, {{latin(CustomerId), customerId}}))
+    if (customerId.isEmpty() || !reachKnownRow(source, table::Customer, key, {{latin(CustomerId), customerId}}))
         return std::nullopt;
     db::Recordset& customer = source.recordset();
     const QVariant stored = customer.field(latin(NoCalls));
@@ -248,19 +320,21 @@ std::optional<double> addToCallCount(db::DataSource& source, const QString& cust
 
 // A New window counts its log once for its customer, whatever the number of
 // saves; moving the log to another customer moves the call with it.
-void countCall(db::DataSource& source, const QString& customerId, FaultSaveState& state)
+void countCall(db::DataSource& source, const RowRef& customer, FaultSaveState& state)
 {
-    if (customerId.isEmpty()) return;
-    if (customerId.compare(state.countedCustomerId, Qt::CaseInsensitive) == 0) {
-        if (findFirst(source, table::Customer, {{latin(field::CustomerId), customerId}})) {
+    if (!customer.found()) return;
+    if (state.countedCustomerKey == customer.key
+        && customer.id.compare(state.countedCustomerId, Qt::CaseInsensitive) == 0) {
+        if (reachRow(source, table::Customer, customer.key, {{latin(field::CustomerId), customer.id}})) {
             const QVariant stored = source.recordset().field(latin(field::NoCalls));
             state.storedCallCount = stored.isValid() ? stored.toDouble() : 0.0;
         }
         return;
     }
-    addToCallCount(source, state.countedCustomerId, -1);
-    state.storedCallCount = addToCallCount(source, customerId, +1);
-    state.countedCustomerId = state.storedCallCount ? customerId : QString();
+    addToCallCount(source, state.countedCustomerId, state.countedCustomerKey, -1);
+    state.storedCallCount = addToCallCount(source, customer.id, customer.key, +1);
+    state.countedCustomerId = state.storedCallCount ? customer.id : QString();
+    state.countedCustomerKey = state.storedCallCount ? std::optional<qint64>(customer.key) : std::nullopt;
 }
 
 void progress(int percent) { UpdateProgress(static_cast<std::int16_t>(percent)); }
@@ -270,8 +344,8 @@ void saveNew(db::DataSource& source, const FaultFormValues& v, const FaultFormVa
 {
     using namespace field;
     const EmptyBox empty = EmptyBox::KeepsStored;
-    db::Recordset& log = editLog(source, state.logNumber);
-    writeStatus(log, v, was);
+    db::Recordset& log = editLog(source, state);
+    writeStatus(log, v, was, state.statusClicked);
     progress(10);
     putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, empty, v.log.faultProblem.toUpper());
     putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, empty, v.log.onsiteNumber);
@@ -286,30 +360,29 @@ void saveNew(db::DataSource& source, const FaultFormValues& v, const FaultFormVa
     progress(45);
     const QString hardwareId = changedDetailId(source, kHardware, v, was);
     progress(50);
-    const QString customerId = customerOf(source, v);
+    const RowRef customer = customerOf(source, state, v);
     progress(55);
-    const QString contactId = contactOf(source, customerId, v, true);
-    state.selectedContactId = contactId;
+    const RowRef contact = contactOf(source, customer.id, v, true);
+    state.selectedContactId = contact.id;
     progress(60);
 
-    db::Recordset& again = editLog(source, state.logNumber);
+    db::Recordset& again = editLog(source, state);
     writeDetail(again, SoftwareId, SoftwareVersion, softwareId, v.log.softwareVersion);
     progress(65);
     writeDetail(again, OsIdOfFault, OsVersion, osId, v.log.osVersion);
     progress(70);
     writeDetail(again, HardwareId, HardwareVersion, hardwareId, v.log.hardwareVersion);
     progress(75);
-    if (!customerId.isEmpty() && v.customerName != was.customerName)
-        again.setField(latin(FaultCustomerId), customerId);
-    if (!contactId.isEmpty() && contactChanged(v, was)) again.setField(latin(FaultContactId), contactId);
+    if (customer.found() && v.customerName != was.customerName) again.setField(latin(FaultCustomerId), customer.id);
+    if (contact.found() && contactChanged(v, was)) again.setField(latin(FaultContactId), contact.id);
     progress(80);
     again.Update();
 
-    if (!customerId.isEmpty()) {
-        writeCustomer(source, FaultWindowKind::New, customerId, v, was, renewal);
-        countCall(source, customerId, state);
+    if (customer.found()) {
+        writeCustomer(source, FaultWindowKind::New, customer, v, was, renewal);
+        countCall(source, customer, state);
         progress(90);
-        if (!contactId.isEmpty()) writeContact(source, FaultWindowKind::New, contactId, v, was);
+        if (contact.found()) writeContact(source, FaultWindowKind::New, contact, v, was);
     }
 }
 
@@ -318,24 +391,23 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormV
 {
     using namespace field;
     const EmptyBox empty = EmptyBox::Written;
-    state.selectedContactId = contactOf(source, state.selectedCustomerId, v, false);
-    if (!state.selectedContactId.isEmpty())
-        writeContact(source, FaultWindowKind::Open, state.selectedContactId, v, was);
+    const RowRef contact = contactOf(source, state.selectedCustomerId, v, false);
+    state.selectedContactId = contact.id;
+    if (contact.found()) writeContact(source, FaultWindowKind::Open, contact, v, was);
 
     progress(10);
-    db::Recordset& log = editLog(source, state.logNumber);
-    writeStatus(log, v, was);
+    db::Recordset& log = editLog(source, state);
+    writeStatus(log, v, was, state.statusClicked);
     putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, empty, v.log.faultProblem.toUpper());
     putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, empty, v.log.onsiteNumber);
-    if (!state.selectedContactId.isEmpty() && contactChanged(v, was))
-        log.setField(latin(FaultContactId), state.selectedContactId);
+    if (contact.found() && contactChanged(v, was)) log.setField(latin(FaultContactId), contact.id);
     progress(20);
     writeHistory(log, v, state);
     log.Update();
 
     progress(40);
-    if (!state.selectedCustomerId.isEmpty())
-        writeCustomer(source, FaultWindowKind::Open, state.selectedCustomerId, v, was, renewal);
+    if (const RowRef customer = loadedCustomer(source, state); customer.found())
+        writeCustomer(source, FaultWindowKind::Open, customer, v, was, renewal);
 
     progress(70);
     const QString softwareId = changedDetailId(source, kSoftware, v, was);
@@ -348,7 +420,7 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormV
     const QString hardwareId = changedDetailId(source, kHardware, v, was);
     progress(85);
 
-    db::Recordset& again = editLog(source, state.logNumber);
+    db::Recordset& again = editLog(source, state);
     writeDetail(again, SoftwareId, SoftwareVersion, softwareId, v.log.softwareVersion);
     progress(90);
     if (osChanged) writeDetail(again, OsIdOfFault, OsVersion, state.selectedOsId, v.log.osVersion);
@@ -358,6 +430,12 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormV
 }
 
 } // namespace
+
+bool reachOwnLog(db::DataSource& source, const FaultSaveState& state)
+{
+    return !state.logNumber.isEmpty()
+           && reachKnownRow(source, table::Faults, state.logRowKey, {{latin(field::FaultReferenceNo), state.logNumber}});
+}
 
 bool passesRenewalDateRule(const QString& text)
 {
@@ -413,6 +491,8 @@ bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, Fault
     }
 
     working.loadedValues = values;
+    working.loadedValues.contract.storedRenewal = renewalAfterSave(was.contract, values.contract, renewal);
+    working.statusClicked = false;
     state = std::move(working);
     LogStatus(QStringLiteral("Log modifications saved successfully"));
     if (kind == FaultWindowKind::New) appState().LastFaultCreated = state.logNumber;
@@ -441,12 +521,13 @@ bool ReleaseCountedCall(FaultSaveState& state)
 
 void ReleaseCountedCall(db::DataSource& source, const FaultSaveState& state)
 {
-    addToCallCount(source, state.countedCustomerId, -1);
+    addToCallCount(source, state.countedCustomerId, state.countedCustomerKey, -1);
 }
 
 void CallReleased(FaultSaveState& state)
 {
     state.countedCustomerId.clear();
+    state.countedCustomerKey.reset();
     state.storedCallCount.reset();
 }
 

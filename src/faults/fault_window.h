@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/session/session_settings.h"
 #include "faults/fault_history.h"
@@ -200,6 +201,8 @@ public:
     void FillContractLevelBox();
     // The Contact id of the entry chosen in ContactName; "" when none is.
     QString chosenContactId() const;
+    // The row key of that entry's contact; none when no entry is chosen.
+    std::optional<qint64> chosenContactKey() const;
 
 protected:
     // Adds each contact of SelectedCustomerId to ContactName with its id; true when any was added.
@@ -208,6 +211,9 @@ protected:
     // the entry the engineer had chosen.
     void refillCustomersKeepingThePick();
     void refillContactsKeepingThePick();
+    // The customer's renewal date as the loading read it; a save of the
+    // contract that leaves the date as shown writes it back so.
+    void setLoadedRenewal(std::optional<QVariant> renewal) { m_loadedRenewal = std::move(renewal); }
 
     FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
 
@@ -265,6 +271,9 @@ private:
     std::unique_ptr<db::DataSource> m_data1;
     QObject* m_fieldEvents = nullptr;  // focus and key events of the fields
     FaultSaveState m_saveState;
+    // The customer's renewal date as last read or saved (the box shows its
+    // year in two digits); none while no customer is read.
+    std::optional<QVariant> m_loadedRenewal;
     int m_busy = 0;
     bool m_exitNotificationSent = false;
     // Sends the notification of what the window shows; true when sent.

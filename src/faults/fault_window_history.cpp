@@ -282,6 +282,9 @@ void FaultWindow::statusRadioClicked(StatusRadio radio)
     dateClosed->setText(rule.dateClosed == DateClosedValue::Now ? dateTimeText(now(), appState().DateFormat)
                                                                 : QString());
     AddProblemRow(statusChangeText(radio, settings().CurrentUserInitial));
+    // What the engineer did is saved as done, even should the status end
+    // as the window read it.
+    m_saveState.statusClicked = true;
     if (settings().DateManualEdit == kTrue && rule.lock != DateClosedLock::Unchanged)
         dateClosed->setReadOnly(rule.lock == DateClosedLock::Locked);
 }

@@ -51,6 +51,8 @@ constexpr const char* kContactBoxLabels[] = {"ContactTelnoLabel", "ContactFaxnoL
                                              "ContactEmailLabel"};
 
 constexpr int kContactIdRole = Qt::UserRole;
+// The row key of an entry's contact.
+constexpr int kContactKeyRole = Qt::UserRole + 1;
 
 // A failure of a panel operation: a status line naming it and a box.
 void reportPanelFailure(const QString& operation)
@@ -163,6 +165,15 @@ QString FaultWindow::chosenContactId() const
     return list->itemData(at, kContactIdRole).toString();
 }
 
+std::optional<qint64> FaultWindow::chosenContactKey() const
+{
+    auto* list = control<QComboBox>(QStringLiteral("ContactName"));
+    const int at = list->currentIndex();
+    if (at < 0 || list->itemText(at) != list->currentText()) return std::nullopt;
+    const QVariant key = list->itemData(at, kContactKeyRole);
+    return key.isValid() ? std::optional<qint64>(key.toLongLong()) : std::nullopt;
+}
+
 void FaultWindow::ContactName_Click()
 {
     const QString name = boxText(control(QStringLiteral("ContactName")));
@@ -188,6 +199,8 @@ void FaultWindow::ContactName_Click()
                                        : db::Criteria{{latin(field::ContactName), name},
                                                       {latin(field::CustomerId), SelectedCustomerId}});
         if (rs.NoMatch()) return;
+        // A contact that took the id of the one listed, deleted since, is not it.
+        if (const std::optional<qint64> key = chosenContactKey(); !id.isEmpty() && key && rs.bookmark() != *key) return;
         const char* fields[] = {field::ContactTelNum, field::ContactFaxNum, field::Extension, field::Email};
         for (int i = 0; i < 4; ++i) showText(control(latin(kContactBoxes[i])), rs.text(latin(fields[i])));
         switchBoxes(true);
@@ -209,6 +222,7 @@ bool FaultWindow::addCustomerContacts()
     for (db::Recordset& rs = data.Refresh(ofCustomer); !rs.NoMatch(); rs.FindNext(ofCustomer)) {
         const int at = addListItem(*list, rs.text(latin(field::ContactName)));
         list->setItemData(at, rs.text(latin(field::ContactId)), kContactIdRole);
+        list->setItemData(at, rs.bookmark(), kContactKeyRole);
         any = true;
     }
     // Filling an empty list chooses its first entry; the list is filled with none chosen.
@@ -239,6 +253,7 @@ void FaultWindow::CustomerName_Click()
 {
     const QString name = boxText(control(QStringLiteral("CustomerName")));
     auto* tick = control<QCheckBox>(QStringLiteral("ContractOnCheck"));
+    m_loadedRenewal.reset();
     const auto noCustomer = [this, tick] {
         for (const char* box : kCustomerBoxes) {
             showText(control(latin(box)), QString());
@@ -299,8 +314,10 @@ void FaultWindow::CustomerName_Click()
         const QString fax = rs.text(latin(field::FaxNo));
         const QString notes = rs.text(latin(field::Notes));
         const QString id = rs.text(latin(field::CustomerId));
+        const qint64 key = rs.bookmark();
         const QVariant calls = rs.field(latin(field::NoCalls));
         const QVariant renewal = rs.field(latin(field::RenewalDate));
+        m_loadedRenewal = renewal;
         const bool onContract = rs.text(latin(field::Contract)) == QLatin1String("C");
         const QString number = rs.text(latin(field::ContractNum));
         const QString visits = rs.text(latin(field::NumSiteVisits));
@@ -310,6 +327,7 @@ void FaultWindow::CustomerName_Click()
         showText(control(QStringLiteral("CustomerFaxno")), fax);
         showText(control(QStringLiteral("CustomerNotes")), notes);
         SelectedCustomerId = id;
+        saveState().customerRowKey = key;
         // The customer's count including the log being created.
         showText(control(QStringLiteral("ContractNocallsMade")),
                  plainNumber((calls.isValid() ? calls.toDouble() : 0.0) + 1));
@@ -428,10 +446,16 @@ void FaultWindow::refillContactsKeepingThePick()
         control(QStringLiteral("ContactNameLabel"))->setEnabled(true);
     }
     const int at = id.isEmpty() ? -1 : list->findData(id, kContactIdRole);
-    if (at >= 0)
+    if (at >= 0) {
         list->setCurrentIndex(at);
-    else
+    } else if (!id.isEmpty()) {
+        // The contact chosen was deleted meanwhile: no contact is chosen,
+        // rather than a namesake under the name it had.
+        list->setCurrentIndex(-1);
+        if (list->isEditable()) list->setEditText(QString());
+    } else {
         showText(list, shown);
+    }
 }
 
 void FaultWindow::ContactAddButton_Click()

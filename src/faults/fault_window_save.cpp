@@ -52,8 +52,10 @@ FaultFormValues FaultWindow::formValues() const
     auto* contacts = control<QComboBox>(QStringLiteral("ContactName"));
     v.contactName = contacts->currentText();
     const int picked = contacts->currentIndex();
-    if (picked >= 0 && contacts->itemText(picked) == v.contactName)
+    if (picked >= 0 && contacts->itemText(picked) == v.contactName) {
         v.log.contactId = contacts->itemData(picked).toString();
+        v.contactRowKey = chosenContactKey();
+    }
     v.contactTel = text("ContactTelno");
     v.contactFax = text("ContactFaxno");
     v.contactEmail = text("ContactEmail");
@@ -64,6 +66,7 @@ FaultFormValues FaultWindow::formValues() const
     v.contract.number = text("ContractNumber");
     v.contract.visitsMade = text("ContractVisitsMade");
     v.contract.renewal = text("ContractRenewal");
+    v.contract.storedRenewal = m_loadedRenewal;
     return v;
 }
 
@@ -107,6 +110,7 @@ bool FaultWindow::saveRecords()
     // The grid shows the history as stored, with what others changed, and
     // the stored text is the base of the next save.
     showSavedHistory(m_saveState.loadedHistory, m_saveState.historyRowAt);
+    m_loadedRenewal = m_saveState.loadedValues.contract.storedRenewal;
     if (m_kind == FaultWindowKind::Open) {
         SelectedContactId = m_saveState.selectedContactId;
         SelectedOsId = m_saveState.selectedOsId;

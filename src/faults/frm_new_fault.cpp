@@ -65,6 +65,7 @@ void frmNewFault::LoadNewFault()
 {
     HandlersArmed = kFalse;
     try {
+        saveState().logRowKey = Data1().recordset().bookmark();
         const FaultRecord log = readFaultRecord(Data1().recordset());
         const QString number = log.faultReferenceNo;
         control<QLineEdit>(QStringLiteral("FaultLogNumber"))->setText(number);
@@ -184,9 +185,7 @@ bool frmNewFault::deleteLog()
         data1.setRecordSource(f(table::Faults));
         // The record and the call counted for it go together.
         data1.beginTransaction();
-        db::Recordset& faults = data1.Refresh();
-        faults.FindFirst({{f(field::FaultReferenceNo), m_createdLog->number}});
-        if (!faults.NoMatch()) faults.Delete();
+        if (reachOwnLog(data1, saveState())) data1.recordset().Delete();
         ReleaseCountedCall(data1, saveState());
         data1.commit();
         data1.close();

@@ -159,6 +159,7 @@ void frmOpenFault::FaultFindButton_Click()
     EnableFaultTab();
     // The window's number is the log's own, however its letters were typed.
     saveState().logNumber = found->number;
+    saveState().logRowKey = found->rowKey;
     if (fromList)
         control<QComboBox>(QStringLiteral("FaultLogNumberList"))->setCurrentText(found->number);
     else
@@ -230,7 +231,11 @@ void frmOpenFault::readLogFields(const QString& logNumber)
     UpdateProgress(40);
 
     // 6. The customer and its contract.
+    saveState().customerRowKey.reset();
+    setLoadedRenewal(std::nullopt);
     if (const std::optional<CustomerFields> customer = customerFields(Data1(), SelectedCustomerId)) {
+        saveState().customerRowKey = customer->rowKey;
+        setLoadedRenewal(customer->renewal);
         if (!customer->name.isEmpty()) box("CustomerName")->setText(customer->name);
         for (const char* name : {"CustomerName", "CustomerNameLabel", "CustomerTelno", "CustomerTelnoLabel",
                                  "CustomerFaxno", "CustomerFaxnoLabel", "CustomerNotes", "CustomerNotesLabel",

@@ -7,7 +7,7 @@ namespace qf {
 
 void installFaultsSubsystem()
 {
-    neighbourServices().openFaultLog = [](const QString& number) { openFaultLogWindow(number); };
+    subsystemHooks().openFaultLog = [](const QString& number) { openFaultLogWindow(number); };
 }
 
 } // namespace qf

@@ -5,6 +5,6 @@
 
 namespace qf {
 
-void installMailSubsystem() { neighbourServices().runResponder = mail::RunResponder; }
+void installMailSubsystem() { subsystemHooks().runResponder = mail::RunResponder; }
 
 } // namespace qf

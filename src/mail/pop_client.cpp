@@ -56,8 +56,10 @@ void frmPopClient::Form_Load() { CrLf = QByteArrayLiteral("\r\n"); }
 
 void frmPopClient::tcpClient_DataArrival()
 {
-    m_replies.feed(tcpClient->readAll(), PopStage, PopReply);
-    m_wait.wake();
+    const QByteArray bytes = tcpClient->readAll();
+    if (bytes.isEmpty()) return;
+    m_replies.feed(bytes, PopStage, PopReply);
+    m_wait.arrived();
 }
 
 void frmPopClient::tcpClient_Lost()
@@ -69,7 +71,12 @@ void frmPopClient::tcpClient_Lost()
 
 bool frmPopClient::PopStageWait(std::int16_t stageToWaitFor, std::int16_t popPauseRepeats)
 {
-    return m_wait.wait(PopStage, stageToWaitFor, popPauseRepeats, mail::kPopError, m_connectionLost);
+    // A message is waited for as long as its bytes keep coming: a large one
+    // on a slow line takes longer than the pauses allow in all, while a
+    // server that falls silent still fails in their time.
+    const auto limit = stageToWaitFor == mail::kPopRetrieved ? mail::ReplyWait::Limit::FromLastArrival
+                                                             : mail::ReplyWait::Limit::FromStart;
+    return m_wait.wait(PopStage, stageToWaitFor, popPauseRepeats, mail::kPopError, m_connectionLost, limit);
 }
 
 void frmPopClient::sendLine(const QByteArray& command)

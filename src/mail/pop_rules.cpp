@@ -22,7 +22,8 @@ void PopReplyReader::feed(const QByteArray& bytes, std::int16_t& stage, QByteArr
                     continue;
                 }
             }
-            reply += line + "\r\n";
+            reply += line;
+            reply += "\r\n";
             if (line == ".") stage = kPopRetrieved;
         } else if (line.startsWith("+OK")) {
             reply = line;
@@ -129,22 +130,32 @@ bool standsAsWritten(const QByteArray& value, const QByteArray& address)
     return false;
 }
 
-// The first mailbox's address of an address header's value, or nothing when
-// it holds none that the sender can send to.
+// The first mailbox's address of an address header's value, as the header
+// writes it, or nothing when it holds none that the sender can send to.
 std::optional<QString> firstAddress(const QByteArray& value)
 {
     if (holdsControlCharacter(value)) return std::nullopt;
     InternetAddressList* list = internet_address_list_parse(nullptr, value.constData());
     if (!list) return std::nullopt;
     std::optional<QString> address;
-    for (int i = 0; i < internet_address_list_length(list) && !address; ++i) {
+    for (int i = 0; i < internet_address_list_length(list); ++i) {
         InternetAddress* a = internet_address_list_get_address(list, i);
-        if (INTERNET_ADDRESS_IS_MAILBOX(a))
-            address = QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+        if (!INTERNET_ADDRESS_IS_MAILBOX(a)) continue;
+        // GMime shows a domain written in its ASCII (xn--) form in Unicode;
+        // its ASCII form is the one such a header writes.
+        InternetAddressMailbox* mailbox = INTERNET_ADDRESS_MAILBOX(a);
+        for (const char* form : {internet_address_mailbox_get_idn_addr(mailbox), internet_address_mailbox_get_addr(mailbox)}) {
+            if (form && standsAsWritten(value, QByteArray(form))) {
+                address = QString::fromUtf8(form);
+                break;
+            }
+        }
+        if (!address) address = QString(); // a mailbox, but not as written: none
+        break;
     }
     g_object_unref(list);
-    if (address && (!standsAsWritten(value, address->toUtf8()) || !isSendableAddress(*address)))
-        return std::nullopt;
+    // A domain in Unicode is sent to in its ASCII form.
+    if (address && (address->isEmpty() || !isSendableAddress(sendingAddress(*address)))) return std::nullopt;
     return address;
 }
 
@@ -178,28 +189,68 @@ QByteArray decodedOctets(char encoding, QByteArray text)
     return out;
 }
 
-// The encoded word "=?charset?B?text?=" or "=?charset?Q?text?=" that begins
-// at `at`, if one does.
-std::optional<EncodedWord> encodedWordAt(const QByteArray& text, qsizetype at)
-{
-    if (!QByteArrayView(text).sliced(at).startsWith("=?")) return std::nullopt;
-    const qsizetype charsetEnd = text.indexOf('?', at + 2);
-    if (charsetEnd < 0 || charsetEnd + 2 >= text.size() || text.at(charsetEnd + 2) != '?') return std::nullopt;
-    const char encoding = char(QChar::toUpper(uint(uchar(text.at(charsetEnd + 1)))));
-    if (encoding != 'B' && encoding != 'Q') return std::nullopt;
-    const qsizetype textStart = charsetEnd + 3;
-    const qsizetype textEnd = text.indexOf("?=", textStart);
-    if (textEnd < 0) return std::nullopt;
-    EncodedWord word;
-    word.charset = text.mid(at + 2, charsetEnd - at - 2);
-    if (const qsizetype star = word.charset.indexOf('*'); star >= 0) word.charset.truncate(star);
-    const QByteArray encoded = text.mid(textStart, textEnd - textStart);
-    if (word.charset.isEmpty() || encoded.contains(' ') || encoded.contains('\t') || word.charset.contains(' '))
-        return std::nullopt;
-    word.octets = decodedOctets(encoding, encoded);
-    word.end = textEnd + 2;
-    return word;
-}
+// Finds the encoded words "=?charset?B?text?=" and "=?charset?Q?text?=" of
+// one value. The ends it has searched for are kept, so the openings of a
+// value that never closes them cost time in proportion to its length, not to
+// its length for each opening.
+class EncodedWordFinder {
+public:
+    explicit EncodedWordFinder(QByteArrayView text) : m_text(text) {}
+
+    // The encoded word that begins at `at`, if one does.
+    std::optional<EncodedWord> at(qsizetype at)
+    {
+        const QByteArrayView text = m_text;
+        if (!text.sliced(at).startsWith("=?")) return std::nullopt;
+        // The charset ends at the first "?", which comes no later than the
+        // next opening's.
+        const qsizetype charsetEnd = text.indexOf('?', at + 2);
+        if (charsetEnd < 0 || charsetEnd + 2 >= text.size() || text.at(charsetEnd + 2) != '?') return std::nullopt;
+        const char encoding = char(QChar::toUpper(uint(uchar(text.at(charsetEnd + 1)))));
+        if (encoding != 'B' && encoding != 'Q') return std::nullopt;
+        const qsizetype textStart = charsetEnd + 3;
+        const qsizetype textEnd = nextFrom(m_close, textStart, [&](qsizetype from) { return text.indexOf("?=", from); });
+        if (textEnd < 0) return std::nullopt;
+        // The encoded text holds no blank.
+        const qsizetype blank = nextFrom(m_blank, textStart, [&](qsizetype from) {
+            for (qsizetype i = from; i < text.size(); ++i)
+                if (text.at(i) == ' ' || text.at(i) == '\t') return i;
+            return qsizetype(-1);
+        });
+        if (blank >= 0 && blank < textEnd) return std::nullopt;
+        EncodedWord word;
+        word.charset = text.sliced(at + 2, charsetEnd - at - 2).toByteArray();
+        if (const qsizetype star = word.charset.indexOf('*'); star >= 0) word.charset.truncate(star);
+        if (word.charset.isEmpty() || word.charset.contains(' ')) return std::nullopt;
+        word.octets = decodedOctets(encoding, text.sliced(textStart, textEnd - textStart).toByteArray());
+        word.end = textEnd + 2;
+        return word;
+    }
+
+private:
+    // The last search for one kind of end: where it began and what it found
+    // (-1 for none up to the end of the value).
+    struct Search {
+        qsizetype from = -1;
+        qsizetype found = -1;
+    };
+
+    // The first end at or after from, searched again only when the last
+    // search began later than from or found one before it.
+    template <typename Find>
+    static qsizetype nextFrom(Search& last, qsizetype from, Find find)
+    {
+        if (last.from < 0 || last.from > from || (last.found >= 0 && last.found < from)) {
+            last.from = from;
+            last.found = find(from);
+        }
+        return last.found;
+    }
+
+    QByteArrayView m_text;
+    Search m_close;
+    Search m_blank;
+};
 
 // Octets in a charset as UTF-8 text; octets that are not in it (or a charset
 // nobody knows) are read as GMime reads unlabelled 8-bit text.
@@ -227,10 +278,9 @@ bool onlyBlanks(QByteArrayView text)
 // octets of adjacent words in one charset are read together, so a character
 // a mailer split between two words comes out whole. Text outside encoded
 // words that is not ASCII is read as UTF-8 or GMime's usual fallback
-// charsets.
-QString decodedWords(const QByteArray& value)
+// charsets. The text is added to the end of result.
+void appendDecodedWords(QByteArrayView value, QString& result)
 {
-    QString result;
     QByteArray charset;  // of the run of adjacent words being gathered
     QByteArray octets;   // their octets so far
     bool inRun = false;
@@ -242,18 +292,23 @@ QString decodedWords(const QByteArray& value)
     const auto plain = [&](qsizetype from, qsizetype to) {
         if (to <= from) return;
         endRun();
-        const QByteArray text = value.mid(from, to - from);
-        char* decoded = g_mime_utils_decode_8bit(nullptr, text.constData(), size_t(text.size()));
+        const QByteArrayView view = value.sliced(from, to - from);
+        if (std::all_of(view.begin(), view.end(), [](char c) { return uchar(c) < 0x80; })) {
+            result += QLatin1StringView(view);
+            return;
+        }
+        char* decoded = g_mime_utils_decode_8bit(nullptr, view.data(), size_t(view.size()));
         result += QString::fromUtf8(decoded);
         g_free(decoded);
     };
+    EncodedWordFinder words(value);
     for (qsizetype at = value.indexOf("=?"); at >= 0;) {
-        const std::optional<EncodedWord> word = encodedWordAt(value, at);
+        const std::optional<EncodedWord> word = words.at(at);
         if (!word) {
             at = value.indexOf("=?", at + 1);
             continue;
         }
-        const bool adjacent = inRun && onlyBlanks(QByteArrayView(value).sliced(plainStart, at - plainStart));
+        const bool adjacent = inRun && onlyBlanks(value.sliced(plainStart, at - plainStart));
         if (!adjacent) plain(plainStart, at);
         if (inRun && word->charset.compare(charset, Qt::CaseInsensitive) != 0) endRun();
         if (!inRun) {
@@ -267,16 +322,21 @@ QString decodedWords(const QByteArray& value)
     }
     plain(plainStart, value.size());
     endRun();
-    return result;
 }
 
 // The decoded text of an unstructured value. A NUL stays in the text, the
 // text on either side of it decoded apart.
 QString decodedText(const QByteArray& value)
 {
-    QStringList pieces;
-    for (const QByteArray& piece : value.split('\0')) pieces << decodedWords(piece);
-    return pieces.join(QChar(0));
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype start = 0;;) {
+        const qsizetype nul = value.indexOf('\0', start);
+        appendDecodedWords(QByteArrayView(value).sliced(start, (nul < 0 ? value.size() : nul) - start), result);
+        if (nul < 0) return result;
+        result += QChar(0);
+        start = nul + 1;
+    }
 }
 
 // Marks of mail that a program sent, which a responder must not answer: an

@@ -9,16 +9,20 @@
 namespace qf::mail {
 
 bool ReplyWait::wait(const std::int16_t& stage, std::int16_t wanted, std::int16_t pauses, std::int16_t errorStage,
-                     const bool& connectionLost)
+                     const bool& connectionLost, Limit limit)
 {
     if (pauses <= 0) return false;
     const qint64 pauseMs = qint64(settings().ResponderCommsTimeout) * 200;
     if (pauseMs <= 0) return stage == wanted;
 
-    QDeadlineTimer deadline(pauseMs * pauses, Qt::PreciseTimer);
+    const qint64 longest = pauseMs * pauses;
+    QDeadlineTimer deadline(longest, Qt::PreciseTimer);
+    m_arrived = false;
     for (;;) {
         if (stage == wanted) return true;
         if (stage == errorStage || connectionLost) return false;
+        if (m_arrived && limit == Limit::FromLastArrival) deadline.setRemainingTime(longest, Qt::PreciseTimer);
+        m_arrived = false;
         const qint64 left = deadline.remainingTime();
         if (left <= 0) return false;
         QEventLoop loop;
@@ -37,6 +41,12 @@ bool ReplyWait::wait(const std::int16_t& stage, std::int16_t wanted, std::int16_
 void ReplyWait::wake()
 {
     if (m_loop) m_loop->quit();
+}
+
+void ReplyWait::arrived()
+{
+    m_arrived = true;
+    wake();
 }
 
 } // namespace qf::mail

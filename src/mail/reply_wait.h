@@ -13,18 +13,27 @@ namespace qf::mail {
 
 class ReplyWait {
 public:
+    // How the longest wait is counted: from the start of the wait, or from
+    // the last bytes that arrived (a long reply that keeps coming is waited
+    // for whole, a peer that falls silent fails in the same time).
+    enum class Limit { FromStart, FromLastArrival };
+
     // True once stage equals wanted; false when it is errorStage, when
     // connectionLost is set, or when the pauses are used up. A pause length
     // of zero or less ends at once without handling any event. The time is
     // measured on a monotonic clock, so midnight changes nothing.
     bool wait(const std::int16_t& stage, std::int16_t wanted, std::int16_t pauses, std::int16_t errorStage,
-              const bool& connectionLost);
-    // Lets a running wait look at the stage again; the data-arrival and
-    // connection handlers call it.
+              const bool& connectionLost, Limit limit = Limit::FromStart);
+    // Lets a running wait look at the stage again; the connection handlers
+    // call it.
     void wake();
+    // Bytes have arrived: a wait counted from the last arrival starts again;
+    // then as wake().
+    void arrived();
 
 private:
     QEventLoop* m_loop = nullptr;
+    bool m_arrived = false;
 };
 
 } // namespace qf::mail

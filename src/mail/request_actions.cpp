@@ -153,8 +153,16 @@ ResponderRequest parseResponderRequest(const QString& upperSubject)
             break;
         }
     }
-    // Position 5 or later: a reply prefix and its blank ("RE: ") are passed over.
-    const qsizetype separator = upperSubject.indexOf(QLatin1Char(' '), 4);
+    // Position 5 or later: a reply prefix and its blank ("RE: ") are passed
+    // over. Positions count characters, so a character outside the Basic
+    // Multilingual Plane (two UTF-16 units) counts as one.
+    qsizetype fifth = 0;
+    for (int passed = 0; passed < 4 && fifth < upperSubject.size(); ++passed)
+        fifth += upperSubject.at(fifth).isHighSurrogate() && fifth + 1 < upperSubject.size()
+                         && upperSubject.at(fifth + 1).isLowSurrogate()
+                     ? 2
+                     : 1;
+    const qsizetype separator = upperSubject.indexOf(QLatin1Char(' '), fifth);
     if (separator >= 0) {
         request.hasSeparator = true;
         request.logNumber = upperSubject.mid(separator + 1);

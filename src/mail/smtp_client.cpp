@@ -116,12 +116,14 @@ bool frmSmtpClient::SendMail(const QString& callerProgram, const QString& smtpSu
         // An address the server could not take is never sent.
         if (!mail::isSendableAddress(s.ResponderSmtpReturnAddress))
             return failBeforeConnecting(callerProgram, QStringLiteral(" - SMTP sender failure"));
-        if (!mail::isSendableAddress(smtpMailTo))
+        // A domain in Unicode goes in its ASCII form.
+        const QString mailTo = mail::sendingAddress(smtpMailTo);
+        if (!mail::isSendableAddress(mailTo))
             return failBeforeConnecting(callerProgram, QStringLiteral(" - SMTP recipient failure"));
         exchange.message = mail::buildSmtpMessage({s.ResponderSmtpReturnAddress, smtpSubject, smtpMessage, kind, now()});
         if (exchange.message.isEmpty()) return failBeforeConnecting(callerProgram, QString());
         exchange.callerProgram = callerProgram;
-        exchange.mailTo = smtpMailTo.toLatin1();
+        exchange.mailTo = mailTo.toLatin1();
     } catch (const std::exception&) {
         return failBeforeConnecting(callerProgram, QString());
     }
@@ -279,7 +281,10 @@ void frmSmtpClient::endExchange(bool sent)
     ended->sent = sent;
     ended->done = true;
     if (ended->wait) ended->wait->quit();
-    startNextExchange();
+    // The next dialogue starts once the handler that ended this one has
+    // returned: the socket's own clean-up after an error or a lost
+    // connection would otherwise reset the connection just made.
+    if (!m_waiting.empty()) QMetaObject::invokeMethod(this, &frmSmtpClient::startNextExchange, Qt::QueuedConnection);
 }
 
 bool mail::sendPlainMail(const QString& callerProgram, const QString& subject, const QString& mailTo,

@@ -1,5 +1,7 @@
 #include "mail/smtp_rules.h"
 
+#include <QUrl>
+#include <algorithm>
 #include <cstring>
 
 namespace qf::mail {
@@ -115,6 +117,21 @@ bool isSendableAddress(const QString& address)
     if (at < 0) return false;
     const QByteArrayView local = QByteArrayView(text).first(at);
     return (isDotString(local) || isQuotedString(local)) && isDomain(QByteArrayView(text).sliced(at + 1));
+}
+
+QString sendingAddress(const QString& address)
+{
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at < 0) return address;
+    const auto ascii = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    const QStringView local = QStringView(address).first(at);
+    const QString domain = address.mid(at + 1);
+    if (ascii(domain) || !ascii(local)) return address;
+    const QByteArray ace = QUrl::toAce(domain);
+    if (ace.isEmpty()) return address;
+    return local.toString() + QLatin1Char('@') + QString::fromLatin1(ace);
 }
 
 } // namespace qf::mail

@@ -61,4 +61,9 @@ inline constexpr const char* kHeloDomain = "quillfern.localdomain";
 // control character, blank, "<" or ">" anywhere.
 bool isSendableAddress(const QString& address);
 
+// The address as it is sent without SMTPUTF8: a domain beyond ASCII after an
+// ASCII local part in its ASCII (xn--) form; any other address unchanged,
+// for isSendableAddress to judge.
+QString sendingAddress(const QString& address);
+
 } // namespace qf::mail

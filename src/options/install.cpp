@@ -8,8 +8,8 @@ namespace qf {
 
 void installOptionsSubsystem()
 {
-    neighbourServices().showOptionsDialog = [](int tab) { frmOptions::showOnTab(tab); };
-    neighbourServices().showSessionWizard = [] { frmWizard::showWizard(); };
+    subsystemHooks().showOptionsDialog = [](int tab) { frmOptions::showOnTab(tab); };
+    subsystemHooks().showSessionWizard = [] { frmWizard::showWizard(); };
 }
 
 } // namespace qf

@@ -24,12 +24,18 @@ bool renewalToBeWritten(const ContractBoxes& loaded, const ContractBoxes& shown)
     return shown.onContract && (!loaded.onContract || shown.renewal != loaded.renewal);
 }
 
+bool contractChanged(const ContractBoxes& loaded, const ContractBoxes& shown)
+{
+    return shown.onContract != loaded.onContract || shown.level != loaded.level || shown.number != loaded.number
+        || shown.visitsMade != loaded.visitsMade || shown.renewal != loaded.renewal;
+}
+
 void writeContractChanges(db::Recordset& customer, const ContractBoxes& loaded, const ContractBoxes& shown,
                           const std::optional<QString>& renewalIso)
 {
     using namespace field;
+    if (!contractChanged(loaded, shown)) return;
     if (!shown.onContract) {
-        if (!loaded.onContract) return;
         customer.setField(latin(Contract), latin(ContractFlag::NotOnContract));
         customer.setField(latin(ContractLevel), QString());
         customer.setField(latin(ContractNum), QString());
@@ -37,13 +43,26 @@ void writeContractChanges(db::Recordset& customer, const ContractBoxes& loaded, 
         customer.setField(latin(RenewalDate), QVariant());
         return;
     }
-    const bool takenOn = !loaded.onContract;
-    if (takenOn) customer.setField(latin(Contract), latin(ContractFlag::OnContract));
-    if (takenOn || shown.level != loaded.level) customer.setField(latin(ContractLevel), shown.level);
-    if (takenOn || shown.number != loaded.number) customer.setField(latin(ContractNum), shown.number);
-    if (takenOn || shown.visitsMade != loaded.visitsMade)
-        customer.setField(latin(NumSiteVisits), leadingNumberValue(shown.visitsMade));
-    if (renewalIso && renewalToBeWritten(loaded, shown)) customer.setField(latin(RenewalDate), *renewalIso);
+    customer.setField(latin(Contract), latin(ContractFlag::OnContract));
+    customer.setField(latin(ContractLevel), shown.level);
+    customer.setField(latin(ContractNum), shown.number);
+    customer.setField(latin(NumSiteVisits), leadingNumberValue(shown.visitsMade));
+    if (renewalToBeWritten(loaded, shown)) {
+        if (renewalIso) customer.setField(latin(RenewalDate), *renewalIso);
+    } else if (loaded.storedRenewal) {
+        customer.setField(latin(RenewalDate), *loaded.storedRenewal);
+    }
+}
+
+std::optional<QVariant> renewalAfterSave(const ContractBoxes& loaded, const ContractBoxes& shown,
+                                         const std::optional<QString>& renewalIso)
+{
+    if (!contractChanged(loaded, shown)) return loaded.storedRenewal;
+    if (!shown.onContract) return QVariant();
+    if (!renewalToBeWritten(loaded, shown)) return loaded.storedRenewal;
+    // A refused date left the stored one, which the window does not know.
+    if (!renewalIso) return std::nullopt;
+    return QVariant(*renewalIso);
 }
 
 } // namespace qf

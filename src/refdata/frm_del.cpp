@@ -16,6 +16,7 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/ui/twips.h"
+#include "refdata/loaded_row.h"
 #include "refdata/reference_deletes.h"
 
 namespace qf {
@@ -123,6 +124,22 @@ QWidget* makeControl(const DelControl& c, QWidget* parent)
 // A stored value as a box shows it: "" for Null.
 QString shown(const db::Recordset& rows, const char* name) { return rows.text(latin(name)); }
 
+// Each entry of a list read from a table keeps the row it was read from:
+// its key as the entry's data, its identifier under kIdRole.
+constexpr int kIdRole = Qt::UserRole + 1;
+
+struct ListEntry {
+    QString name;
+    qint64 key;
+    QString id;
+};
+
+void addEntry(QComboBox* list, const ListEntry& entry)
+{
+    list->addItem(entry.name, entry.key);
+    list->setItemData(list->count() - 1, entry.id, kIdRole);
+}
+
 } // namespace
 
 frmDel::frmDel() : DataDialog(QStringLiteral("Delete"), kWindowWidth, kWindowHeight)
@@ -193,39 +210,42 @@ void frmDel::showPanel(const char* panelName, const char* focus)
     m_controls.value(latin(focus))->setFocus(Qt::OtherFocusReason);
 }
 
-void frmDel::fillList(const char* listName, const char* table, const char* fieldName, bool sorted)
+void frmDel::fillList(const char* listName, const char* table, const char* fieldName, const char* idField,
+                      bool sorted)
 {
-    QStringList names;
+    std::vector<ListEntry> entries;
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
         data1.setRecordSource(latin(table));
         db::Recordset& rows = data1.Refresh();
-        for (; !rows.eof(); rows.MoveNext()) names << rows.text(latin(fieldName));
+        for (; !rows.eof(); rows.MoveNext())
+            entries.push_back({rows.text(latin(fieldName)), rows.bookmark(), rows.text(latin(idField))});
     } catch (const std::exception&) {
         // The dialog stays usable with what was read.
         LogStatus(QStringLiteral("Failed to read the list of ") + caption());
     }
     data1.close();
     if (sorted)
-        std::stable_sort(names.begin(), names.end(),
-                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QComboBox* target = list(listName);
-    const QSignalBlocker quiet(target);
-    target->addItems(names);
-    target->setCurrentIndex(-1);
+        std::stable_sort(entries.begin(), entries.end(), [](const ListEntry& a, const ListEntry& b) {
+            return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+        });
+    QComboBox* entryList = list(listName);
+    const QSignalBlocker quiet(entryList);
+    for (const ListEntry& entry : entries) addEntry(entryList, entry);
+    entryList->setCurrentIndex(-1);
 }
 
 void frmDel::ContactSetup()
 {
-    fillList("ContactCompanyName", table::Customer, CustomerName, true);
+    fillList("ContactCompanyName", table::Customer, CustomerName, CustomerId, true);
     showPanel("picContact", "ContactCompanyName");
 }
 
 void frmDel::ContractSetup()
 {
     setMainBusyPointer(true);
-    fillList("ContractLevel", table::Contracts, ContractLevelCode, false);
+    fillList("ContractLevel", table::Contracts, ContractLevelCode, ContractLevelCode, false);
     setMainBusyPointer(false);
     showPanel("picContract", "ContractLevel");
 }
@@ -233,7 +253,7 @@ void frmDel::ContractSetup()
 void frmDel::CustomerSetup()
 {
     setMainBusyPointer(true);
-    fillList("CustomerName", table::Customer, CustomerName, true);
+    fillList("CustomerName", table::Customer, CustomerName, CustomerId, true);
     setMainBusyPointer(false);
     showPanel("picCustomer", "CustomerName");
 }
@@ -241,7 +261,7 @@ void frmDel::CustomerSetup()
 void frmDel::HardwareSetup()
 {
     setMainBusyPointer(true);
-    fillList("HardwareName", table::Hardware, HwDescription, true);
+    fillList("HardwareName", table::Hardware, HwDescription, HwId, true);
     setMainBusyPointer(false);
     showPanel("picHardware", "HardwareName");
 }
@@ -249,7 +269,7 @@ void frmDel::HardwareSetup()
 void frmDel::OsSetup()
 {
     setMainBusyPointer(true);
-    fillList("OsName", table::OperatingSystem, OsDescription, true);
+    fillList("OsName", table::OperatingSystem, OsDescription, OsId, true);
     setMainBusyPointer(false);
     showPanel("picOs", "OsName");
 }
@@ -257,7 +277,7 @@ void frmDel::OsSetup()
 void frmDel::SoftwareSetup()
 {
     setMainBusyPointer(true);
-    fillList("SoftwareName", table::Software, ProductDescription, true);
+    fillList("SoftwareName", table::Software, ProductDescription, SwId, true);
     setMainBusyPointer(false);
     showPanel("picSoftware", "SoftwareName");
 }
@@ -282,7 +302,7 @@ void frmDel::FaultSetup()
     showPanel("picFault", "FaultNumber");
 }
 
-void frmDel::showRow(const char* table, const db::Criteria& criteria,
+void frmDel::showRow(const char* table, const char* idField, QComboBox* chosen,
                      const std::vector<std::pair<const char*, const char*>>& boxes)
 {
     db::DataSource data1;
@@ -290,8 +310,8 @@ void frmDel::showRow(const char* table, const db::Criteria& criteria,
         data1.setDatabaseName(settings().DatabaseLocation);
         data1.setRecordSource(latin(table));
         db::Recordset& rows = data1.Refresh();
-        rows.FindFirst(criteria);
-        if (!rows.NoMatch())
+        const QVariant key = chosen->currentData();
+        if (key.isValid() && reachLoadedRow(rows, key.toLongLong(), idField, chosen->currentData(kIdRole).toString()))
             for (const auto& [control, stored] : boxes) box(control)->setText(shown(rows, stored));
     } catch (const std::exception&) {
         LogStatus(QStringLiteral("Failed to look up the chosen item of ") + caption());
@@ -304,8 +324,7 @@ void frmDel::ContactCompanyName_Click()
     QComboBox* companies = list("ContactCompanyName");
     const QString company = companies->currentText();
     if (company.isEmpty() || !m_selectedCustomerId.isEmpty()) return;
-    QStringList names;
-    QVariantList ids;
+    std::vector<ListEntry> entries;
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
@@ -321,10 +340,9 @@ void frmDel::ContactCompanyName_Click()
         db::Recordset& contacts = data1.Refresh();
         // Table order; a name may stand twice, so each entry keeps its id.
         for (contacts.FindFirst({{latin(CustomerId), m_selectedCustomerId}}); !contacts.NoMatch();
-             contacts.FindNext({{latin(CustomerId), m_selectedCustomerId}})) {
-            names << contacts.text(latin(ContactName));
-            ids << contacts.field(latin(ContactId));
-        }
+             contacts.FindNext({{latin(CustomerId), m_selectedCustomerId}}))
+            entries.push_back(
+                {contacts.text(latin(ContactName)), contacts.bookmark(), contacts.text(latin(ContactId))});
     } catch (const std::exception&) {
         LogStatus(QStringLiteral("Failed to read the contacts of ") + company);
     }
@@ -339,10 +357,10 @@ void frmDel::ContactCompanyName_Click()
     {
         const QSignalBlocker quiet(contacts);
         contacts->clear();
-        for (qsizetype i = 0; i < names.size(); ++i) contacts->addItem(names.at(i), ids.at(i));
+        for (const ListEntry& entry : entries) addEntry(contacts, entry);
         contacts->setCurrentIndex(-1);
     }
-    if (!names.isEmpty()) {
+    if (!entries.empty()) {
         contacts->setEnabled(true);
         m_controls.value(QStringLiteral("ContactNameLabel"))->setEnabled(true);
         contacts->setFocus(Qt::OtherFocusReason);
@@ -353,24 +371,24 @@ void frmDel::ContactName_Click()
 {
     QComboBox* contacts = list("ContactName");
     if (contacts->currentText().isEmpty()) return;
-    showRow(table::Contact, {{latin(ContactId), contacts->currentData()}, {latin(CustomerId), m_selectedCustomerId}},
+    showRow(table::Contact, ContactId, contacts,
             {{"ContactTelno", ContactTelNum}, {"ContactFaxno", ContactFaxNum}, {"ContactExtno", Extension},
              {"ContactEmail", Email}});
 }
 
 void frmDel::CustomerName_Click()
 {
-    const QString name = list("CustomerName")->currentText();
-    if (name.isEmpty()) return;
-    showRow(table::Customer, {{latin(CustomerName), name}},
+    QComboBox* customers = list("CustomerName");
+    if (customers->currentText().isEmpty()) return;
+    showRow(table::Customer, CustomerId, customers,
             {{"CustomerTelno", TelNo}, {"CustomerFaxno", FaxNo}, {"CustomerNocalls", NoCalls}});
 }
 
 void frmDel::ContractLevel_Click()
 {
-    const QString level = list("ContractLevel")->currentText();
-    if (level.isEmpty()) return;
-    showRow(table::Contracts, {{latin(ContractLevelCode), level}},
+    QComboBox* levels = list("ContractLevel");
+    if (levels->currentText().isEmpty()) return;
+    showRow(table::Contracts, ContractLevelCode, levels,
             {{"ContractFaultsAvailable", NumCalls}, {"ContractVisitsAvailable", NumSiteVisitsAllowed}});
 }
 
@@ -383,12 +401,22 @@ void frmDel::CloseType()
         {"Operating System", "OsName"},      {"Product", "SoftwareName"},  {"User", "UserInitial"},
         {"Contact", "ContactName"},
     };
-    for (const auto& [type, control] : sources)
-        if (m_itemType == latin(type)) choice.text = list(control)->currentText();
+    for (const auto& [type, control] : sources) {
+        if (m_itemType != latin(type)) continue;
+        QComboBox* chosen = list(control);
+        choice.text = chosen->currentText();
+        // Entries read from a table carry their row; the engineers' list,
+        // EngineerList, carries none.
+        if (const QVariant key = chosen->currentData(); key.isValid()) {
+            choice.key = key.toLongLong();
+            choice.id = chosen->currentData(kIdRole).toString();
+        }
+    }
     if (m_itemType == QLatin1String("Fault")) choice.text = box("FaultNumber")->text();
     if (m_itemType == QLatin1String("Contact")) {
         choice.company = list("ContactCompanyName")->currentText();
-        choice.contactId = list("ContactName")->currentData();
+        const QVariant id = list("ContactName")->currentData(kIdRole);
+        if (id.isValid()) choice.contactId = id;
     }
     DeleteReferenceRecord(choice);
 }

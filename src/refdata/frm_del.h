@@ -61,10 +61,13 @@ protected:
 private:
     void buildPanels();
     void showPanel(const char* panel, const char* focus);
-    void fillList(const char* list, const char* table, const char* field, bool sorted);
-    // Shows the first row of table matching criteria in the display boxes;
-    // nothing when there is none.
-    void showRow(const char* table, const db::Criteria& criteria,
+    // Fills the list with field of every row of table, each entry with its
+    // row's key and idField.
+    void fillList(const char* list, const char* table, const char* field, const char* idField, bool sorted);
+    // Shows the row of the entry chosen in the list in the display boxes,
+    // while it holds the identifier (idField) read with the entry; nothing
+    // otherwise.
+    void showRow(const char* table, const char* idField, QComboBox* chosen,
                  const std::vector<std::pair<const char*, const char*>>& boxes);
     QComboBox* list(const char* name) const;
     QLineEdit* box(const char* name) const;

@@ -157,6 +157,10 @@ const EditControl kControls[] = {
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
+// Where an entry of the contact list keeps its row's key (its Contact id is
+// the entry's data).
+constexpr int kRowKeyRole = Qt::UserRole + 1;
+
 QWidget* makeControl(const EditControl& c, QWidget* parent)
 {
     switch (c.kind) {
@@ -412,12 +416,15 @@ void frmEdit::ContactCompanyName_Click()
     control<QWidget>("ContactCompanyFrame")->setEnabled(false);
     control<QWidget>("ContactFrame")->setEnabled(true);
 
-    // Each entry carries its contact's id, so two contacts of one name
-    // stay apart.
+    // Each entry carries its contact's id and row, so two contacts of one
+    // name stay apart.
     std::vector<ContactEntry> contacts;
     readOrReport("contact list", [&] { contacts = ReadContactsOf(m_selectedCustomerId); });
     auto* list = control<QComboBox>("ContactName");
-    for (const ContactEntry& c : contacts) list->addItem(c.name, c.id);
+    for (const ContactEntry& c : contacts) {
+        list->addItem(c.name, c.id);
+        list->setItemData(list->count() - 1, c.key, kRowKeyRole);
+    }
     list->setCurrentIndex(-1);
     const bool any = list->count() > 0;
     setEnabledWithLabel("ContactName", any);
@@ -429,9 +436,12 @@ void frmEdit::ContactName_Click()
     auto* list = control<QComboBox>("ContactName");
     if (list->currentText().isEmpty()) return;
     const QString contactId = list->currentData().toString();
+    const qint64 key = list->currentData(kRowKeyRole).toLongLong();
     std::optional<ContactValues> values;
-    if (!readOrReport("contact", [&] { values = ReadContact(contactId, m_selectedCustomerId); }) || !values) return;
+    if (!readOrReport("contact", [&] { values = ReadContact(key, contactId, m_selectedCustomerId); }) || !values)
+        return;
     m_selectedContactId = contactId;
+    m_contactKey = key;
     for (const char* box : {"ContactTelno", "ContactFaxno", "ContactEmail", "ContactExtno"})
         setEnabledWithLabel(box, true);
     setText("ContactTelno", values->telno);
@@ -449,12 +459,13 @@ void frmEdit::ContractLevelList_Click()
     setEnabledWithLabel("ContractFaultsAvailable", true);
     setEnabledWithLabel("ContractVisitsAvailable2", true);
     const QString level = text("ContractLevelList");
-    std::optional<LevelAllowance> allowance;
-    readOrReport("contract level", [&] { allowance = ReadContractLevel(level); });
-    m_levelFound = allowance.has_value();
-    if (allowance) {
-        setText("ContractFaultsAvailable", allowance->calls);
-        setText("ContractVisitsAvailable2", allowance->visits);
+    std::optional<StoredLevel> stored;
+    readOrReport("contract level", [&] { stored = PickContractLevel(level); });
+    m_levelFound = stored.has_value();
+    if (stored) {
+        m_levelKey = stored->key;
+        setText("ContractFaultsAvailable", stored->allowance.calls);
+        setText("ContractVisitsAvailable2", stored->allowance.visits);
     }
     m_loadedLevel = levelBoxes();
     control<QWidget>("ContractFaultsAvailable")->setFocus(Qt::OtherFocusReason);
@@ -474,6 +485,7 @@ void frmEdit::CustomerName_Click()
     setText("CustomerFaxno", customer->faxno);
     setText("CustomerNotes", customer->notes);
     m_selectedCustomerId = customer->id;
+    m_customerKey = customer->key;
     setText("ContractNocallsMade", customer->callsMade);
     if (customer->onContract) {
         control<QCheckBox>("ContractOnCheck")->setChecked(true);
@@ -488,6 +500,7 @@ void frmEdit::CustomerName_Click()
         }
     }
     m_loadedCustomer = customerBoxes();
+    m_loadedCustomer.contract.storedRenewal = customer->storedRenewal;
 }
 
 void frmEdit::TabStrip_Click()
@@ -543,16 +556,21 @@ void frmEdit::ContractIncrementVisitsButton_Click()
 
 void frmEdit::ContractResetVisitsButton_Click() { setText("ContractVisitsMade", QStringLiteral("0")); }
 
-void frmEdit::ContractResetCallsButton_Click() { setText("ContractNocallsMade", QStringLiteral("0")); }
+void frmEdit::ContractResetCallsButton_Click()
+{
+    setText("ContractNocallsMade", QStringLiteral("0"));
+    m_callsReset = true;
+}
 
 void frmEdit::CloseType()
 {
     if (m_itemType == QLatin1String("Contact")) {
-        ModifyContact({m_selectedContactId, m_loadedContact, contactBoxes()});
+        ModifyContact({m_selectedContactId, m_contactKey, m_loadedContact, contactBoxes()});
     } else if (m_itemType == QLatin1String("Contract Level")) {
-        ModifyContractLevel({text("ContractLevelList"), m_levelFound, m_loadedLevel, levelBoxes()});
+        ModifyContractLevel({text("ContractLevelList"), m_levelFound, m_levelKey, m_loadedLevel, levelBoxes()});
     } else if (m_itemType == QLatin1String("Customer")) {
-        ModifyCustomer({text("CustomerName"), m_loadedCustomer, customerBoxes()});
+        ModifyCustomer({text("CustomerName"), m_customerKey, m_selectedCustomerId, m_callsReset, m_loadedCustomer,
+                        customerBoxes()});
     } else {
         LogStatus(QStringLiteral("Failed to modify ") + caption());
     }

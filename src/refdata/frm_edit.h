@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 
 #include "refdata/data_dialog.h"
 #include "refdata/reference_edits.h"
@@ -87,6 +88,11 @@ private:
     QString m_selectedContactId;
     bool m_handlersArmed = false;
     bool m_levelFound = false;   // the picked contract level was in Contracts
+    // The rows the picks read: the close changes these rows and no other.
+    qint64 m_contactKey = 0;
+    qint64 m_levelKey = 0;
+    std::optional<qint64> m_customerKey;
+    bool m_callsReset = false;   // "Reset Faults Opened" was clicked
     // The boxes as the pick filled them from the record: the close writes
     // only what differs.
     ContactValues m_loadedContact;

@@ -9,7 +9,7 @@ namespace qf {
 void installRefDataSubsystem()
 {
     // The statistics window's Open Record on a customer row.
-    neighbourServices().openCustomerByName = [](const QString& customerName) {
+    subsystemHooks().openCustomerByName = [](const QString& customerName) {
         editRecord(RecordKind::Customer)->AutoOpen(customerName);
     };
 }

@@ -11,6 +11,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/text_rules.h"
 #include "platform/prompts.h"
+#include "refdata/loaded_row.h"
 
 namespace qf {
 
@@ -25,33 +26,39 @@ struct NotDeleted : std::exception {};
 
 // Finds the first row matching criteria in table; reports "could not
 // locate" for item when there is none.
+void notLocated(const QString& item)
+{
+    LogStatus(QStringLiteral("Can't delete - ") + item + QStringLiteral(" - could not locate"));
+    throw NotDeleted();
+}
+
 db::Recordset& locate(db::DataSource& source, const char* table, const db::Criteria& criteria, const QString& item)
 {
     source.setRecordSource(latin(table));
     db::Recordset& rows = source.Refresh();
     rows.FindFirst(criteria);
-    if (rows.NoMatch()) {
-        LogStatus(QStringLiteral("Can't delete - ") + item + QStringLiteral(" - could not locate"));
-        throw NotDeleted();
-    }
+    if (rows.NoMatch()) notLocated(item);
+    return rows;
+}
+
+// The row the chosen entry was read from, while it holds the identifier
+// read with it; "could not locate" for item otherwise.
+db::Recordset& locateLoaded(db::DataSource& source, const char* table, qint64 key, const char* idField,
+                            const QString& id, const QString& item)
+{
+    source.setRecordSource(latin(table));
+    db::Recordset& rows = source.Refresh();
+    if (!reachLoadedRow(rows, key, idField, id)) notLocated(item);
     return rows;
 }
 
 void deleteContact(db::DataSource& source, const DeleteChoice& choice)
 {
     if (choice.company.isEmpty()) throw NotDeleted();
-    source.setRecordSource(latin(table::Customer));
-    db::Recordset& customers = source.Refresh();
-    customers.FindFirst({{latin(CustomerName), choice.company}});
-    if (customers.NoMatch()) throw NotDeleted();
-    const QString customerId = customers.text(latin(CustomerId));
-    if (choice.text.isEmpty() || !choice.contactId.isValid()) throw NotDeleted();
-    // By the contact's id as well as its name: a company may have two
-    // contacts of one name, and the one chosen is the one deleted.
-    locate(source, table::Contact,
-           {{latin(ContactId), choice.contactId}, {latin(CustomerId), customerId}, {latin(ContactName), choice.text}},
-           choice.text)
-        .Delete();
+    if (choice.text.isEmpty() || !choice.contactId.isValid() || !choice.key) throw NotDeleted();
+    // The row chosen, by its key and id: a company may have two contacts of
+    // one name, and either may have been renamed, or the company, since.
+    locateLoaded(source, table::Contact, *choice.key, ContactId, choice.contactId.toString(), choice.text).Delete();
 }
 
 // The fault row, its customer's call count and its transfer request change
@@ -94,14 +101,14 @@ void deleteFault(db::DataSource& source, const DeleteChoice& choice)
 const std::vector<DeleteTarget>& deleteTargets()
 {
     static const std::vector<DeleteTarget> targets = {
-        {"Contact", table::Contact, ContactName},
-        {"Contract Level", table::Contracts, ContractLevelCode},
-        {"Customer", table::Customer, CustomerName},
-        {"Fault", table::Faults, FaultReferenceNo},
-        {"Hardware", table::Hardware, HwDescription},
-        {"Operating System", table::OperatingSystem, OsDescription},
-        {"Product", table::Software, ProductDescription},
-        {"User", table::Engineers, EngineersInitials},
+        {"Contact", table::Contact, ContactName, ContactId},
+        {"Contract Level", table::Contracts, ContractLevelCode, ContractLevelCode},
+        {"Customer", table::Customer, CustomerName, CustomerId},
+        {"Fault", table::Faults, FaultReferenceNo, FaultReferenceNo},
+        {"Hardware", table::Hardware, HwDescription, HwId},
+        {"Operating System", table::OperatingSystem, OsDescription, OsId},
+        {"Product", table::Software, ProductDescription, SwId},
+        {"User", table::Engineers, EngineersInitials, EngineersReferenceNo},
     };
     return targets;
 }
@@ -142,7 +149,10 @@ void DeleteReferenceRecord(const DeleteChoice& choice)
             deleteFault(source, choice);
         } else {
             if (choice.text.isEmpty()) throw NotDeleted();
-            locate(source, target->table, {{latin(target->field), choice.text}}, choice.text).Delete();
+            if (choice.key)
+                locateLoaded(source, target->table, *choice.key, target->idField, choice.id, choice.text).Delete();
+            else
+                locate(source, target->table, {{latin(target->field), choice.text}}, choice.text).Delete();
         }
         source.close();
     } catch (const NotDeleted&) {

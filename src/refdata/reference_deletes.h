@@ -1,15 +1,20 @@
 #pragma once
 // Deleting one reference record, or one fault log, chosen in a Delete
-// dialog: the row is looked up again by the chosen text when the dialog
-// closes (so a row changed meanwhile on another workstation is reported
-// "could not locate" rather than a wrong row deleted), every outcome is
-// reported on the status line, and a database failure shows a box.
+// dialog: a record chosen from a list is reached again by the row key its
+// entry was read with, and deleted only while that row still holds the
+// identifier read with it; a typed fault number and an engineer's initials
+// are looked up when the dialog closes. So a row deleted meanwhile on
+// another workstation, its identifier or name perhaps taken by a new one,
+// is reported "could not locate" rather than a wrong row deleted. Every
+// outcome is reported on the status line, and a database failure shows a
+// box.
 // Nothing that refers to the deleted row is touched, except that a deleted
 // fault log takes its customer's call count and its transfer request with it.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace qf {
@@ -20,6 +25,7 @@ struct DeleteTarget {
     const char* itemType;
     const char* table;
     const char* field;
+    const char* idField;  // what names a row of the table for good
 };
 
 // The eight types, in the order of the Delete menu.
@@ -35,6 +41,10 @@ struct DeleteChoice {
     // (invalid when none was chosen).
     QString company;
     QVariant contactId;
+    // The row the chosen entry was read from, and its identifier (idField);
+    // no key for a typed fault number or an engineer.
+    std::optional<qint64> key;
+    QString id;
 };
 
 // Deletes the chosen row from the session's database. Reports "Failed to

@@ -13,6 +13,7 @@
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
 #include "refdata/leading_number.h"
+#include "refdata/loaded_row.h"
 #include "refdata/reference_ids.h"
 
 namespace qf {
@@ -96,16 +97,16 @@ std::vector<ContactEntry> ReadContactsOf(const QString& customerId)
     db::Recordset& rows = openTable(source, table::Contact);
     const db::Criteria ofCustomer{{latin(CustomerId), customerId}};
     for (rows.FindFirst(ofCustomer); !rows.NoMatch(); rows.FindNext(ofCustomer))
-        contacts.push_back({rows.text(latin(ContactId)), rows.text(latin(ContactName))});
+        contacts.push_back({rows.text(latin(ContactId)), rows.text(latin(ContactName)), rows.bookmark()});
     return contacts;
 }
 
-std::optional<ContactValues> ReadContact(const QString& contactId, const QString& customerId)
+std::optional<ContactValues> ReadContact(qint64 key, const QString& contactId, const QString& customerId)
 {
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Contact);
-    rows.FindFirst({{latin(ContactId), contactId}, {latin(CustomerId), customerId}});
-    if (rows.NoMatch()) return std::nullopt;
+    if (!reachLoadedRow(rows, key, ContactId, contactId) || rows.text(latin(CustomerId)) != customerId)
+        return std::nullopt;
     return ContactValues{rows.text(latin(ContactTelNum)), rows.text(latin(ContactFaxNum)),
                          rows.text(latin(Extension)), rows.text(latin(Email))};
 }
@@ -120,6 +121,16 @@ std::optional<LevelAllowance> ReadContractLevel(const QString& level)
                           shownNumber(rows.field(latin(NumSiteVisitsAllowed)))};
 }
 
+std::optional<StoredLevel> PickContractLevel(const QString& level)
+{
+    db::DataSource source;
+    db::Recordset& rows = openTable(source, table::Contracts);
+    rows.FindFirst({{latin(ContractLevelCode), level}});
+    if (rows.NoMatch()) return std::nullopt;
+    return StoredLevel{rows.bookmark(), {shownNumber(rows.field(latin(NumCalls))),
+                                         shownNumber(rows.field(latin(NumSiteVisitsAllowed)))}};
+}
+
 std::optional<CustomerValues> ReadCustomer(const QString& customerName)
 {
     db::DataSource source;
@@ -127,6 +138,7 @@ std::optional<CustomerValues> ReadCustomer(const QString& customerName)
     rows.FindFirst({{latin(CustomerName), trimBlanks(customerName)}});
     if (rows.NoMatch()) return std::nullopt;
     CustomerValues c;
+    c.key = rows.bookmark();
     c.id = rows.text(latin(CustomerId));
     c.telno = rows.text(latin(TelNo));
     c.faxno = rows.text(latin(FaxNo));
@@ -135,7 +147,8 @@ std::optional<CustomerValues> ReadCustomer(const QString& customerName)
     c.callsMade = calls.isValid() ? shownNumber(calls) : QStringLiteral("0");
     c.onContract = rows.text(latin(Contract)) == QLatin1String("C");
     c.contractNumber = rows.text(latin(ContractNum));
-    c.renewal = showStoredDate(rows.field(latin(RenewalDate)), appState().DateFormat, false);
+    c.storedRenewal = rows.field(latin(RenewalDate));
+    c.renewal = showStoredDate(c.storedRenewal, appState().DateFormat, false);
     c.visitsMade = shownNumber(rows.field(latin(NumSiteVisits)));
     c.level = rows.text(latin(ContractLevel));
     return c;
@@ -155,10 +168,11 @@ void ModifyContact(const ContactChange& change)
     runChange(editCaption(QStringLiteral("Contact")), [&](db::DataSource& source) {
         if (change.contactId.isEmpty()) return Outcome::Failed;
         db::Recordset& rows = openTable(source, table::Contact);
-        rows.FindFirst({{latin(ContactId), change.contactId}});
-        // The contact was there when it was picked: gone now is a failure
-        // of the database, as an edit of a removed row would be.
-        if (rows.NoMatch()) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contact removed"));
+        // The contact was there when it was picked: gone now (its id perhaps
+        // given to another since) is a failure of the database, as an edit
+        // of a removed row would be.
+        if (!reachLoadedRow(rows, change.contactKey, ContactId, change.contactId))
+            throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contact removed"));
         const ContactValues& was = change.loaded;
         const ContactValues& now = change.shown;
         rows.Edit();
@@ -176,8 +190,8 @@ void ModifyContractLevel(const ContractLevelChange& change)
     runChange(editCaption(QStringLiteral("Contract Level")), [&](db::DataSource& source) {
         if (change.level.isEmpty() || !change.found) return Outcome::Failed;
         db::Recordset& rows = openTable(source, table::Contracts);
-        rows.FindFirst({{latin(ContractLevelCode), change.level}});
-        if (rows.NoMatch()) throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contract level removed"));
+        if (!reachLoadedRow(rows, change.key, ContractLevelCode, change.level))
+            throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contract level removed"));
         const LevelAllowance& was = change.loaded;
         const LevelAllowance& now = change.shown;
         rows.Edit();
@@ -208,8 +222,16 @@ void ModifyCustomer(const CustomerChange& change)
     // is locked against other workstations.
     std::optional<QString> renewal;  // the stored form; empty: keep the stored date
     bool refusedDate = false;
+    // The customer is the row the pick read, under whatever name it has now.
+    const auto reachCustomer = [&change](db::DataSource& source) {
+        db::Recordset& rows = openTable(source, table::Customer);
+        return change.key && reachLoadedRow(rows, *change.key, CustomerId, change.id);
+    };
     try {
-        if (!FindCustomerIdByName(change.name)) {
+        db::DataSource source;
+        const bool found = reachCustomer(source);
+        source.close();
+        if (!found) {
             LogStatus(notLocated);
             LogStatus(failed);
             return;
@@ -236,19 +258,18 @@ void ModifyCustomer(const CustomerChange& change)
         // A date of the right shape that names no day is refused as the
         // database would refuse it: nothing of the change is written.
         if (refusedDate) throw RefusedValue();
-        db::Recordset& rows = openTable(source, table::Customer);
-        rows.FindFirst({{latin(CustomerName), trimBlanks(change.name)}});
-        if (rows.NoMatch()) {
+        if (!reachCustomer(source)) {
             LogStatus(notLocated);
             return Outcome::Failed;
         }
+        db::Recordset& rows = source.recordset();
         rows.Edit();
         putChanged(rows, TelNo, now.telno, was.telno, now.telno);
         putChanged(rows, FaxNo, now.faxno, was.faxno, now.faxno);
         putChanged(rows, Notes, now.notes, was.notes, now.notes);
         writeContractChanges(rows, was.contract, now.contract, renewal);
-        if (now.contract.onContract)
-            putChanged(rows, NoCalls, now.callsMade, was.callsMade, leadingNumberValue(now.callsMade));
+        if (now.contract.onContract && (change.callsReset || now.callsMade != was.callsMade))
+            rows.setField(latin(NoCalls), leadingNumberValue(now.callsMade));
         rows.Update();
         return Outcome::Modified;
     });

@@ -45,6 +45,7 @@
 #include "shell/database_view.h"
 #include "shell/product_picture.h"
 #include "shell/session_commands.h"
+#include "shell/toolbar_icons.h"
 #include "statistics/fault_print.h"
 #include "statistics/frm_statistics.h"
 #include "statistics/statistics_catalogue.h"
@@ -208,7 +209,7 @@ struct ButtonEntry {
     const char* key; // null for a separator
     const char* toolTip;
     const char* themeIcon;
-    QStyle::StandardPixmap fallbackIcon;
+    QStyle::StandardPixmap fallbackIcon; // where neither the theme nor the program has themeIcon
     Handler handler;
 };
 
@@ -218,9 +219,10 @@ const ButtonEntry kButtons[] = {
     {"Save", "Save Fault", "document-save", QStyle::SP_DialogSaveButton, &call<saveActiveFault>},
     {"Print", "Print", "document-print", QStyle::SP_FileDialogDetailedView, &call<PrintFault>},
     {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
-    {"Cut", "Cut", "edit-cut", QStyle::SP_DialogDiscardButton, &member<&MainForm::mnuEditCut_Click>},
-    {"Copy", "Copy", "edit-copy", QStyle::SP_FileDialogNewFolder, &member<&MainForm::mnuEditCopy_Click>},
-    {"Paste", "Paste", "edit-paste", QStyle::SP_DialogApplyButton, &member<&MainForm::mnuEditPaste_Click>},
+    // The program ships its own Cut, Copy and Paste icons.
+    {"Cut", "Cut", "edit-cut", QStyle::SP_CustomBase, &member<&MainForm::mnuEditCut_Click>},
+    {"Copy", "Copy", "edit-copy", QStyle::SP_CustomBase, &member<&MainForm::mnuEditCopy_Click>},
+    {"Paste", "Paste", "edit-paste", QStyle::SP_CustomBase, &member<&MainForm::mnuEditPaste_Click>},
     {nullptr, nullptr, nullptr, QStyle::SP_CustomBase, nullptr},
     {"Connect", "Connect Database", "network-connect", QStyle::SP_DriveNetIcon, &member<&MainForm::mnuDatabaseConnect_Click>},
     {"Disconnect", "Disconnect Database", "network-disconnect", QStyle::SP_BrowserStop, &member<&MainForm::mnuDatabaseDisconnect_Click>},
@@ -411,8 +413,7 @@ void MainForm::buildToolBar()
             continue;
         }
         const QString key = QString::fromLatin1(entry.key);
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(entry.themeIcon),
-                                            style()->standardIcon(entry.fallbackIcon));
+        const QIcon icon = toolbarIcon(QString::fromLatin1(entry.themeIcon), entry.fallbackIcon, *style());
         QAction* button = m_toolBar->addAction(icon, QString::fromUtf8(entry.toolTip));
         button->setObjectName(QStringLiteral("tbToolBar_") + key);
         button->setData(key);

@@ -214,12 +214,14 @@ void frmStatistics::mnuActionOpen_Click()
         const int row = currentRow();
         if (row < 0) throw std::runtime_error("no current row");
         m_grid->setCurrentIndex(m_model->index(row, 0));
-        // The row is read afresh by the key the list took for it. A row
+        // The row is read afresh by the key the list took for it, and opened
+        // only while it holds the number or name the list shows. A row
         // deleted elsewhere since is refused like no row at all: its log
-        // number or name may belong to another record by now.
+        // number may have been given to another log by now.
         if (!m_model->rows()) throw std::runtime_error("no rows");
         const std::optional<QString> shown = m_model->rows()->keyText(row);
         if (!shown) throw std::runtime_error("row deleted meanwhile");
+        if (m_model->rows()->storedKeyText(row) != shown) throw std::runtime_error("row changed meanwhile");
         const QString& key = *shown;
 
         if (m_recordKind == kFaultRows) {

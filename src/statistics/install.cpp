@@ -8,7 +8,7 @@ namespace qf {
 void installStatisticsSubsystem()
 {
     // The New Fault window's print on closing.
-    neighbourServices().printActiveFault = PrintFault;
+    subsystemHooks().printActiveFault = PrintFault;
 }
 
 } // namespace qf

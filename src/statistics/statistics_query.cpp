@@ -95,6 +95,15 @@ std::optional<QString> StatisticsRows::keyText(int index)
     return cells.first();
 }
 
+std::optional<QString> StatisticsRows::storedKeyText(int index)
+{
+    ensureOpen();
+    const std::optional<QStringList> cells =
+        m_pages.rowAfresh(*m_db, index, [this](db::Statement& statement) { return cellsOf(statement); });
+    if (!cells || cells->isEmpty()) return std::nullopt;
+    return cells->first();
+}
+
 int StatisticsRows::forEachRow(const std::function<void(const QStringList&)>& visit)
 {
     ensureOpen();

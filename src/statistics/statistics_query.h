@@ -47,6 +47,10 @@ public:
     // The row's key, its first cell as stored now; none for a row deleted
     // since the run (its key names no other row). Throws db::DbError.
     std::optional<QString> keyText(int index);
+    // The row's key as stored now, read again from the database by the
+    // row's key whatever the list has read before; none for a row deleted
+    // since the run. Throws db::DbError.
+    std::optional<QString> storedKeyText(int index);
     // Hands every row the list holds that is still there to visit, in the
     // list's order; returns the number of rows left out because they were
     // deleted since the run. Throws db::DbError.

@@ -135,9 +135,12 @@ TEST(FaultNotification, StatusWordsAndAddressTest)
         {"jo@", NotificationAddress::Invalid},
         {"jo@example.com\r\n", NotificationAddress::Invalid},
         {"jo@example.com", NotificationAddress::Usable},
+        // Sent to in its ASCII form, as the SMTP sender sends it.
+        {"jo@b\xc3\xbc" "cher.example", NotificationAddress::Usable},
+        {"j\xc3\xb6@example.com", NotificationAddress::Invalid},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(checkNotificationAddress(QString::fromLatin1(c.address)), c.result) << c.address;
+        EXPECT_EQ(checkNotificationAddress(QString::fromUtf8(c.address)), c.result) << c.address;
 }
 
 TEST(FaultTransfer, CandidatesStopAtTheFirstEmptyEntryAndLeaveOutTheOwner)

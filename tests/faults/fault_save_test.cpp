@@ -48,6 +48,8 @@ protected:
     void loadOpen()
     {
         state.selectedCustomerId = QStringLiteral("CU0001");
+        state.customerRowKey = rowKey("Customer", "Customer id", "CU0001");
+        state.logRowKey = rowKey("Faults", "FAULT REFERENCE NO", "QF10000");
         values.log.faultProblem = QStringLiteral("OLD BRIEF");
         values.log.onsiteNumber = QStringLiteral("77");
         values.log.softwareVersion = QStringLiteral("9");
@@ -56,6 +58,13 @@ protected:
         state.loadedValues = values;
     }
 
+    // The key of the row of table whose field holds value, as a window keeps it.
+    qint64 rowKey(const char* table, const char* field, const char* value)
+    {
+        return rows(QStringLiteral(R"(SELECT qf_row FROM "%1" WHERE "%2" = '%3')")
+                        .arg(QLatin1String(table), QLatin1String(field), QLatin1String(value)))[0][0]
+            .toLongLong();
+    }
     static QString stamp() { return QStringLiteral("15/12/26   14:03"); }
     static QString opened() { return stamp() + QStringLiteral("    Opened by AB"); }
     QString faultField(const char* name)

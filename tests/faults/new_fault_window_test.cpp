@@ -59,7 +59,7 @@ protected:
             }
         }
         delete m_main.data();
-        neighbourServices().printActiveFault = {};
+        subsystemHooks().printActiveFault = {};
         ConnectionTest::TearDown();
     }
 
@@ -273,7 +273,7 @@ TEST_F(NewFaultWindowTest, ASaveKeepsHistoryRowsAppendedByOthersSinceTheLoad)
 TEST_F(NewFaultWindowTest, AFailedSaveOnClosingKeepsTheWindowAndChangesNoRecord)
 {
     bool printed = false;
-    neighbourServices().printActiveFault = [&printed] { printed = true; };
+    subsystemHooks().printActiveFault = [&printed] { printed = true; };
     settings().PrintOnExit = kTrue;
     frmNewFault* w = openNew();
     ASSERT_NE(w, nullptr);
@@ -293,7 +293,7 @@ TEST_F(NewFaultWindowTest, AFailedSaveOnClosingKeepsTheWindowAndChangesNoRecord)
     // Mended, the same closing saves, prints while the window is still active, and closes.
     type(*w, "ContactExtno", QStringLiteral("12"));
     QString printedLog;
-    neighbourServices().printActiveFault = [this, &printedLog] {
+    subsystemHooks().printActiveFault = [this, &printedLog] {
         auto* active = m_main->mdiArea()->currentSubWindow();
         printedLog = qobject_cast<FaultWindow*>(active->widget())->control<QLineEdit>("FaultLogNumber")->text();
     };
@@ -394,6 +394,113 @@ TEST_F(NewFaultWindowTest, FaultCommandsFollowTheActiveWindow)
     EXPECT_EQ(statusLines().size(), lines);
     m_prompts->answerBox(BoxAnswer::No);
     add->close();
+}
+
+// The window's log is deleted elsewhere, and another workstation's log may
+// have taken its number since: No deletes only the window's own row, and Yes
+// fails, writing nothing, to either.
+TEST_F(NewFaultWindowTest, ClosingActsOnlyOnTheWindowsOwnLog)
+{
+    struct Case {
+        BoxAnswer answer;
+        bool numberGivenAgain;
+    };
+    const Case cases[] = {
+        {BoxAnswer::No, false},
+        {BoxAnswer::No, true},
+        {BoxAnswer::Yes, false},
+        {BoxAnswer::Yes, true},
+    };
+    const auto everything = [this] { return rows(R"(SELECT * FROM "Faults", "Customer", "Contact" ORDER BY 1)"); };
+    int otherId = 90;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer == BoxAnswer::Yes ? "Yes" : "No") + (c.numberGivenAgain ? ", number given again" : ""));
+        frmNewFault* w = openNew();
+        ASSERT_NE(w, nullptr);
+        const QString number = w->control<QLineEdit>(QStringLiteral("FaultLogNumber"))->text();
+        type(*w, "FaultProblemBrief", QStringLiteral("A's brief"));
+        pickCustomerAndContact(*w);
+        type(*w, "CustomerTelno", QStringLiteral("999"));
+
+        exec(R"(DELETE FROM "Faults" WHERE "FAULT REFERENCE NO" = ?)", {number});
+        if (c.numberGivenAgain)
+            exec(R"(INSERT INTO "Faults"("FAULT ID","FAULT REFERENCE NO","ENGINEER","STATUS","FAULT PROBLEM","CUSTOMER ID")
+                    VALUES (?,?,'CD','O','C''S BRIEF','CU0002'))",
+                 {double(++otherId), number});
+        const auto before = everything();
+        if (c.answer == BoxAnswer::No) {
+            ASSERT_TRUE(closeAnswering(w, BoxAnswer::No));
+            EXPECT_EQ(statusLines().last(), "Log not created");
+        } else {
+            ASSERT_FALSE(closeAnswering(w, BoxAnswer::Yes, {BoxAnswer::Ok}));
+            EXPECT_EQ(m_prompts->boxes().back().text, "Failed to save the fault details");
+            EXPECT_EQ(m_prompts->boxes().back().title, "Fault Save Error");
+            EXPECT_FALSE(statusLines().contains("Log created successfully"));
+        }
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(fault(number, "FAULT PROBLEM"), c.numberGivenAgain ? "C'S BRIEF" : "(no log)");
+        if (c.answer == BoxAnswer::Yes) ASSERT_TRUE(closeAnswering(w, BoxAnswer::No));
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+// The customer and the contact are the ones chosen, by identifier and row
+// key: gone or renamed elsewhere, the save fails naming them and writes
+// nothing; a namesake never takes the log.
+TEST_F(NewFaultWindowTest, TheCustomerAndContactChosenAreNeverTakenByName)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        const char* box;  // null: saved
+    };
+    const char* contactGone = "Failed to save the fault details, the contact JO BLOGGS could not be located";
+    const Case cases[] = {
+        {"nothing", "", nullptr},
+        {"contact renamed", R"(UPDATE "Contact" SET "Contact Name"='JOSEPH BLOGGS' WHERE "Contact id"='CT00001')",
+         contactGone},
+        {"contact deleted", R"(DELETE FROM "Contact" WHERE "Contact id"='CT00001')", contactGone},
+        {"customer deleted, a namesake added",
+         R"(DELETE FROM "Customer" WHERE "Customer id"='CU0001';
+            INSERT INTO "Customer"("Customer id","Customer Name","Tel No","CONTRACT") VALUES ('CU0009','ACME LTD','','N');
+            UPDATE "Contact" SET "Customer id"='CU0009')",
+         "Failed to save the fault details, the customer ACME LTD could not be located"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(R"(DELETE FROM "Contact")");
+        exec(R"(DELETE FROM "Customer" WHERE "Customer id" IN ('CU0001','CU0009'))");
+        exec(R"(INSERT INTO "Customer"("Customer id","Customer Name","Tel No","NO CALLS","CONTRACT")
+                VALUES ('CU0001','ACME LTD','111',4,'N'))");
+        exec(R"(INSERT INTO "Contact"("Contact id","Customer id","Contact Name","Email")
+                VALUES ('CT00001','CU0001','JO BLOGGS','OLD@ACME'), ('CT00002','CU0001','JO BLOGGS',''))");
+        frmNewFault* w = openNew();
+        ASSERT_NE(w, nullptr);
+        const QString number = w->control<QLineEdit>(QStringLiteral("FaultLogNumber"))->text();
+        choose(*w, "CustomerName", QStringLiteral("ACME LTD"));
+        auto* contacts = w->control<QComboBox>(QStringLiteral("ContactName"));
+        const int first = contacts->findData(QStringLiteral("CT00001"));
+        ASSERT_GE(first, 0);
+        contacts->setCurrentIndex(first);
+        emit contacts->activated(first);
+        type(*w, "ContactEmail", QStringLiteral("jo@acme"));
+        for (const QString& statement : QString::fromLatin1(c.elsewhere).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            exec(statement);
+
+        const auto before = rows(R"(SELECT * FROM "Faults", "Customer", "Contact" ORDER BY 1)");
+        if (!c.box) {
+            ASSERT_TRUE(closeAnswering(w, BoxAnswer::Yes));
+            EXPECT_EQ(fault(number, "CONTACT ID"), "CT00001");
+            EXPECT_EQ(rows(R"(SELECT "Email" FROM "Contact" WHERE "Contact id"='CT00001')")[0][0], "JO@ACME");
+            EXPECT_EQ(rows(R"(SELECT "Email" FROM "Contact" WHERE "Contact id"='CT00002')")[0][0], "");
+            continue;
+        }
+        ASSERT_FALSE(closeAnswering(w, BoxAnswer::Yes, {BoxAnswer::Ok}));
+        EXPECT_EQ(m_prompts->boxes().back().text, QString::fromLatin1(c.box));
+        EXPECT_EQ(m_prompts->boxes().back().title, "Fault Save Error");
+        EXPECT_EQ(rows(R"(SELECT * FROM "Faults", "Customer", "Contact" ORDER BY 1)"), before);
+        ASSERT_TRUE(closeAnswering(w, BoxAnswer::No));
+    }
 }
 
 } // namespace

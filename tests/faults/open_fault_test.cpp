@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "connection_fixture.h"
 #include "core/database/problem_detail.h"
@@ -506,4 +509,352 @@ TEST_F(OpenFaultTest, MultiLineTextsKeepTheirLineBreaks)
     EXPECT_EQ(stored(storedHistory), kOpened + "\n\r14/12/26   10:05    note\r\n\r\n with LF CR\r\ntyped");
 }
 
+// Another workstation deletes the log a window shows, and another log may
+// take its number meanwhile: the window's save and its closing Yes write
+// nothing, to either.
+TEST_F(OpenFaultTest, ASaveActsOnlyOnTheRowTheWindowLoaded)
+{
+    settings().FaultAccessUnlimited = kTrue;
+    settings().ContractChecking = kFalse;
+    struct Case {
+        const char* number;
+        bool deleted;
+        bool numberGivenAgain;  // a log of another customer made with the number
+    };
+    const Case cases[] = {
+        {"QF10000", false, false},
+        {"QF10001", true, false},
+        {"QF10002", true, true},
+    };
+    const auto everything = [this] { return rows(R"(SELECT * FROM "Faults", "Customer", "Contact" ORDER BY 1)"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const QString number = QString::fromLatin1(c.number);
+        auto a = window();
+        find(*a, number);
+        ASSERT_TRUE(a->loaded());
+        a->ProblemAddButton_Click();
+        a->control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(QStringLiteral("A: toner replaced"));
+        a->EditOkButton_Click();
+        box(*a, "FaultProblemBrief").setText(QStringLiteral("A's brief"));
+        box(*a, "CustomerTelno").setText(QStringLiteral("0199"));
+        box(*a, "ContactTelno").setText(QStringLiteral("999"));
+
+        if (c.deleted) exec(R"(DELETE FROM "Faults" WHERE "FAULT REFERENCE NO" = ?)", {number});
+        if (c.numberGivenAgain)
+            exec(R"(INSERT INTO "Faults"("FAULT ID","FAULT REFERENCE NO","ENGINEER","STATUS","FAULT PROBLEM",
+                      "FAULT DESCRIPTION","CUSTOMER ID","CONTACT ID") VALUES (90,?,'CD','O','C''S BRIEF',?,'CU0002','CT00003'))",
+                 {number, QStringLiteral("15/12/26   14:00    Opened by CD")});
+        const auto before = everything();
+        m_prompts->clear();
+        if (!c.deleted) {
+            ASSERT_TRUE(a->SaveFault());
+            EXPECT_EQ(rows(R"(SELECT "FAULT PROBLEM" FROM "Faults" WHERE "FAULT REFERENCE NO" = 'QF10000')")[0][0], "A'S BRIEF");
+            continue;
+        }
+        m_prompts->answerBox(BoxAnswer::Ok);
+        EXPECT_FALSE(a->SaveFault());
+        ASSERT_EQ(m_prompts->boxes().size(), 1u);
+        EXPECT_EQ(m_prompts->boxes()[0].text, "Failed to save the fault details");
+        EXPECT_EQ(m_prompts->boxes()[0].title, "Fault Save Error");
+        EXPECT_EQ(statusLines().last(), "Failed to save fault details");
+        EXPECT_EQ(everything(), before);
+
+        // Closed with Yes: the same failure, and the window stays open.
+        m_prompts->answerBox(BoxAnswer::Yes);
+        m_prompts->answerBox(BoxAnswer::Ok);
+        IntBool cancel = kFalse;
+        a->Form_Unload(cancel);
+        EXPECT_EQ(cancel, kTrue);
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(box(*a, "FaultProblemBrief").text(), "A's brief");
+    }
+}
+
+// The window's customer and contact are the rows it loaded, reached by
+// their identifiers and row keys: renamed elsewhere, the contact still takes
+// the fields the engineer changed, and only those; a namesake, or a row that
+// took the identifier of one deleted, is never written.
+TEST_F(OpenFaultTest, CustomerAndContactAreReachedByIdentifierNeverByName)
+{
+    settings().ContractChecking = kFalse;
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        QVariant contactTel;   // of the contact CT00001 afterwards (invalid: none)
+        const char* customerTel;  // of the customer CU0001 afterwards
+    };
+    const Case cases[] = {
+        {"nothing", "", "999", "0199"},
+        {"contact renamed",
+         R"(UPDATE "Contact" SET "Contact Name"='JOSEPH BLOGGS', "Email"='JB@ACME' WHERE "Contact id"='CT00001')", "999",
+         "0199"},
+        {"contact deleted", R"(DELETE FROM "Contact" WHERE "Contact id"='CT00001')", QVariant(), "0199"},
+        {"contact deleted, its identifier given again",
+         R"(DELETE FROM "Contact" WHERE "Contact id"='CT00001';
+            INSERT INTO "Contact"("Contact id","Customer id","Contact Name","Contact Tel Num")
+            VALUES ('CT00001','CU0001','JO BLOGGS','555'))",
+         "555", "0199"},
+        {"customer deleted, its identifier given again",
+         R"(DELETE FROM "Customer" WHERE "Customer id"='CU0001';
+            INSERT INTO "Customer"("Customer id","Customer Name","Tel No") VALUES ('CU0001','NEWCO','0777'))",
+         "999", "0777"},
+    };
+    const auto single = [this](const char* sql) {
+        const auto found = rows(QString::fromLatin1(sql));
+        return found.empty() ? QVariant() : found[0][0];
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(R"(DELETE FROM "Contact" WHERE "Contact id" IN ('CT00001','CT00002'))");
+        exec(R"(INSERT INTO "Contact"("Contact id","Customer id","Contact Name","Contact Tel Num","Email")
+                VALUES ('CT00001','CU0001','JO BLOGGS','111','JO@ACME'), ('CT00002','CU0001','JO BLOGGS','222',''))");
+        exec(R"(DELETE FROM "Customer")");
+        exec(R"(INSERT INTO "Customer"("Customer id","Customer Name","Tel No","CONTRACT") VALUES ('CU0001','ACME LTD','0101','N'))");
+        auto w = window();
+        find(*w, QStringLiteral("QF10000"));
+        ASSERT_TRUE(w->loaded());
+        ASSERT_EQ(w->chosenContactId(), "CT00001");
+        box(*w, "ContactTelno").setText(QStringLiteral("999"));
+        box(*w, "CustomerTelno").setText(QStringLiteral("0199"));
+        for (const QString& statement : QString::fromLatin1(c.elsewhere).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            exec(statement);
+        // The entry chosen again shows no other contact in its place.
+        if (&c == &cases[3]) {
+            emit list(*w, "ContactName").activated(list(*w, "ContactName").currentIndex());
+            EXPECT_EQ(box(*w, "ContactTelno").text(), "999");
+        }
+
+        ASSERT_TRUE(w->SaveFault());
+        EXPECT_EQ(single(R"(SELECT "Contact Tel Num" FROM "Contact" WHERE "Contact id"='CT00001')"), c.contactTel);
+        EXPECT_EQ(single(R"(SELECT "Contact Tel Num" FROM "Contact" WHERE "Contact id"='CT00002')"), "222");
+        EXPECT_EQ(single(R"(SELECT "Tel No" FROM "Customer" WHERE "Customer id"='CU0001')"), c.customerTel);
+        // Only the changed field: a name and an address written elsewhere stay.
+        if (&c == &cases[1]) {
+            EXPECT_EQ(single(R"(SELECT "Contact Name" FROM "Contact" WHERE "Contact id"='CT00001')"), "JOSEPH BLOGGS");
+            EXPECT_EQ(single(R"(SELECT "Email" FROM "Contact" WHERE "Contact id"='CT00001')"), "JB@ACME");
+        }
+        EXPECT_EQ(single(R"(SELECT "CONTACT ID" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')"), "CT00001");
+    }
+}
+
+// What an engineer did is saved as done: a status clicked to Completed and
+// back to Outstanding writes Outstanding over a closing made elsewhere
+// meanwhile. Without a click, or at the next save, the status stored stays.
+TEST_F(OpenFaultTest, AStatusButtonClickedIsSavedEvenWhenTheStatusEndsAsRead)
+{
+    settings().FaultAccessUnlimited = kTrue;
+    settings().ContractChecking = kFalse;
+    const auto closeByMail = [this](const char* number) {
+        exec(R"(UPDATE "Faults" SET "STATUS"='C', "DATE CLOSED"='2026-12-15 14:20:00', "TIME CLOSED"='14:20',
+                  "FAULT DESCRIPTION"="FAULT DESCRIPTION" || ? WHERE "FAULT REFERENCE NO"=?)",
+             {QStringLiteral("\n\r15/12/26   14:20    Closed by customer (jo@acme) via email"), QString::fromLatin1(number)});
+    };
+    const auto stored = [this](const char* number) {
+        const auto r = rows(QStringLiteral(R"(SELECT "STATUS", "DATE CLOSED", "TIME CLOSED" FROM "Faults"
+                                               WHERE "FAULT REFERENCE NO"='%1')").arg(QLatin1String(number)));
+        return std::vector<QVariant>(r[0]);
+    };
+    struct Case {
+        const char* number;
+        bool clicked;
+        std::vector<QVariant> afterSave;
+    };
+    const Case cases[] = {
+        {"QF10001", true, {QStringLiteral("O"), QVariant(), QString()}},
+        {"QF10003", false, {QStringLiteral("C"), QStringLiteral("2026-12-15 14:20:00"), QStringLiteral("14:20")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto w = window();
+        find(*w, QString::fromLatin1(c.number));
+        ASSERT_TRUE(w->loaded());
+        if (c.clicked) {
+            w->control<QRadioButton>(QStringLiteral("FaultCompletedRadio"))->click();
+            w->control<QRadioButton>(QStringLiteral("FaultOutstandingRadio"))->click();
+        }
+        closeByMail(c.number);
+        ASSERT_TRUE(w->SaveFault());
+        EXPECT_EQ(stored(c.number), c.afterSave);
+        QStringList texts;
+        for (const ProblemDetailEntry& e : parseProblemDetailText(
+                 rows(QStringLiteral(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='%1')")
+                          .arg(QLatin1String(c.number)))[0][0].toString()))
+            texts << e.description;
+        if (c.clicked) {
+            EXPECT_EQ(texts, QStringList({"Opened by AB", "Rebooted", "Closed by customer (jo@acme) via email",
+                                          "Closed by AB", "Re-Opened by AB"}));
+            // The click is saved once: closed again elsewhere, the next save keeps it.
+            closeByMail(c.number);
+            ASSERT_TRUE(w->SaveFault());
+            EXPECT_EQ(stored(c.number)[0], "C");
+        }
+    }
+}
+
 } // namespace
+
+// The contract boxes are one group. Another workstation takes ACME off
+// contract while window A shows it on contract; A changes one contract box
+// and saves: the customer is stored as A's whole group, its renewal date the
+// full stored value A read (shown "31/12/75", which read back would be
+// 2075). A save that changes no contract box leaves the other's change.
+TEST_F(OpenFaultTest, AChangedContractBoxWritesTheWholeGroupAsTheWindowShowsIt)
+{
+    settings().ContractChecking = kFalse;
+    using Act = std::function<void(FaultWindow&)>;
+    struct Case {
+        const char* name;
+        Act act;
+        // CONTRACT, CONTRACT LEVEL, CONTRACT NUM, RENEWAL DATE, NUM SITE VISITS
+        std::vector<QVariant> stored;
+    };
+    const QVariant null;
+    const auto type = [](const char* box, const char* text) {
+        return [box, text](FaultWindow& w) {
+            w.control<QLineEdit>(QString::fromLatin1(box))->setText(QString::fromLatin1(text));
+        };
+    };
+    const Case cases[] = {
+        {"number", type("ContractNumber", "K10"), {"C", "GLD", "K10", "1975-12-31", "1"}},
+        {"visits", type("ContractVisitsMade", "2"), {"C", "GLD", "K9", "1975-12-31", "2"}},
+        {"renewal typed", type("ContractRenewal", "31/12/98"), {"C", "GLD", "K9", "1998-12-31", "1"}},
+        {"no contract box", type("FaultProblemBrief", "toner"), {"N", "", "", null, "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(R"(UPDATE "Customer" SET "CONTRACT"='C', "CONTRACT LEVEL"='GLD', "CONTRACT NUM"='K9',
+                  "RENEWAL DATE"='1975-12-31', "NUM SITE VISITS"=1)");
+        auto a = window();
+        find(*a, QStringLiteral("QF10000"));
+        ASSERT_TRUE(a->loaded());
+        ASSERT_EQ(box(*a, "ContractRenewal").text(), "31/12/75");
+        exec(R"(UPDATE "Customer" SET "CONTRACT"='N', "CONTRACT LEVEL"='', "CONTRACT NUM"='', "RENEWAL DATE"=NULL,
+                  "NUM SITE VISITS"=0)");
+        c.act(*a);
+        ASSERT_TRUE(a->SaveFault());
+        const auto stored = rows(R"(SELECT "CONTRACT", "CONTRACT LEVEL", "CONTRACT NUM", "RENEWAL DATE",
+                                      CAST("NUM SITE VISITS" AS TEXT) FROM "Customer" WHERE "Customer id"='CU0001')");
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0], c.stored);
+        // Saved again, the window writes its group once more as it shows it.
+        if (c.stored[0] == QVariant(QStringLiteral("C"))) {
+            exec(R"(UPDATE "Customer" SET "CONTRACT"='N', "CONTRACT LEVEL"='', "CONTRACT NUM"='',
+                      "RENEWAL DATE"=NULL)");
+            box(*a, "ContractNumber").setText(QStringLiteral("K11"));
+            ASSERT_TRUE(a->SaveFault());
+            EXPECT_EQ(rows(R"(SELECT "RENEWAL DATE" FROM "Customer")")[0][0], c.stored[3]);
+        }
+    }
+}
+
+namespace {
+
+// Edits of the history grid as an engineer makes them.
+void editRow(FaultWindow& w, int row, const QString& text)
+{
+    w.control<QTableWidget>(QStringLiteral("ProblemGrid"))->setCurrentCell(row, 1);
+    w.ProblemEditButton_Click();
+    w.control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(text);
+    w.EditOkButton_Click();
+}
+void deleteRow(FaultWindow& w, int row)
+{
+    w.control<QTableWidget>(QStringLiteral("ProblemGrid"))->setCurrentCell(row, 1);
+    w.ProblemDeleteButton_Click();
+}
+QStringList gridTexts(FaultWindow& w)
+{
+    auto* grid = w.control<QTableWidget>(QStringLiteral("ProblemGrid"));
+    QStringList texts;
+    for (int r = 0; r < grid->rowCount(); ++r) texts << grid->item(r, 1)->text();
+    return texts;
+}
+
+} // namespace
+
+// Two workstations edit one history holding two equal "Closed by AB" rows
+// (Completed, Outstanding, Completed within a minute); B saves, then A. Each
+// edit lands on the row the engineer edited, and what B did stays done.
+TEST_F(OpenFaultTest, TwoWindowsEditingOneHistoryWithEqualRows)
+{
+    settings().ContractChecking = kFalse;
+    const QString closed = QStringLiteral("14/12/26   11:00    Closed by AB");
+    const QString reopened = QStringLiteral("14/12/26   11:00    Re-Opened by AB");
+    const QString history = kOpened + "\n\r" + closed + "\n\r" + reopened + "\n\r" + closed;
+    struct Case {
+        const char* name;
+        std::function<void(FaultWindow&)> b, a;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"RemovedThereEditedHere", [](FaultWindow& w) { deleteRow(w, 1); },
+         [](FaultWindow& w) { editRow(w, 3, QStringLiteral("Closed by AB, customer agreed")); },
+         {"Opened by AB", "Re-Opened by AB", "Closed by AB, customer agreed"}},
+        {"BothRemovedOne", [](FaultWindow& w) { deleteRow(w, 1); }, [](FaultWindow& w) { deleteRow(w, 3); },
+         {"Opened by AB", "Re-Opened by AB"}},
+        {"SameCorrectionInBoth", [](FaultWindow& w) { editRow(w, 3, QStringLiteral("Closed by AB in error")); },
+         [](FaultWindow& w) { editRow(w, 3, QStringLiteral("Closed by AB in error")); },
+         {"Opened by AB", "Closed by AB", "Re-Opened by AB", "Closed by AB in error"}},
+        {"DifferentCorrections", [](FaultWindow& w) { editRow(w, 1, QStringLiteral("Closed by AB in error")); },
+         [](FaultWindow& w) { editRow(w, 1, QStringLiteral("Closed by AB, printer fixed")); },
+         {"Opened by AB", "Closed by AB in error", "Closed by AB, printer fixed", "Re-Opened by AB", "Closed by AB"}},
+        {"EditedThereRemovedHere", [](FaultWindow& w) { editRow(w, 1, QStringLiteral("Closed by AB in error")); },
+         [](FaultWindow& w) { deleteRow(w, 1); },
+         {"Opened by AB", "Closed by AB in error", "Re-Opened by AB", "Closed by AB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {history});
+        auto a = window();
+        auto b = window();
+        find(*a, QStringLiteral("QF10000"));
+        find(*b, QStringLiteral("QF10000"));
+        ASSERT_TRUE(a->loaded() && b->loaded());
+        c.b(*b);
+        ASSERT_TRUE(b->SaveFault());
+        c.a(*a);
+        ASSERT_TRUE(a->SaveFault());
+        QStringList stored;
+        for (const ProblemDetailEntry& e : parseProblemDetailText(
+                 rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString()))
+            stored << e.description;
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(gridTexts(*a), c.stored);
+    }
+}
+
+// A first row typed without a stamp into an emptied history, while the
+// responder appends a row, is stored after that row and reads back as typed,
+// blanks included.
+TEST_F(OpenFaultTest, ARowTypedWithoutAStampReadsBackAsTyped)
+{
+    settings().ContractChecking = kFalse;
+    const QString byMail = QStringLiteral("15/12/26   14:20    Closed by customer (jo@acme) via email");
+    const QString typed = QStringLiteral("   Called back    customer will reboot");
+    const char* history = R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')";
+    for (const bool appended : {false, true}) {
+        SCOPED_TRACE(appended);
+        exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = '' WHERE "FAULT REFERENCE NO" = 'QF10000')");
+        auto w = window();
+        find(*w, QStringLiteral("QF10000"));
+        ASSERT_TRUE(w->loaded());
+        editRow(*w, 0, typed);
+        if (appended)
+            exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {byMail});
+        ASSERT_TRUE(w->SaveFault());
+        const QString stored = rows(history)[0][0].toString();
+
+        auto again = window();
+        find(*again, QStringLiteral("QF10000"));
+        ASSERT_TRUE(again->loaded());
+        auto* grid = again->control<QTableWidget>(QStringLiteral("ProblemGrid"));
+        const int row = appended ? 1 : 0;
+        ASSERT_EQ(grid->rowCount(), row + 1);
+        EXPECT_EQ(grid->item(row, 0)->text(), QString());
+        EXPECT_EQ(grid->item(row, 1)->text(), typed);
+        if (appended) EXPECT_EQ(grid->item(0, 1)->text(), "Closed by customer (jo@acme) via email");
+        ASSERT_TRUE(again->SaveFault());
+        EXPECT_EQ(rows(history)[0][0].toString(), stored);
+    }
+}

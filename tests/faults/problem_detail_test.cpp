@@ -82,6 +82,9 @@ const HistoryCase kHistoryCases[] = {
     // After a separator a blank continues the entry before: a cleared stamp there is part of it.
     {"ClearedStampAfterAnEntry", kS1 + kGap + "Opened by AB" + kSep + kGap + "cleared",
      {{kS1, "Opened by AB\n\r    cleared"}}, {}},
+    // An entry written without a stamp after another.
+    {"EntryWithoutAStampAfterAnother", kS1 + kGap + "Opened by AB" + kSep + "\r" + kGap + "  a    b",
+     {{kS1, "Opened by AB"}, {"", "  a    b"}}, {}},
     {"TrailingSeparator", kS1 + kGap + "Opened by AB" + kSep, {{kS1, "Opened by AB"}}, kS1 + kGap + "Opened by AB"},
     {"TrailingSeparatorAfterLfCr", kS1 + kGap + "a\n\r" + kSep, {{kS1, "a\n\r"}}, {}},
     {"SeparatorOnly", kSep, {{"", ""}}, QString()},
@@ -107,16 +110,35 @@ TEST(ProblemDetailText, ReadWrittenAndReadAgain)
 }
 
 // Rows the grid can hold that no stored text reads as: they are written so
-// that each stays its own row.
+// that each stays its own row, its blanks included.
 TEST(ProblemDetailText, RowsOfTheGridStayTheirOwn)
 {
-    const Entries grid = {{kS1, "Opened by AB"}, {"", "  indented\r\nby hand"}, {"", "\r\nafter a line break"},
-                          {"", "   "}, {kS2, "last\n\r"}};
-    const QString written = problemDetailText(grid);
-    EXPECT_EQ(written, kS1 + kGap + "Opened by AB" + kSep + "indented\r\nby hand" + kSep + "\r\nafter a line break"
-                           + kSep + kS2 + kGap + "last\n\r" + kSep);
-    EXPECT_EQ(parseProblemDetailText(written), (Entries{{kS1, "Opened by AB"}, {"", "indented\r\nby hand"},
-                                                        {"", "\r\nafter a line break"}, {kS2, "last\n\r"}}));
+    const QString mark = QStringLiteral("\r");
+    struct Case {
+        const char* name;
+        Entries grid;
+        QString written;
+    };
+    const Case cases[] = {
+        {"AfterOthers",
+         {{kS1, "Opened by AB"}, {"", "  indented\r\nby hand"}, {"", "\r\nafter a line break"}, {"", "   "},
+          {"", "Called back    customer will reboot"}, {"", "\nafter an LF"}, {"", "plain"}, {kS2, "last\n\r"}},
+         kS1 + kGap + "Opened by AB" + kSep + mark + kGap + "  indented\r\nby hand" + kSep + "\r\nafter a line break"
+             + kSep + mark + kGap + "   " + kSep + mark + kGap + "Called back    customer will reboot" + kSep + mark
+             + kGap + "\nafter an LF" + kSep + "plain" + kSep + kS2 + kGap + "last\n\r" + kSep},
+        // A first entry needs no mark: nothing before it to join.
+        {"First", {{"", "Called back    customer will reboot"}}, kGap + "Called back    customer will reboot"},
+        {"FirstIndented", {{"", "   Called back"}, {kS1, "Closed by AB"}}, "   Called back" + kSep + kS1 + kGap + "Closed by AB"},
+        {"Last", {{kS1, "Opened by AB"}, {"", "   Called back    customer will reboot"}},
+         kS1 + kGap + "Opened by AB" + kSep + mark + kGap + "   Called back    customer will reboot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString written = problemDetailText(c.grid);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(parseProblemDetailText(written), c.grid);
+        EXPECT_EQ(problemDetailText(parseProblemDetailText(written)), written);
+    }
 }
 
 TEST(ProblemDetailText, RowsAppendedToAStoredText)
@@ -159,6 +181,7 @@ const ProblemDetailEntry kJamsOnTray{kS2, "printer jams on tray 2"};
 const ProblemDetailEntry kToner{kS2, "Replaced toner"};
 const ProblemDetailEntry kByMail{kS3, "Closed by customer (jo@acme) via email"};
 const ProblemDetailEntry kClosed{kS3, "Closed by AB"};
+const ProblemDetailEntry kReopened{kS3, "Re-Opened by AB"};
 const ProblemDetailEntry kMine{kS3, "Rebooted"};
 const ProblemDetailEntry kMine2{kS3, "Swapped the cable"};
 // A first entry typed into the table by hand: no stamp, blanks first.
@@ -197,16 +220,46 @@ TEST(ProblemDetailText, MergeOfBaseWindowRowsAndStoredText)
          joined({{kS1, "Opened by AB for JO"}}), joined({{kS1, "Opened by AB for JO"}, kMine})},
         {"RemovalElsewhereNotBroughtBack", base3, Rows{{kOpened, 0}, {kJams, 1}, {kToner, 2}, {kMine, -1}},
          joined({kOpened, kToner}), joined({kOpened, kToner, kMine})},
-        // Both changed one entry: the other's text stays, the window's
-        // follows as its own.
-        {"BothChangedOneEntry", joined({kOpened, kJams}), Rows{{kOpened, 0}, {{kS2, "printer fixed"}, 1}},
+        // The same correction made in both windows is stored once.
+        {"SameChangeInBoth", base3, Rows{{kOpened, 0}, {kJamsOnTray, 1}, {kToner, 2}},
+         joined({kOpened, kJamsOnTray, kToner}), joined({kOpened, kJamsOnTray, kToner})},
+        // Changed differently: both versions where the entry stood, the stored one first.
+        {"DifferentChangesSideBySide", base3, Rows{{kOpened, 0}, {{kS2, "printer fixed"}, 1}, {kToner, 2}},
+         joined({kOpened, kJamsOnTray, kToner, kByMail}),
+         joined({kOpened, kJamsOnTray, {kS2, "printer fixed"}, kToner, kByMail})},
+        {"BothChangedTheLastEntry", joined({kOpened, kJams}), Rows{{kOpened, 0}, {{kS2, "printer fixed"}, 1}},
          joined({kOpened, kJamsOnTray}), joined({kOpened, kJamsOnTray, {kS2, "printer fixed"}})},
+        // Removed in one window, changed in the other: the change stays where the entry stood.
+        {"RemovedHereChangedElsewhere", base3, Rows{{kOpened, 0}, {kToner, 2}, {kMine, -1}},
+         joined({kOpened, kJamsOnTray, kToner}), joined({kOpened, kJamsOnTray, kToner, kMine})},
+        {"ChangedHereRemovedElsewhere", base3, Rows{{kOpened, 0}, {kJamsOnTray, 1}, {kToner, 2}},
+         joined({kOpened, kToner, kByMail}), joined({kOpened, kJamsOnTray, kToner, kByMail})},
+        // Two equal "Closed by AB" of one minute, each standing for the one at its place.
+        {"EqualEntryRemovedElsewhereOtherChangedHere", joined({kOpened, kClosed, kReopened, kClosed}),
+         Rows{{kOpened, 0}, {kClosed, 1}, {kReopened, 2}, {{kS3, "Closed by AB, customer agreed"}, 3}},
+         joined({kOpened, kReopened, kClosed}), joined({kOpened, kReopened, {kS3, "Closed by AB, customer agreed"}})},
+        {"EqualEntryRemovedElsewhereOtherRemovedHere", joined({kOpened, kClosed, kReopened, kClosed}),
+         Rows{{kOpened, 0}, {kClosed, 1}, {kReopened, 2}}, joined({kOpened, kReopened, kClosed, kByMail}),
+         joined({kOpened, kReopened, kByMail})},
+        {"EqualEntryChangedHereOtherKept", joined({kOpened, kClosed, kReopened, kClosed}),
+         Rows{{kOpened, 0}, {{kS3, "Closed by AB in error"}, 1}, {kReopened, 2}, {kClosed, 3}},
+         joined({kOpened, kClosed, kReopened, kClosed, kByMail}),
+         joined({kOpened, {kS3, "Closed by AB in error"}, kReopened, kClosed, kByMail})},
+        {"EqualEntryChangedElsewhereOtherKept", joined({kOpened, kClosed, kClosed}),
+         Rows{{kOpened, 0}, {kClosed, 1}, {kClosed, 2}, {kMine, -1}},
+         joined({kOpened, kClosed, {kS3, "Closed by AB twice"}}),
+         joined({kOpened, kClosed, {kS3, "Closed by AB twice"}, kMine})},
         // Equal entries count as often as they occur.
         {"EqualEntriesAddedCountTwice", joined({kOpened, kClosed}),
          Rows{{kOpened, 0}, {kClosed, 1}, {kClosed, -1}}, joined({kOpened, kClosed, kClosed}),
          joined({kOpened, kClosed, kClosed, kClosed})},
         {"OneOfTwoEqualEntriesRemoved", joined({kOpened, kClosed, kClosed}), Rows{{kOpened, 0}, {kClosed, 1}},
          joined({kOpened, kClosed, kClosed, kByMail}), joined({kOpened, kClosed, kByMail})},
+        // A first row typed without a stamp into an emptied history, after
+        // which the responder appended a row: it follows as typed.
+        {"RowWithoutAStampAfterAStoredOne", QString(),
+         Rows{{{"", "   Called back    customer will reboot"}, -1}}, joined({kByMail}),
+         joined({kByMail, {"", "   Called back    customer will reboot"}})},
         // A first entry edited by hand keeps its place and its bytes.
         {"HandEditedFirstEntryLoaded", kByHand + kSep + joined({kOpened}),
          Rows{{{"", kByHand}, 0}, {kOpened, 1}, {kMine, -1}}, kByHand + kSep + joined({kOpened, kByMail}),
@@ -225,13 +278,21 @@ TEST(ProblemDetailText, MergeOfBaseWindowRowsAndStoredText)
         SCOPED_TRACE(c.name);
         const MergedProblemDetail merged = mergeProblemDetail(c.base, c.rows, c.stored);
         EXPECT_EQ(merged.text, c.expected);
-        // Each row stored is found where the save says it went.
+        // A row the window changed or added is found where the save says it
+        // went; a row left alone, at its entry as stored, if any.
         const Entries result = parseProblemDetailText(merged.text);
+        const Entries base = parseProblemDetailText(c.base);
         ASSERT_EQ(merged.rowAt.size(), c.rows.size());
         for (size_t r = 0; r < c.rows.size(); ++r) {
+            const ProblemDetailGridRow& row = c.rows[r];
+            const bool own = row.baseIndex < 0 || row.entry != base[row.baseIndex];
+            if (own && !row.entry.description.isEmpty()) ASSERT_GE(merged.rowAt[r], 0) << r;
             if (merged.rowAt[r] < 0) continue;
             ASSERT_LT(size_t(merged.rowAt[r]), result.size());
-            EXPECT_EQ(result[merged.rowAt[r]].description, c.rows[r].entry.description);
+            if (own)
+                EXPECT_EQ(result[merged.rowAt[r]], row.entry) << r;
+            else
+                EXPECT_EQ(result[merged.rowAt[r]].stamp, row.entry.stamp) << r;
         }
     }
 }

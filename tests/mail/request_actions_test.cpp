@@ -35,12 +35,18 @@ TEST(RequestGrammar, CommandSeparatorAndNumber)
         {"INFO", C::Info, false, ""},
         {"HELLO THERE", C::None, true, "THERE"},
         {"", C::None, false, ""},
+        // Positions count characters: each of these emoji is one, held in
+        // two UTF-16 units.
+        {"\U0001F600\U0001F600: CLOSE QF10113", C::Close, true, "QF10113"},
+        {"\U0001F600\U0001F600\U0001F600 INFO QF1", C::Info, true, "QF1"},
+        {"\U0001F600\U0001F600\U0001F600\U0001F600 INFO QF1", C::Info, true, "INFO QF1"},
+        {"\U0001F600\U0001F600 CLOSE", C::Close, false, ""},
     };
     for (const auto& c : cases) {
-        const ResponderRequest r = parseResponderRequest(QString::fromLatin1(c.subject));
+        const ResponderRequest r = parseResponderRequest(QString::fromUtf8(c.subject));
         EXPECT_EQ(r.command, c.command) << c.subject;
         EXPECT_EQ(r.hasSeparator, c.separator) << c.subject;
-        EXPECT_EQ(r.logNumber, QString::fromLatin1(c.number)) << c.subject;
+        EXPECT_EQ(r.logNumber, QString::fromUtf8(c.number)) << c.subject;
     }
 }
 

@@ -1,4 +1,6 @@
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -9,8 +11,10 @@
 #include "platform/db/data_source.h"
 #include "mail/install.h"
 #include "mail/pop_rules.h"
+#include "mail/smtp_client.h"
 #include "mail_peers.h"
 #include "mail_test_fixture.h"
+#include "relay.h"
 #include "scripted_server.h"
 #include "choose_menu_item.h"
 
@@ -69,6 +73,16 @@ TEST(PopRules, HeadersReadFromTheRetrievedMessage)
         {"a semicolon after the address", "From: john@example.com;\n", none, true, none, false},
         {"a dot ending the domain", "Return-Path: <john@example.com.>\nFrom: john@example.com\n", none, true, none,
          false},
+        // A domain in its ASCII form is answered as written; one in Unicode
+        // is sent to in its ASCII form, so it is an address too.
+        {"a domain in its ASCII form", "From: Kunde <cust@xn--bcher-kva.example>\n", "cust@xn--bcher-kva.example",
+         false, none, false},
+        {"a Return-Path in its ASCII form", "Return-Path: <cust@XN--BCHER-KVA.example>\n",
+         "cust@XN--BCHER-KVA.example", false, none, false},
+        {"a domain in Unicode", "From: cust@b\xc3\xbc" "cher.example\n", "cust@b\xc3\xbc" "cher.example", false,
+         none, false},
+        {"a local part beyond ASCII and an ASCII domain", "From: j\xc3\xbcrgen@xn--bcher-kva.example\n", none, true,
+         none, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +113,9 @@ TEST(PopRules, EncodedWordsAreReadOneByOne)
          "RE: ИНФО INFO QF10002"},
         {"a character split between two words", "=?utf-8?B?8J+Y?= =?utf-8?B?gA==?= x", "\xf0\x9f\x98\x80 x"},
         {"Q words in two charsets", "=?iso-8859-1?q?caf=E9?= =?UTF-8?Q?_INFO_QF1?=", "café INFO QF1"},
+        // Read together, the octets of either word would be read in the other's charset.
+        {"Latin-1 then UTF-8", "=?iso-8859-1?q?caf=E9?= =?utf-8?q?_=C3=BC?=", "café ü"},
+        {"UTF-8 then Latin-1", "=?utf-8?B?w7w=?= =?iso-8859-1?B?6Q==?=", "üé"},
         {"text between words stays", "=?utf-8?B?SU5GTyBRRjE=?= x =?utf-8?Q?0002?=", "INFO QF1 x 0002"},
         {"a language after the charset", "=?utf-8*en?Q?INFO?= QF1", "INFO QF1"},
         {"no encoded word", "bare =?bogus?X?abc?= text", "bare =?bogus?X?abc?= text"},
@@ -111,6 +128,28 @@ TEST(PopRules, EncodedWordsAreReadOneByOne)
                                      + "\r\n\r\n.\r\n";
         EXPECT_EQ(mail::readRetrievedHeaders(retrieved).subject.value_or(QStringLiteral("(none)")).toStdString(),
                   std::string(c.read));
+    }
+}
+
+TEST(PopRules, UnclosedEncodedWordsAreReadAsTheyStand)
+{
+    // A megabyte of openings that no "?=" closes, with blanks between them
+    // and then one closed word, or with none.
+    const QByteArray spaced = QByteArray("=?utf-8?Q?x ").repeated(90000);
+    const QByteArray joined = QByteArray("=?utf-8?Q?x").repeated(90000);
+    const struct {
+        QByteArray subject;
+        QByteArray read;
+    } cases[] = {
+        {spaced + "=?utf-8?B?SU5GTyBRRjE=?=", spaced + "INFO QF1"},
+        {joined, joined},
+        {"=?utf-8?Q?=C3=BC?=" + joined, "\xc3\xbc" + joined},
+    };
+    for (const auto& c : cases) {
+        const QByteArray retrieved = "+OK\r\nFrom: a@b.test\r\nSubject: " + c.subject + "\r\n\r\n.\r\n";
+        const std::optional<QString> subject = mail::readRetrievedHeaders(retrieved).subject;
+        ASSERT_TRUE(subject.has_value());
+        EXPECT_TRUE(*subject == QString::fromUtf8(c.read)) << c.subject.left(40).toStdString();
     }
 }
 
@@ -558,6 +597,152 @@ TEST_F(ResponderRunTest, RefusalsBeforeAndDuringARun)
     EXPECT_TRUE(form->isMenuEnabled(QStringLiteral("mnuResponder")));
     EXPECT_EQ(s_sink->received().size(), 1u);
     delete form;
+}
+
+TEST_F(ResponderRunTest, ALargeRequestOnASlowLineIsReadWholeAndTheRequestsBehindItAnswered)
+{
+    // A mail of some 6 MB (a screenshot, say), first in the mailbox, on a
+    // line of 400 kB/s: longer in coming than the retrieval's pauses in all.
+    QByteArray large = "From: john.smith@example.com\nSubject: CLOSE QF10000\nMIME-Version: 1.0\n"
+                       "Content-Type: image/png\nContent-Transfer-Encoding: base64\n\n";
+    const QByteArray line = QByteArray(76, 'A') + '\n';
+    large += line.repeated(6'000'000 / line.size());
+    s_pop->put(QStringLiteral("01.large"), large);
+    s_pop->put(QStringLiteral("02.info"), "From: john.smith@example.com\nSubject: INFO QF10001\n\n");
+    s_pop->put(QStringLiteral("03.remind"), "From: john.smith@example.com\nSubject: REMIND QF10002\n\n");
+    Relay slow(s_pop->port());
+    slow.setBytesPerSecond(400'000);
+    settings().ResponderPopPort = static_cast<std::int16_t>(slow.port());
+
+    QElapsedTimer run;
+    run.start();
+    RunResponder();
+
+    EXPECT_GT(run.elapsed(), 10'000) << "the line was slower than the pauses in all";
+    EXPECT_TRUE(m_prompts->boxes().empty()) << m_prompts->boxTexts().front().toStdString();
+    EXPECT_EQ(s_pop->count(), 0);
+    EXPECT_EQ(status("QF10000"), QStringLiteral("C"));
+    std::vector<std::string> expected{
+        replyText(QStringLiteral("CLOSE QF10000"),
+                  foundBlock("QF10000", {QStringLiteral("This fault log has now been closed.")}))
+            .toStdString(),
+        replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", outstandingInfo())).toStdString(),
+        replyText(QStringLiteral("REMIND QF10002"),
+                  foundBlock("QF10002", {QStringLiteral("The engineer JB has been given a reminder referencing this "
+                                                        "fault log.")}))
+            .toStdString()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(replyTextsToJohn(), expected);
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
+}
+
+TEST_F(ResponderRunTest, ASilentServerFailsTheRetrievalInItsPauses)
+{
+    // Part of a message, then nothing: 50 pauses of 0.2 s after the last bytes.
+    ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 120\r\n"},
+                           {"+OK message follows\r\n", "From: john.smith@example.com\r\n", "Subject: INFO QF10000\r\n"},
+                           {"+OK bye\r\n"}});
+    settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
+    m_prompts->answerBox(BoxAnswer::Ok);
+
+    QElapsedTimer run;
+    run.start();
+    RunResponder();
+    const qint64 elapsed = run.elapsed();
+
+    EXPECT_GE(elapsed, 10'000);
+    EXPECT_LT(elapsed, 15'000);
+    const QStringList lines = statusLines();
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("Email Responder - POP message retieval failure"),
+                           QStringLiteral("Email Responder - POP communication failed")}));
+    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
+    pumpEvents(100);
+    EXPECT_EQ(server.received(), (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"),
+                                              QStringLiteral("STAT"), QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
+    EXPECT_TRUE(s_sink->received().empty());
+}
+
+TEST_F(ResponderRunTest, SendersAndSubjectsBeyondAscii)
+{
+    exec(QStringLiteral(R"(INSERT INTO "Contact"("Contact id", "Customer id", "Contact Name", "Email")
+                           VALUES ('CT00002', 'CU0001', 'KUNDE', 'cust@xn--bcher-kva.example'),
+                                  ('CT00003', 'CU0001', 'DESK', ?))"),
+         {QStringLiteral("desk@bücher.example")});
+    exec(QStringLiteral(R"(UPDATE "Faults" SET "CONTACT ID" = 'CT00002' WHERE "FAULT REFERENCE NO" = 'QF10003')"));
+    exec(QStringLiteral(R"(UPDATE "Faults" SET "CONTACT ID" = 'CT00003' WHERE "FAULT REFERENCE NO" = 'QF10004')"));
+    s_pop->put(QStringLiteral("01.ace"), "From: Kunde <cust@xn--bcher-kva.example>\nSubject: CLOSE QF10003\n\n");
+    s_pop->put(QStringLiteral("02.unicode"), "From: desk@b\xc3\xbc" "cher.example\nSubject: CLOSE QF10004\n\n");
+    s_pop->put(QStringLiteral("03.local"), "From: j\xc3\xbcrgen@xn--bcher-kva.example\nSubject: CLOSE QF10001\n\n");
+    s_pop->put(QStringLiteral("04.emoji"), "From: john.smith@example.com\nSubject: =?utf-8?B?"
+                                               + QStringLiteral("😀😀: close QF10001").toUtf8().toBase64() + "?=\n\n");
+    // A megabyte of encoded-word openings that nothing closes, folded.
+    const QByteArray openings = QByteArray(" =?utf-8?Q?x").repeated(90000);
+    QByteArray folded = openings;
+    folded.replace(" =?", "\n =?");
+    s_pop->put(QStringLiteral("05.unclosed"), "From: john.smith@example.com\nSubject: INFO" + folded + "\n\n");
+
+    RunResponder();
+
+    EXPECT_TRUE(m_prompts->boxes().empty()) << m_prompts->boxTexts().front().toStdString();
+    EXPECT_EQ(s_pop->count(), 0);
+    EXPECT_EQ(status("QF10003"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10004"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10001"), QStringLiteral("C"));
+
+    const QStringList closed{QStringLiteral("This fault log has now been closed.")};
+    const QString unclosed = QStringLiteral("INFO") + QString::fromLatin1(openings.toUpper());
+    std::vector<std::pair<QString, QString>> expected{
+        {QStringLiteral("cust@xn--bcher-kva.example"),
+         replyText(QStringLiteral("CLOSE QF10003"), foundBlock("QF10003", closed))},
+        {QStringLiteral("desk@xn--bcher-kva.example"),
+         replyText(QStringLiteral("CLOSE QF10004"), foundBlock("QF10004", closed))},
+        {QStringLiteral("john.smith@example.com"),
+         replyText(QStringLiteral("😀😀: CLOSE QF10001"), foundBlock("QF10001", closed))},
+        {QStringLiteral("john.smith@example.com"),
+         replyText(unclosed, {QStringLiteral("Could not locate the log you requested information on - ")
+                              + unclosed.mid(5) + QLatin1Char('.')})}};
+    std::sort(expected.begin(), expected.end());
+    const auto got = replies();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first, expected[i].first);
+        EXPECT_TRUE(got[i].second == expected[i].second) << got[i].second.left(200).toStdString();
+    }
+    // The sender is recorded as the message wrote it.
+    EXPECT_TRUE(logEntries().contains(QStringLiteral("Close request received from desk@bücher.example")));
+    EXPECT_EQ(statusLines().count(QStringLiteral("Email Responder - return path missing")), 1);
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
+}
+
+TEST_F(ResponderRunTest, AReplyQueuedBehindADroppedSendIsSent)
+{
+    // The server's connection for a notification is lost after MAIL FROM
+    // while the responder's reply waits behind it. The drop comes within the
+    // sender step's 3 s, time enough for the run to reach its reply.
+    s_pop->put(QStringLiteral("01.info"), "From: john.smith@example.com\nSubject: INFO QF10001\n\n");
+    Relay dropping(s_sink->port());
+    dropping.dropFirstOn("MAIL FROM", 2000);
+    settings().ResponderSmtpPort = static_cast<std::int16_t>(dropping.port());
+    m_prompts->answerBox(BoxAnswer::Ok);
+
+    QTimer::singleShot(0, [] { RunResponder(); });
+    const bool notified = mail::sendPlainMail(QStringLiteral("Email Notification"), QStringLiteral("Fault Notification"),
+                                              QStringLiteral("contact@example.com"), QStringLiteral("notice"));
+
+    EXPECT_FALSE(notified);
+    const QStringList lines = statusLines();
+    EXPECT_LT(lines.indexOf(QStringLiteral("Email Responder - SMTP transfer attempt")),
+              lines.indexOf(QStringLiteral("Email Notification - SMTP sender failure")))
+        << "the reply waited behind the notification";
+    EXPECT_TRUE(lines.contains(QStringLiteral("Email Responder - SMTP transfer complete")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Email Notification - SMTP transfer failed"));
+    EXPECT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_EQ(dropping.connections(), 2);
+    EXPECT_EQ(s_pop->count(), 0);
+    EXPECT_EQ(replyTextsToJohn(),
+              std::vector<std::string>{
+                  replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", outstandingInfo())).toStdString()});
 }
 
 } // namespace

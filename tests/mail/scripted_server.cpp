@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace qf::test {
 
 ScriptedServer::ScriptedServer(std::vector<Turn> script, QByteArray dataCommand)
@@ -12,6 +14,12 @@ ScriptedServer::ScriptedServer(std::vector<Turn> script, QByteArray dataCommand)
 {
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &ScriptedServer::onConnection);
+}
+
+ScriptedServer::ScriptedServer(std::vector<std::vector<Turn>> scripts, QByteArray dataCommand)
+    : ScriptedServer(std::vector<Turn>{}, std::move(dataCommand))
+{
+    m_perConnection = std::move(scripts);
 }
 
 ScriptedServer::~ScriptedServer()
@@ -31,6 +39,11 @@ void ScriptedServer::onConnection()
         m_buffer.clear();
         m_inData = false;
         connect(m_client, &QTcpSocket::readyRead, this, &ScriptedServer::onReadable);
+        if (!m_perConnection.empty()) {
+            const std::size_t index = std::size_t(m_connections - 1);
+            m_script = index < m_perConnection.size() ? m_perConnection[index] : std::vector<Turn>{};
+            m_next = 0;
+        }
         if (m_next < m_script.size()) play(m_script[m_next++]);
     }
 }
@@ -67,7 +80,15 @@ void ScriptedServer::play(const Turn& turn)
     int delay = 0;
     for (const QByteArray& chunk : turn) {
         QTimer::singleShot(delay, this, [socket, chunk] {
-            if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+            if (chunk == kClose) {
+                socket->disconnectFromHost();
+            } else if (chunk == kReset) {
+                // No linger: closing sends a reset instead of the orderly end.
+                const linger now{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+                socket->abort();
+            } else {
                 socket->write(chunk);
                 socket->flush();
             }

@@ -27,6 +27,13 @@ public:
     // command named dataCommand ("DATA" for SMTP); the block counts as one
     // command. Leave empty when the protocol has none.
     explicit ScriptedServer(std::vector<Turn> script, QByteArray dataCommand = {});
+    // One script for each connection in turn; a connection beyond them gets
+    // silence.
+    ScriptedServer(std::vector<std::vector<Turn>> scripts, QByteArray dataCommand);
+    // Chunks that are not sent but end the connection where they stand:
+    // closed in order (FIN), or reset (RST).
+    static inline const QByteArray kClose = QByteArrayLiteral("\x01close");
+    static inline const QByteArray kReset = QByteArrayLiteral("\x01reset");
     ~ScriptedServer() override;
 
     quint16 port() const;
@@ -44,6 +51,7 @@ private:
     QTcpServer* m_server;
     QTcpSocket* m_client = nullptr;
     std::vector<Turn> m_script;
+    std::vector<std::vector<Turn>> m_perConnection;
     std::size_t m_next = 0;
     QByteArray m_dataCommand;
     bool m_inData = false;

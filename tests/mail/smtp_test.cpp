@@ -1,5 +1,7 @@
 #include <QTimeZone>
 #include <QFile>
+#include <QTimer>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "core/session/session_settings.h"
@@ -88,7 +90,8 @@ TEST(SmtpRules, SendableAddresses)
         {"someone@example.com\r\nRCPT TO:<other@example.com", false},
         // Only what a server takes without SMTPUTF8: an ASCII mailbox.
         {"j\xc3\xbcrgen@beispiel.de", false},
-        {"john@b\xc3\xbccher.example", false},
+        {"john@b\xc3\xbc" "cher.example", false},
+        {"cust@xn--bcher-kva.example", true},
         {"john@example.com;", false},
         {"john@example.com.", false},
         {"john,smith@example.com", false},
@@ -110,6 +113,44 @@ TEST(SmtpRules, SendableAddresses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(mail::isSendableAddress(QString::fromUtf8(c.address)), c.sendable) << c.address;
+}
+
+TEST(SmtpRules, AddressesGoInTheirAsciiForm)
+{
+    const struct {
+        const char* address;
+        const char* sent;
+        bool sendable;
+    } cases[] = {
+        {"cust@b\xc3\xbc" "cher.example", "cust@xn--bcher-kva.example", true},
+        {"Cust.Desk@B\xc3\xbc" "cher.Example", "Cust.Desk@xn--bcher-kva.example", true},
+        {"cust@xn--bcher-kva.example", "cust@xn--bcher-kva.example", true},
+        {"Contact@Example.COM", "Contact@Example.COM", true},
+        // A local part beyond ASCII cannot be sent without SMTPUTF8 at all.
+        {"j\xc3\xbcrgen@b\xc3\xbc" "cher.example", "j\xc3\xbcrgen@b\xc3\xbc" "cher.example", false},
+        {"j\xc3\xbcrgen@example.com", "j\xc3\xbcrgen@example.com", false},
+        {"cust@b\xc3\xbc" "cher.example>", nullptr, false},
+        {"no-at-sign", "no-at-sign", false},
+    };
+    for (const auto& c : cases) {
+        const QString sent = mail::sendingAddress(QString::fromUtf8(c.address));
+        if (c.sent) {
+            EXPECT_EQ(sent, QString::fromUtf8(c.sent)) << c.address;
+        }
+        EXPECT_EQ(mail::isSendableAddress(sent), c.sendable) << c.address;
+    }
+}
+
+TEST(ReplyLines, ClearForgetsWhatWasSearched)
+{
+    // A dialogue that ended mid-line leaves bytes already searched; after
+    // clear() the next dialogue's first line is found from its first byte.
+    mail::LineReader reader;
+    EXPECT_TRUE(reader.feed("250 a line that never ended").empty());
+    reader.clear();
+    EXPECT_EQ(reader.feed("220 ok\r\n"), std::vector<QByteArray>{"220 ok"});
+    EXPECT_EQ(reader.feed("25"), std::vector<QByteArray>{});
+    EXPECT_EQ(reader.feed("0 x\r\n250 y\n"), (std::vector<QByteArray>{"250 x", "250 y"}));
 }
 
 TEST(SmtpMessage, HeadersInOrderAndBodyMadeSafeForData)
@@ -348,6 +389,85 @@ TEST_F(MailTest, SmtpFailuresReportTheirStep)
         if (c.setup == EmptyHost || c.setup == PortZero || c.setup == BadRecipient || c.setup == BadReturnAddress) {
             EXPECT_EQ(server.connections(), 0) << "nothing is connected";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
+{
+    const Turn greet{"220 scripted ready\r\n"};
+    const Turn ok{"250 ok\r\n"};
+    const Turn go{"354 go ahead\r\n"};
+    const Turn bye{"221 bye\r\n"};
+    const std::vector<Turn> whole{greet, ok, ok, ok, go, ok, bye};
+    // Empty chunks hold the end back a moment, so that the second send is
+    // already waiting when the first connection goes.
+    const Turn closeAtGreeting{"", "", "", ScriptedServer::kClose};
+    const struct {
+        const char* name;
+        std::vector<Turn> first; // the first connection's script
+        const char* failure;
+        QStringList firstCommands;
+    } cases[] = {
+        {"closed at the greeting", {closeAtGreeting}, " - SMTP connection failure", {}},
+        {"reset at the greeting", {{"", "", "", ScriptedServer::kReset}}, " - SMTP connection failure", {}},
+        {"closed after MAIL", {greet, ok, {ScriptedServer::kClose}}, " - SMTP sender failure",
+         {QStringLiteral("HELO quillfern.localdomain"), QStringLiteral("MAIL FROM:<support@quillfern.test>")}},
+        {"reset after MAIL", {greet, ok, {ScriptedServer::kReset}}, " - SMTP sender failure",
+         {QStringLiteral("HELO quillfern.localdomain"), QStringLiteral("MAIL FROM:<support@quillfern.test>")}},
+        {"closed after the data", {greet, ok, ok, ok, go, {ScriptedServer::kClose}}, " - SMTP message failure",
+         {QStringLiteral("HELO quillfern.localdomain"), QStringLiteral("MAIL FROM:<support@quillfern.test>"),
+          QStringLiteral("RCPT TO:<first@example.com>"), QStringLiteral("DATA"), QStringLiteral("<data>")}},
+        {"timed out on HELO", {greet, {}}, " - SMTP helo failure",
+         {QStringLiteral("HELO quillfern.localdomain")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("QFERN.DBG")));
+        appState().DebugFileStarted = 0;
+        m_prompts->clear();
+        m_prompts->answerBox(BoxAnswer::Ok);
+        ScriptedServer server(std::vector<std::vector<Turn>>{c.first, whole}, "DATA");
+        pointSmtpAt(server.port());
+
+        frmSmtpClient& client = frmSmtpClient::Load();
+        std::optional<bool> second;
+        QTimer::singleShot(0, [&] {
+            second = frmSmtpClient::Load().SendMail(QStringLiteral("Email Responder"), QStringLiteral("Fault Request"),
+                                                    QStringLiteral("second@example.com"), QStringLiteral("reply"));
+            frmSmtpClient::Unload();
+        });
+        const bool first = client.SendMail(QStringLiteral("Email Notification"), QStringLiteral("Fault Notification"),
+                                           QStringLiteral("first@example.com"), QStringLiteral("notice"));
+        frmSmtpClient::Unload();
+        pumpEvents(100);
+
+        EXPECT_FALSE(first);
+        ASSERT_TRUE(second.has_value()) << "the second send ran within the first";
+        EXPECT_TRUE(*second);
+        EXPECT_EQ(server.connections(), 2);
+        EXPECT_EQ(statusTexts().join(QLatin1Char('\n')).toStdString(),
+                  (QStringList{QStringLiteral("Email Notification - SMTP transfer attempt"),
+                               QStringLiteral("Email Responder - SMTP transfer attempt"),
+                               QStringLiteral("Email Notification") + QString::fromLatin1(c.failure),
+                               QStringLiteral("Email Responder - SMTP transfer complete"),
+                               QStringLiteral("Email Notification - SMTP transfer failed")})
+                      .join(QLatin1Char('\n'))
+                      .toStdString());
+        ASSERT_EQ(m_prompts->boxes().size(), 1u);
+        EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Email Notification"));
+        const QStringList secondCommands{QStringLiteral("HELO quillfern.localdomain"),
+                                         QStringLiteral("MAIL FROM:<support@quillfern.test>"),
+                                         QStringLiteral("RCPT TO:<second@example.com>"), QStringLiteral("DATA"),
+                                         QStringLiteral("<data>"), QStringLiteral("QUIT")};
+        // A QUIT after a time-out may reach the server after the second
+        // connection and go unheard.
+        const QStringList received = server.received();
+        EXPECT_EQ(received.mid(0, c.firstCommands.size()), c.firstCommands);
+        EXPECT_EQ(received.mid(received.size() - secondCommands.size()), secondCommands);
     }
 }
 

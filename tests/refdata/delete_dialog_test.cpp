@@ -412,3 +412,93 @@ TEST_F(DeleteDialogTest, AListThatCannotBeReadLeavesTheDialogUsable)
     EXPECT_TRUE(closeAnswering(dialog, BoxAnswer::Yes));
     EXPECT_EQ(statusLines().last(), QStringLiteral("Failed to delete Existing Hardware"));
 }
+
+// An entry chosen from a list deletes the row it was read from, reached by
+// its row key and only while that row holds the identifier read with it:
+// deleted elsewhere and replaced by a row of the same identifier and name,
+// nothing is deleted; renamed elsewhere, the row is still the one deleted
+// (a contract level's code is its identifier: renamed, it is not found).
+TEST_F(DeleteDialogTest, AChosenEntryDeletesTheRowItWasReadFromAndNoOther)
+{
+    struct Type {
+        const char* itemType;
+        const char* list;
+        const char* table;
+        const char* nameField;
+        const char* idField;
+        const char* id;
+        const char* name;
+    };
+    const Type types[] = {
+        {"Contact", "ContactName", "Contact", "Contact Name", "Contact id", "CT00001", "ANN"},
+        {"Contract Level", "ContractLevel", "Contracts", "CONTRACTLEVEL", "CONTRACTLEVEL", "GLD", "GLD"},
+        {"Customer", "CustomerName", "Customer", "Customer Name", "Customer id", "CU0002", "ZETA"},
+        {"Hardware", "HardwareName", "Hardware", "HW Description", "HW Id", "HW00001", "DELL"},
+        {"Operating System", "OsName", "OperatingSystem", "OS Description", "OS Id", "OS00001", "LINUX"},
+        {"Product", "SoftwareName", "Software", "Product Description", "SW Id", "SW00001", "QUILL"},
+    };
+    enum class Elsewhere { Nothing, Replaced, Renamed };
+    for (const Type& t : types) {
+        for (Elsewhere elsewhere : {Elsewhere::Nothing, Elsewhere::Replaced, Elsewhere::Renamed}) {
+            SCOPED_TRACE(std::string(t.itemType) + " " + std::to_string(int(elsewhere)));
+            const QString table = QString::fromLatin1(t.table);
+            const QString name = QString::fromLatin1(t.name);
+            for (const char* emptied : {"Customer", "Contact", "Contracts", "Hardware", "OperatingSystem", "Software"})
+                exec(QStringLiteral("DELETE FROM ") + QLatin1String(emptied));
+            customer(QStringLiteral("CU0001"), QStringLiteral("ACME"));
+            std::vector<std::pair<QString, QVariant>> row{{QString::fromLatin1(t.idField), QString::fromLatin1(t.id)},
+                                                          {QString::fromLatin1(t.nameField), name}};
+            if (qstrcmp(t.idField, t.nameField) == 0) row.pop_back();
+            if (table == QLatin1String("Contact"))
+                row.push_back({QStringLiteral("Customer id"), QStringLiteral("CU0001")});
+            insert(table, row);
+
+            frmDel* dialog = OpenDeleteDialog(QString::fromLatin1(t.itemType));
+            if (table == QLatin1String("Contact")) control(dialog, "ContactCompanyName")->setCurrentText("ACME");
+            QComboBox* list = control(dialog, t.list);
+            list->setCurrentText(name);
+            ASSERT_EQ(list->currentText(), name);
+            const QString idIs = QStringLiteral(" WHERE \"") + QLatin1String(t.idField) + QStringLiteral("\" = '") +
+                                 QLatin1String(t.id) + QStringLiteral("'");
+            if (elsewhere == Elsewhere::Replaced) {
+                exec(QStringLiteral("DELETE FROM ") + table + idIs);
+                insert(table, row);
+            } else if (elsewhere == Elsewhere::Renamed) {
+                exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET \"") + QLatin1String(t.nameField) +
+                     QStringLiteral("\" = 'RNM'") + idIs);
+            }
+            const qsizetype before = statusLines().size();
+            closeAnswering(dialog, BoxAnswer::Yes);
+            const QString tab = QStringLiteral("Existing ") + QLatin1String(t.itemType);
+            const bool renamedId = elsewhere == Elsewhere::Renamed && qstrcmp(t.idField, t.nameField) == 0;
+            const bool deleted = elsewhere == Elsewhere::Nothing || (elsewhere == Elsewhere::Renamed && !renamedId);
+            const QStringList removed{QStringLiteral("Attempting to remove ") + tab, tab + " successfully removed"};
+            const QStringList notLocated{QStringLiteral("Attempting to remove ") + tab,
+                                         QStringLiteral("Can't delete - ") + name + " - could not locate",
+                                         QStringLiteral("Failed to delete ") + tab};
+            EXPECT_EQ(linesSince(before), deleted ? removed : notLocated);
+            EXPECT_EQ(rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE \"") +
+                           QLatin1String(t.idField) + QStringLiteral("\" <> 'CU0001'"))
+                          .size(),
+                      deleted ? 0u : 1u);
+        }
+    }
+}
+
+// A typed log number names no row until the dialog closes: the log holding
+// it then is the one deleted, and its customer's count the one lowered.
+TEST_F(DeleteDialogTest, ATypedLogNumberDeletesTheLogHoldingItAtTheClose)
+{
+    customer(QStringLiteral("CU0001"), QStringLiteral("ACME"), 3);
+    customer(QStringLiteral("CU0002"), QStringLiteral("ZETA"), 5);
+    fault(QStringLiteral("QF10002"), QStringLiteral("CU0001"));
+    frmDel* dialog = OpenDeleteDialog(QStringLiteral("Fault"));
+    control<QLineEdit>(dialog, "FaultNumber")->setText(QStringLiteral("qf10002"));
+    exec(QStringLiteral(R"(DELETE FROM Faults)"));
+    fault(QStringLiteral("QF10002"), QStringLiteral("CU0002"));
+    closeAnswering(dialog, BoxAnswer::Yes);
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Existing Fault successfully removed"));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM Faults")).empty());
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "NO CALLS" FROM Customer ORDER BY qf_row)")),
+              (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+}

@@ -640,3 +640,175 @@ TEST_F(EditDialogTest, LengthLimits)
     }
     EXPECT_EQ(control(dialog, "ContractRenewal")->toolTip(), QStringLiteral("Should be of the format dd/mm/yy"));
 }
+
+// Each kind's close changes the row its pick read, reached by its row key
+// and only while it holds the identifier the pick read: renamed elsewhere it
+// is still changed (only the box the engineer changed); deleted, its
+// identifier or name perhaps taken by a new row, nothing is written.
+TEST_F(EditDialogTest, TheCloseChangesTheRowThePickReadAndNoOther)
+{
+    using Step = std::function<void(frmEdit*)>;
+    const Step pickContact = [](frmEdit* d) {
+        pick(d, "ContactCompanyName", QStringLiteral("ACME"), &frmEdit::ContactCompanyName_Click);
+        pickIndex(d, "ContactName", 0, &frmEdit::ContactName_Click);  // CT00004, the first JO BLOGGS
+        type(d, "ContactTelno", QStringLiteral("999"));
+    };
+    const Step pickCustomer = [](frmEdit* d) {
+        d->AutoOpen(QStringLiteral("ACME"));
+        type(d, "CustomerTelno", QStringLiteral("999"));
+    };
+    const Step pickLevel = [](frmEdit* d) {
+        pick(d, "ContractLevelList", QStringLiteral("SIL"), &frmEdit::ContractLevelList_Click);
+        type(d, "ContractFaultsAvailable", QStringLiteral("9"));
+    };
+    const QString contacts = QStringLiteral(
+        "SELECT \"Contact id\", \"Contact Name\", \"Contact Tel Num\", Email FROM Contact ORDER BY qf_row");
+    const QString customers =
+        QStringLiteral("SELECT \"Customer id\", \"Customer Name\", \"Tel No\", Notes FROM Customer ORDER BY qf_row");
+    const QString levels =
+        QStringLiteral("SELECT CONTRACTLEVEL, NUMCALLS, NUMSITEVISITS FROM Contracts ORDER BY qf_row");
+    const QString editFailure = QStringLiteral("Failed to modify Existing ");
+    struct Case {
+        const char* name;
+        const char* kind;
+        Step pick;
+        QStringList elsewhere;  // SQL of another workstation, after the pick
+        bool boxShown;          // the "Database Edit Failure" box
+        QStringList lastLines;  // the status lines the close ends with
+        QString query;
+        std::vector<std::vector<QVariant>> stored;
+    };
+    const Case cases[] = {
+        {"contact unchanged elsewhere", "Contact", pickContact, {}, false,
+         {"Existing Contact successfully modified"}, contacts,
+         {{"CT00004", "JO BLOGGS", "999", "JO@ACME"}, {"CT00005", "JO BLOGGS", "555", ""}}},
+        {"contact deleted, a new contact takes its id", "Contact", pickContact,
+         {"DELETE FROM Contact WHERE \"Contact id\" = 'CT00004'",
+          "INSERT INTO Contact (\"Contact id\", \"Customer id\", \"Contact Name\", \"Contact Tel Num\", Email) "
+          "VALUES ('CT00004', 'CU0001', 'NEW PERSON', '444', '')"},
+         true, {"Failed to modify Existing Contact"}, contacts,
+         {{"CT00005", "JO BLOGGS", "555", ""}, {"CT00004", "NEW PERSON", "444", ""}}},
+        {"contact renamed, its namesake left alone", "Contact", pickContact,
+         {"UPDATE Contact SET \"Contact Name\" = 'JOE BLOGGS', Email = 'JOE@ACME' WHERE \"Contact id\" = 'CT00004'"},
+         false, {"Existing Contact successfully modified"}, contacts,
+         {{"CT00004", "JOE BLOGGS", "999", "JOE@ACME"}, {"CT00005", "JO BLOGGS", "555", ""}}},
+        {"customer renamed, another takes its name", "Customer", pickCustomer,
+         {"UPDATE Customer SET \"Customer Name\" = 'ACME PLC', Notes = 'moved' WHERE \"Customer id\" = 'CU0001'",
+          "INSERT INTO Customer (\"Customer id\", \"Customer Name\", \"Tel No\", Notes) "
+          "VALUES ('CU0002', 'ACME', '222', '')"},
+         false, {"Existing Customer successfully modified"}, customers,
+         {{"CU0001", "ACME PLC", "999", "moved"}, {"CU0002", "ACME", "222", ""}}},
+        {"customer deleted, a new one takes its id and name", "Customer", pickCustomer,
+         {"DELETE FROM Customer WHERE \"Customer id\" = 'CU0001'",
+          "INSERT INTO Customer (\"Customer id\", \"Customer Name\", \"Tel No\", Notes) "
+          "VALUES ('CU0001', 'ACME', '111', '')"},
+         false, {"Can't modify - ACME - could not locate", "Failed to modify Existing Customer"}, customers,
+         {{"CU0001", "ACME", "111", ""}}},
+        {"level deleted and added again", "Contract Level", pickLevel,
+         {"DELETE FROM Contracts",
+          "INSERT INTO Contracts (CONTRACTLEVEL, NUMCALLS, NUMSITEVISITS) VALUES ('SIL', 7, 2)"},
+         true, {"Failed to modify Existing Contract Level"}, levels, {{"SIL", 7, 2}}},
+        {"level unchanged elsewhere", "Contract Level", pickLevel, {}, false,
+         {"Existing Contract Level successfully modified"}, levels, {{"SIL", 9, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"Customer", "Contact", "Contracts"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        addCustomer(QStringLiteral("CU0001"), QStringLiteral("ACME"),
+                    {{QStringLiteral("Tel No"), QStringLiteral("100")}, {QStringLiteral("Notes"), QString()}});
+        insert(QStringLiteral("Contact"), {{QStringLiteral("Contact id"), QStringLiteral("CT00004")},
+                                           {QStringLiteral("Customer id"), QStringLiteral("CU0001")},
+                                           {QStringLiteral("Contact Name"), QStringLiteral("JO BLOGGS")},
+                                           {QStringLiteral("Contact Tel Num"), QStringLiteral("444")},
+                                           {QStringLiteral("Email"), QStringLiteral("JO@ACME")}});
+        insert(QStringLiteral("Contact"), {{QStringLiteral("Contact id"), QStringLiteral("CT00005")},
+                                           {QStringLiteral("Customer id"), QStringLiteral("CU0001")},
+                                           {QStringLiteral("Contact Name"), QStringLiteral("JO BLOGGS")},
+                                           {QStringLiteral("Contact Tel Num"), QStringLiteral("555")},
+                                           {QStringLiteral("Email"), QString()}});
+        addLevel(QStringLiteral("SIL"), 5, 1);
+        m_prompts->clear();
+
+        frmEdit* dialog = OpenEditDialog(QString::fromLatin1(c.kind));
+        c.pick(dialog);
+        for (const QString& sql : c.elsewhere) exec(sql);
+        closeAnswering(dialog, BoxAnswer::Yes,
+                       c.boxShown ? std::vector<BoxAnswer>{BoxAnswer::Ok} : std::vector<BoxAnswer>{});
+        ASSERT_EQ(m_prompts->boxes().size(), c.boxShown ? 2u : 1u);
+        if (c.boxShown) {
+            EXPECT_EQ(m_prompts->boxes().back().text, editFailure + QLatin1String(c.kind));
+            EXPECT_EQ(m_prompts->boxes().back().title, QStringLiteral("Database Edit Failure"));
+        }
+        EXPECT_EQ(statusLines().mid(statusLines().size() - c.lastLines.size()), c.lastLines);
+        EXPECT_EQ(rows(c.query), c.stored);
+    }
+}
+
+// The contract boxes are one group: dialog A shows ACME on contract, another
+// workstation takes it off contract; A changes one contract box and saves,
+// and ACME is stored as A's whole group, its renewal date the full stored
+// value A read (shown "31/12/75", which read back would be 2075). A save
+// that changes no contract box leaves the other's change. "Reset Faults
+// Opened" writes 0 even when the box showed 0 already.
+TEST_F(EditDialogTest, AChangedContractBoxWritesTheWholeGroupAsTheDialogShowsIt)
+{
+    addLevel(QStringLiteral("SIL"), 5, 1);
+    addLevel(QStringLiteral("GLD"), 20, 4);
+    using Act = std::function<void(frmEdit*)>;
+    const auto typed = [](const char* box, const char* text) {
+        return [box, text](frmEdit* d) { type(d, box, QString::fromLatin1(text)); };
+    };
+    const auto click = [](const char* button) {
+        return [button](frmEdit* d) { control<QPushButton>(d, button)->click(); };
+    };
+    struct Case {
+        const char* name;
+        Act act;
+        QString elsewhere;  // another workstation's change after the pick
+        // NO CALLS, CONTRACT, CONTRACT LEVEL, CONTRACT NUM, RENEWAL DATE, NUM SITE VISITS
+        std::vector<QVariant> stored;
+    };
+    const QString offContract = QStringLiteral(
+        "UPDATE Customer SET CONTRACT = 'N', \"CONTRACT LEVEL\" = '', \"CONTRACT NUM\" = '', "
+        "\"NUM SITE VISITS\" = 0, \"RENEWAL DATE\" = NULL");
+    const QString levelOnly = QStringLiteral("UPDATE Customer SET \"CONTRACT LEVEL\" = 'GLD'");
+    const QString countedCall = QStringLiteral("UPDATE Customer SET \"NO CALLS\" = 1");
+    const QVariant null;
+    const Case cases[] = {
+        {"number", typed("ContractNumber", "K2"), offContract, {"0", "C", "SIL", "K2", "1975-12-31", "3"}},
+        {"level", [](frmEdit* d) { pick(d, "ContractLevel", QStringLiteral("GLD"), &frmEdit::ContractLevel_Click); },
+         offContract, {"0", "C", "GLD", "K1", "1975-12-31", "3"}},
+        {"visits", click("ContractIncrementVisitsButton"), offContract, {"0", "C", "SIL", "K1", "1975-12-31", "4"}},
+        {"renewal typed", typed("ContractRenewal", "31/12/98"), offContract,
+         {"0", "C", "SIL", "K1", "1998-12-31", "3"}},
+        {"number, the level changed elsewhere", typed("ContractNumber", "K2"), levelOnly,
+         {"0", "C", "SIL", "K2", "1975-12-31", "3"}},
+        {"no contract box", typed("CustomerTelno", "T"), offContract, {"0", "N", "", "", null, "0"}},
+        {"reset faults opened at 0", click("ContractResetCallsButton"), countedCall,
+         {"0", "C", "SIL", "K1", "1975-12-31", "3"}},
+        {"no reset", typed("CustomerTelno", "T"), countedCall, {"1", "C", "SIL", "K1", "1975-12-31", "3"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("CU%1").arg(++n, 4, 10, QLatin1Char('0'));
+        addCustomer(id, QStringLiteral("ACME"),
+                    {{QStringLiteral("NO CALLS"), 0}, {QStringLiteral("CONTRACT"), QStringLiteral("C")},
+                     {QStringLiteral("CONTRACT LEVEL"), QStringLiteral("SIL")},
+                     {QStringLiteral("CONTRACT NUM"), QStringLiteral("K1")},
+                     {QStringLiteral("RENEWAL DATE"), QStringLiteral("1975-12-31")},
+                     {QStringLiteral("NUM SITE VISITS"), 3}});
+        frmEdit* dialog = OpenEditDialog(QStringLiteral("Customer"));
+        dialog->AutoOpen(QStringLiteral("ACME"));
+        ASSERT_EQ(control(dialog, "ContractRenewal")->text(), QStringLiteral("31/12/75"));
+        exec(c.elsewhere);
+        c.act(dialog);
+        closeAnswering(dialog, BoxAnswer::Yes);
+        EXPECT_EQ(statusLines().last(), QStringLiteral("Existing Customer successfully modified"));
+        const std::vector<QVariant> row = customerRow(id);
+        ASSERT_EQ(row.size(), 9u);
+        EXPECT_EQ((std::vector<QVariant>{row[3], row[4], row[5], row[6], row[7], row[8]}), c.stored);
+        exec(QStringLiteral("DELETE FROM Customer"));
+    }
+}

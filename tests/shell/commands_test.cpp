@@ -185,7 +185,7 @@ TEST_F(CommandsTest, TheWizardReportsItsStartAndEndUntilOneIsInstalled)
     EXPECT_EQ(statusTexts(), QStringList({"Starting session wizard", "Completed session wizard"}));
 
     int shown = 0;
-    neighbourServices().showSessionWizard = [&] { ++shown; };
+    subsystemHooks().showSessionWizard = [&] { ++shown; };
     chooseMenuItem(form, "mnuFileSessionWizard");
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(statusTexts().size(), 2);
@@ -524,7 +524,7 @@ TEST_F(CommandsTest, HelpOpensTheHelpFileOrNamesTheOneMissingAndOptionsOpenOnThe
     EXPECT_TRUE(m_opened.isEmpty());
 
     QList<int> tabs;
-    neighbourServices().showOptionsDialog = [&](int tab) { tabs << tab; };
+    subsystemHooks().showOptionsDialog = [&](int tab) { tabs << tab; };
     chooseMenuItem(form, "mnuEditOptions");
     EXPECT_EQ(tabs, QList<int>({1}));
 }

@@ -168,6 +168,15 @@ TEST_F(MainFormTest, ToolbarButtonsAndStatusPanelsByKey)
         QAction* button = form.toolbarButton(key);
         ASSERT_NE(button, nullptr) << key.toStdString();
         EXPECT_FALSE(button->icon().isNull()) << key.toStdString();
+        // A disabled button looks disabled whatever its icon: markedly fainter.
+        const auto opacity = [&](QIcon::Mode mode) {
+            const QImage image = button->icon().pixmap(QSize(24, 24), 1.0, mode).toImage();
+            long long sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y));
+            return sum;
+        };
+        EXPECT_LT(opacity(QIcon::Disabled) * 2, opacity(QIcon::Normal)) << key.toStdString();
     }
     EXPECT_EQ(form.toolbarButton("Transfers")->toolTip(), QStringLiteral("Check for Fault Transfer Requests"));
 
@@ -278,7 +287,7 @@ TEST_F(MainFormTest, PanelDoubleClicks)
     appState().CurrentSessionFile = path(QStringLiteral("desk.qfs"));
     settings().DebugFileName = QStringLiteral("QFERN.DBG");
     int optionsTab = 0;
-    neighbourServices().showOptionsDialog = [&](int tab) { optionsTab = tab; };
+    subsystemHooks().showOptionsDialog = [&](int tab) { optionsTab = tab; };
 
     const struct {
         const char* key;
@@ -335,7 +344,7 @@ TEST_F(MainFormTest, ToolbarButtonsRunTheirCommandsOnlyWhenEnabled)
 {
     MainForm& form = newForm();
     int passes = 0;
-    neighbourServices().runResponder = [&] { ++passes; };
+    subsystemHooks().runResponder = [&] { ++passes; };
     form.toolbarButton("Responder")->trigger();
     EXPECT_EQ(passes, 1);
     form.setButtonEnabled(QStringLiteral("Responder"), false);

@@ -48,7 +48,7 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     closeForms();
-    neighbourServices() = {};
+    subsystemHooks() = {};
     m_prompts.reset();
     ProgramFolderTest::TearDown();
 }

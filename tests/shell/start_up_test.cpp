@@ -195,7 +195,7 @@ TEST_F(StartUpTest, AnEmptyCommandLineLoadsTheDefaultSessionInAnyLetterCase)
 TEST_F(StartUpTest, AMissingSessionWarnsGoesOnWithTheDefaultsAndStartsTheWizard)
 {
     bool windowShownForWizard = false;
-    neighbourServices().showSessionWizard = [&] {
+    subsystemHooks().showSessionWizard = [&] {
         windowShownForWizard = startedForm() && startedForm()->isVisible();
     };
     m_prompts->answerBox(BoxAnswer::Ok);
@@ -215,7 +215,7 @@ TEST_F(StartUpTest, TheDebugLogStartsBeforeTheWindowExists)
     writeFileBytes(path(QStringLiteral("QFERN.DBG")), "last run\r\n");
     bool headerBeforeWindow = false;
     // The wizard is the first thing start-up reports; by then the header must be there.
-    neighbourServices().showSessionWizard = [&] {
+    subsystemHooks().showSessionWizard = [&] {
         headerBeforeWindow = debugLines().value(0) == QLatin1String("Quillfern - Version 1.2.3");
     };
     startWith({{"DEBUG_ON", "-1"}, {"WIZARD_ON_STARTUP", "-1"}});

@@ -156,7 +156,7 @@ TEST_F(StatisticsWindowTest, OpenRecordOpensTheCustomerOfACustomerRow)
 
 TEST_F(StatisticsWindowTest, OpenRecordFailureIsReportedAndQuickFindRestored)
 {
-    neighbourServices().openFaultLog = [](const QString&) { throw std::runtime_error("window failed"); };
+    subsystemHooks().openFaultLog = [](const QString&) { throw std::runtime_error("window failed"); };
     frmStatistics& window = openAllFaults();
     m_prompts->answerBox(BoxAnswer::Ok);
     window.mnuActionOpen_Click();
@@ -166,6 +166,71 @@ TEST_F(StatisticsWindowTest, OpenRecordFailureIsReportedAndQuickFindRestored)
     EXPECT_EQ(settings().FaultQuickFind, kTrue);
     EXPECT_EQ(statusLines().last(), "Error opening record");
     EXPECT_EQ(windows().size(), 1u);
+}
+
+// Open Record reads the row shown again by its key and opens it only while
+// it holds what the line shows; the line has been read (and shown) before
+// the change elsewhere, so the list still shows the old text.
+TEST_F(StatisticsWindowTest, OpenRecordRefusesALineWhoseRowNoLongerHoldsWhatItShows)
+{
+    struct Case {
+        const char* name;
+        const char* entry;  // the Statistics menu item
+        const char* shown;  // the key of the line opened
+        QString elsewhere;  // SQL run by another workstation meanwhile
+        bool opens;
+    };
+    const Case cases[] = {
+        {"unchanged", "mnuFaultsViewAllAllBegin", "QF10002", {}, true},
+        {"deleted, its number given to a new log", "mnuFaultsViewAllAllBegin", "QF10002",
+         "DELETE FROM Faults WHERE \"FAULT REFERENCE NO\" = 'QF10002'; "
+         "INSERT INTO Faults (\"FAULT REFERENCE NO\", \"CUSTOMER ID\", ENGINEER, \"DATE LOGGED\", STATUS) "
+         "VALUES ('QF10002', 'CU0001', 'JB', '2026-12-11 09:00:00', 'O')",
+         false},
+        {"renumbered in place", "mnuFaultsViewAllAllBegin", "QF10002",
+         "UPDATE Faults SET \"FAULT REFERENCE NO\" = 'QF19999' WHERE \"FAULT REFERENCE NO\" = 'QF10002'", false},
+        {"customer unchanged", "mnuFaultsViewOtherContractValid", "ACME LTD", {}, true},
+        {"customer renamed", "mnuFaultsViewOtherContractValid", "ACME LTD",
+         "UPDATE Customer SET \"Customer Name\" = 'ACME PLC' WHERE \"Customer id\" = 'CU0001'", false},
+        {"customer deleted, a namesake added", "mnuFaultsViewOtherContractValid", "ACME LTD",
+         "DELETE FROM Customer WHERE \"Customer id\" = 'CU0001'; "
+         "INSERT INTO Customer (\"Customer id\", \"Customer Name\", CONTRACT, \"RENEWAL DATE\") "
+         "VALUES ('CU0009', 'ACME LTD', 'C', '2026-12-20')",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM Faults");
+        exec("DELETE FROM Customer");
+        exec("DELETE FROM Contact");
+        exec("DELETE FROM Hardware");
+        exec("DELETE FROM OperatingSystem");
+        exec("DELETE FROM Software");
+        addSampleRows();
+        m_openedFaults.clear();
+        m_openedCustomers.clear();
+        m_prompts->clear();
+        runCommand(QString::fromLatin1(c.entry));
+        frmStatistics* window = newestWindow();
+        ASSERT_NE(window, nullptr);
+        int line = -1;
+        for (int r = 0; r < window->MatchCount(); ++r)
+            if (window->rowTexts(r).value(0) == QLatin1String(c.shown)) line = r;
+        ASSERT_GE(line, 0);
+        window->moveTo(line);
+        for (const QString& sql : c.elsewhere.split(QStringLiteral("; "), Qt::SkipEmptyParts)) exec(sql);
+        if (!c.opens) m_prompts->answerBox(BoxAnswer::Ok);
+        window->mnuActionOpen_Click();
+        const QStringList opened = m_openedFaults + m_openedCustomers;
+        EXPECT_EQ(opened, c.opens ? QStringList{QString::fromLatin1(c.shown)} : QStringList{});
+        if (!c.opens) {
+            ASSERT_EQ(m_prompts->boxes().size(), 1u);
+            EXPECT_EQ(m_prompts->boxes()[0].text, "There was an error opening the record");
+            EXPECT_EQ(m_prompts->boxes()[0].title, "Record Open Failure");
+            EXPECT_EQ(statusLines().last(), "Error opening record");
+        }
+        closeWindow(*window);
+    }
 }
 
 TEST_F(StatisticsWindowTest, RefreshShowsRowsAddedSinceAndRenewsTheCount)

@@ -38,7 +38,7 @@ void StatisticsTest::SetUp()
 
     m_form = new MainForm;
     installStatisticsSubsystem();
-    NeighbourServices& hooks = neighbourServices();
+    SubsystemHooks& hooks = subsystemHooks();
     hooks.openFaultLog = [this](const QString& number) {
         m_openedFaults << number;
         m_quickFindWhileOpening.push_back(settings().FaultQuickFind);
@@ -51,7 +51,7 @@ void StatisticsTest::TearDown()
 {
     delete m_form;
     m_form = nullptr;
-    neighbourServices() = {};
+    subsystemHooks() = {};
     m_prompts.reset();
     ProgramFolderTest::TearDown();
 }

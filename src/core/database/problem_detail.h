@@ -35,15 +35,18 @@ struct ProblemDetailEntry {
 // (those belong to the text: line breaks and blank lines inside it). Texts
 // the program never writes lose nothing: an entry without the four blanks
 // after its stamp comes back with an empty stamp and its whole text, and a
-// separator at the very end adds no entry.
+// separator at the very end adds no entry. An entry whose stamp is a lone CR
+// is one written without a stamp (see problemDetailText).
 std::vector<ProblemDetailEntry> parseProblemDetailText(const QString& text);
 
 // The stored history of the entries: each "stamp    text", joined by LF CR,
 // nothing after the last. Entries with an empty text are left out. Whatever
 // parseProblemDetailText reads is written so that it reads back as the same
-// entries: an entry without a stamp is written as its bare text (the first
-// entry, when its text holds four blanks, after the four blanks), and a last
-// entry whose text ends with LF CR is followed by a separator.
+// entries: an entry without a stamp is written as its bare text, or, when
+// that would not read back as it is (a text holding four blanks, or one that
+// starts with a blank or an LF), the first entry after the four blanks and a
+// later one after a CR and the four blanks; a last entry whose text ends
+// with LF CR is followed by a separator.
 QString problemDetailText(const std::vector<ProblemDetailEntry>& entries);
 
 // A row of a fault window's history grid: the entry it shows and the entry
@@ -61,11 +64,18 @@ struct ProblemDetailGridRow {
 // it emptied or removed taken out, and the rows it added after the stored
 // ones, in its order. Entries the window left alone are as stored, so an
 // entry corrected or removed elsewhere is neither doubled nor brought back,
-// and every entry kept keeps its stored bytes. An entry of the base stands
-// for one stored entry equal to it (the first equal one of the base for the
-// first equal one stored, and so on); a changed entry whose stored original
-// has gone is kept as one the window added. A save that changes no entry
-// stores the stored text as it is.
+// and every entry kept keeps its stored bytes.
+//
+// Entries pair by their place: the grid's rows with the base entries they
+// were read from, and the base with the stored text along a longest common
+// subsequence of equal entries, where a stored entry with the stamp of a
+// base entry and another text is that entry changed. Equal entries (two
+// "Closed by AB" of one minute) thus stand for the ones at their place. An
+// entry changed the same way here and elsewhere is stored once; changed
+// differently, both versions stand where it stood, the stored one first.
+// Removed on one side and changed on the other, the changed version stands
+// where the entry stood. A save that changes no entry stores the stored text
+// as it is.
 struct MergedProblemDetail {
     QString text;             // the history to store
     std::vector<int> rowAt;   // for each window row, its entry's index in text; -1 when not stored

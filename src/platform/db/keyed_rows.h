@@ -81,6 +81,15 @@ public:
         return row ? &*row : nullptr;
     }
 
+    // The row at index read afresh, past the pages kept (which stay as they
+    // are); none past the end and for a row deleted since the keys were
+    // taken. Throws DbError.
+    std::optional<RowT> rowAfresh(Connection& db, int index, const Reader& read)
+    {
+        if (index < 0 || index >= count()) return std::nullopt;
+        return readRange(db, index, 1, read).front();
+    }
+
     // Hands every row of the list to visit in order, null for a row deleted
     // since the keys were taken. A page kept is handed as it is kept; any
     // other is read and let go once handed, so a walk through a long list
@@ -185,7 +194,12 @@ private:
     QVector<std::optional<RowT>> readPage(Connection& db, int pageNumber, const Reader& read)
     {
         const int first = pageNumber * m_pageRows;
-        const int size = std::min(m_pageRows, count() - first);
+        return readRange(db, first, std::min(m_pageRows, count() - first), read);
+    }
+
+    // The size rows of the list from first on, each by its key.
+    QVector<std::optional<RowT>> readRange(Connection& db, int first, int size, const Reader& read)
+    {
         QVector<std::optional<RowT>> page(size);
         std::vector<qint64> byOwnKey;
         std::unique_ptr<Statement> own;

@@ -24,12 +24,12 @@ void ConnectionTest::SetUp()
     createSchemaDatabase(m_database);
     m_window = std::make_unique<FakeMainWindow>();
     m_prompts = std::make_unique<ScriptedPrompts>();
-    neighbourServices().showOptionsDialog = [this](int tab) { m_optionsTabs.push_back(tab); };
+    subsystemHooks().showOptionsDialog = [this](int tab) { m_optionsTabs.push_back(tab); };
 }
 
 void ConnectionTest::TearDown()
 {
-    neighbourServices() = {};
+    subsystemHooks() = {};
     m_prompts.reset();
     m_window.reset();
     ProgramFolderTest::TearDown();

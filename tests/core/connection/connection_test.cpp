@@ -422,7 +422,7 @@ TEST_F(ConnectDatabaseTest, FirstConnectionRunsTheChecksInOrderOnce)
     settings().DatabaseAutoMessages = kTrue;
     settings().DatabaseAutoResponder = kTrue;
     int responderRuns = 0;
-    neighbourServices().runResponder = [&] {
+    subsystemHooks().runResponder = [&] {
         ++responderRuns;
         LogStatus(QStringLiteral("responder pass"));
     };
@@ -444,7 +444,7 @@ TEST_F(ConnectDatabaseTest, ChecksTheSessionTurnsOffDoNotRun)
     settings().DatabaseAutoMessages = kTrue;
     settings().DatabaseAutoResponder = kFalse;
     bool responder = false;
-    neighbourServices().runResponder = [&] { responder = true; };
+    subsystemHooks().runResponder = [&] { responder = true; };
     ConnectDatabase();
     EXPECT_FALSE(responder);
     EXPECT_FALSE(statusLines().contains("Checking database for transfer requests"));

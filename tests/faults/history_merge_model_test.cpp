@@ -1,0 +1,250 @@
+// Two windows on one log, each editing the history it loaded, one saving
+// after the other: what is stored is checked against a model of what each
+// engineer did to each entry, over random histories full of equal entries.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "core/database/problem_detail.h"
+
+using namespace qf;
+
+namespace {
+
+using Entry = ProblemDetailEntry;
+using Entries = std::vector<Entry>;
+using Rows = std::vector<ProblemDetailGridRow>;
+
+// Few stamps and texts, so that equal entries are common. Rows added after
+// the load are stamped later than every loaded one.
+const QString kLoadedStamps[] = {QStringLiteral("15/12/26   09:30"), QStringLiteral("15/12/26   09:31")};
+const QString kAddedStamp = QStringLiteral("15/12/26   10:00");
+const QString kTexts[] = {QStringLiteral("Closed by AB"), QStringLiteral("Re-Opened by AB"),
+                          QStringLiteral("Opened by AB")};
+
+// What one window did to one entry of the history it loaded.
+enum class Act { Keep, Change, Remove };
+struct Done {
+    Act act = Act::Keep;
+    QString text;  // Change: the new text
+};
+
+// One window: what it did to each loaded entry, the rows it added, and its
+// grid as the engineer left it.
+struct Window {
+    std::vector<Done> done;
+    Entries added;
+    Rows rows;
+};
+
+// The model. The history after the other window ("elsewhere") saved, then
+// this one ("here"), entry by entry in the loaded order, then the rows added
+// elsewhere, then those added here.
+std::vector<std::optional<Entry>> entryOutcome(const Entry& loaded, const Done& elsewhere, const Done& here)
+{
+    const Entry theirs{loaded.stamp, elsewhere.text};
+    const Entry mine{loaded.stamp, here.text};
+    switch (elsewhere.act) {
+    case Act::Keep:
+        if (here.act == Act::Keep) return {loaded};
+        if (here.act == Act::Change) return {mine};
+        return {};
+    case Act::Change:
+        if (here.act == Act::Change && here.text != elsewhere.text) return {theirs, mine};
+        return {theirs};  // left alone or removed here, or changed the same way
+    case Act::Remove:
+        if (here.act == Act::Change) return {mine};
+        return {};
+    }
+    return {};
+}
+
+// A reading of the stored text against the loaded one: for each loaded
+// entry, the stored entry it became (the same, or with its stamp and another
+// text), or none when it is gone; stored entries that no loaded one became
+// were added elsewhere. A save sees only the texts, so it can tell apart
+// only readings that keep most entries and then change most.
+struct Reading {
+    std::vector<int> storedOf;  // -1: gone
+    int kept = 0;
+    int changed = 0;
+};
+
+// The history stored after this window's save, under one reading of what
+// the other window did.
+Entries outcome(const Entries& loaded, const Entries& stored, const Reading& reading, const Window& here)
+{
+    Entries result;
+    int next = 0;  // the first stored entry not yet placed
+    for (size_t b = 0; b < loaded.size(); ++b) {
+        const int s = reading.storedOf[b];
+        Done elsewhere{Act::Remove, {}};
+        if (s >= 0) {
+            // Stored entries between the last one placed and this one were added there.
+            for (; next < s; ++next) result.push_back(stored[next]);
+            next = s + 1;
+            elsewhere = stored[s] == loaded[b] ? Done{Act::Keep, {}} : Done{Act::Change, stored[s].description};
+        }
+        for (const std::optional<Entry>& e : entryOutcome(loaded[b], elsewhere, here.done[b]))
+            if (e) result.push_back(*e);
+    }
+    for (; next < int(stored.size()); ++next) result.push_back(stored[next]);
+    for (const Entry& e : here.added) result.push_back(e);
+    return result;
+}
+
+// Every reading of stored against loaded, by trying each loaded entry as
+// gone and as each later stored entry with its stamp.
+void readings(const Entries& loaded, const Entries& stored, size_t b, int from, Reading& current,
+              std::vector<Reading>& all)
+{
+    if (b == loaded.size()) {
+        all.push_back(current);
+        return;
+    }
+    current.storedOf[b] = -1;
+    readings(loaded, stored, b + 1, from, current, all);
+    for (int s = from; s < int(stored.size()); ++s) {
+        if (stored[s].stamp != loaded[b].stamp) continue;
+        const bool same = stored[s] == loaded[b];
+        current.storedOf[b] = s;
+        (same ? current.kept : current.changed) += 1;
+        readings(loaded, stored, b + 1, s + 1, current, all);
+        (same ? current.kept : current.changed) -= 1;
+    }
+    current.storedOf[b] = -1;
+}
+
+// The readings a save cannot tell from one another.
+std::vector<Reading> likeliestReadings(const Entries& loaded, const Entries& stored)
+{
+    std::vector<Reading> all;
+    Reading current{std::vector<int>(loaded.size(), -1)};
+    readings(loaded, stored, 0, 0, current, all);
+    const auto rank = [](const Reading& r) { return std::pair(r.kept, r.changed); };
+    std::pair<int, int> best{-1, -1};
+    for (const Reading& r : all) best = std::max(best, rank(r));
+    std::vector<Reading> likeliest;
+    for (const Reading& r : all)
+        if (rank(r) == best) likeliest.push_back(r);
+    return likeliest;
+}
+
+// A window's random edits of the loaded entries: changes (the same one as
+// the other window's, now and then), removals (a row deleted, or emptied as
+// the first row must be), rows added, and rows added and left empty.
+Window edit(std::mt19937& random, const Entries& loaded, const char* who, const Window* other)
+{
+    const auto chance = [&random](int percent) { return int(random() % 100) < percent; };
+    Window w;
+    for (size_t b = 0; b < loaded.size(); ++b) {
+        Done d;
+        const int roll = int(random() % 100);
+        if (roll < 25) {
+            d.act = Act::Change;
+            const bool same = other && other->done[b].act == Act::Change && chance(40);
+            d.text = same ? other->done[b].text : loaded[b].description + QStringLiteral(" (") + QLatin1String(who) + ")";
+        } else if (roll < 45) {
+            d.act = Act::Remove;
+        }
+        w.done.push_back(d);
+        if (d.act == Act::Keep)
+            w.rows.push_back({loaded[b], int(b)});
+        else if (d.act == Act::Change)
+            w.rows.push_back({{loaded[b].stamp, d.text}, int(b)});
+        else if (b == 0 || chance(30))
+            w.rows.push_back({{loaded[b].stamp, QString()}, int(b)});
+    }
+    for (int n = int(random() % 3); n > 0; --n) {
+        const Entry added{kAddedStamp, kTexts[random() % 3]};
+        w.added.push_back(added);
+        w.rows.push_back({added, -1});
+    }
+    if (chance(10)) w.rows.push_back({{kAddedStamp, QString()}, -1});
+    return w;
+}
+
+std::string shown(const Entries& entries)
+{
+    std::ostringstream out;
+    for (const Entry& e : entries) out << "[" << e.stamp.toStdString() << "|" << e.description.toStdString() << "] ";
+    return out.str();
+}
+
+TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
+{
+    int ambiguous = 0;
+    for (unsigned seed = 1; seed <= 4000; ++seed) {
+        std::mt19937 random(seed);
+        Entries loaded;
+        for (int n = 1 + int(random() % 6); n > 0; --n)
+            loaded.push_back({kLoadedStamps[random() % 2], kTexts[random() % 3]});
+        const QString base = problemDetailText(loaded);
+        const Window other = edit(random, loaded, "B", nullptr);
+        const Window here = edit(random, loaded, "A", &other);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ": loaded " << shown(loaded));
+
+        // The other window saves first, onto the history as loaded.
+        const MergedProblemDetail first = mergeProblemDetail(base, other.rows, base);
+        const Entries stored = parseProblemDetailText(first.text);
+        Entries expectedFirst;
+        const Window unchanged{std::vector<Done>(loaded.size())};
+        for (size_t b = 0; b < loaded.size(); ++b)
+            for (const std::optional<Entry>& e : entryOutcome(loaded[b], unchanged.done[b], other.done[b]))
+                if (e) expectedFirst.push_back(*e);
+        for (const Entry& e : other.added) expectedFirst.push_back(e);
+        ASSERT_EQ(stored, expectedFirst);
+
+        // Then this one. What the engineers did, and what else the stored
+        // text could equally say they did.
+        Reading truth{std::vector<int>(loaded.size(), -1)};
+        for (size_t b = 0, s = 0; b < loaded.size(); ++b) {
+            if (other.done[b].act == Act::Remove) continue;
+            truth.storedOf[b] = int(s++);
+            (other.done[b].act == Act::Keep ? truth.kept : truth.changed) += 1;
+        }
+        const std::vector<Reading> likeliest = likeliestReadings(loaded, stored);
+        ASSERT_EQ(std::pair(truth.kept, truth.changed), std::pair(likeliest[0].kept, likeliest[0].changed));
+        std::set<std::string> possible;
+        for (const Reading& r : likeliest) possible.insert(shown(outcome(loaded, stored, r, here)));
+        const Entries expected = outcome(loaded, stored, truth, here);
+        ASSERT_TRUE(possible.count(shown(expected)));
+        if (possible.size() > 1) ++ambiguous;
+
+        const MergedProblemDetail second = mergeProblemDetail(base, here.rows, first.text);
+        const Entries result = parseProblemDetailText(second.text);
+        SCOPED_TRACE(testing::Message() << "stored " << shown(stored) << "\n  stored now " << shown(result)
+                                        << "\n  as done " << shown(expected));
+        if (possible.size() == 1)
+            EXPECT_EQ(result, expected);
+        else
+            EXPECT_TRUE(possible.count(shown(result)));
+
+        // A window that changed nothing stores the stored bytes.
+        const bool changedNothing = here.added.empty()
+                                    && std::all_of(here.done.begin(), here.done.end(),
+                                                   [](const Done& d) { return d.act == Act::Keep; });
+        if (changedNothing) EXPECT_EQ(second.text, first.text);
+        // Each row this window changed or added is where the save says.
+        for (size_t r = 0; r < here.rows.size(); ++r) {
+            const ProblemDetailGridRow& row = here.rows[r];
+            const bool own = row.baseIndex < 0 || row.entry != loaded[row.baseIndex];
+            if (!own || row.entry.description.isEmpty()) continue;
+            ASSERT_GE(second.rowAt[r], 0);
+            ASSERT_LT(size_t(second.rowAt[r]), result.size());
+            EXPECT_EQ(result[second.rowAt[r]], row.entry);
+        }
+        // The other window, saving again without a change, stores the same bytes.
+        Rows otherShows;
+        for (size_t i = 0; i < stored.size(); ++i) otherShows.push_back({stored[i], int(i)});
+        EXPECT_EQ(mergeProblemDetail(first.text, otherShows, second.text).text, second.text);
+    }
+    // Some stored texts say less than what was done (which of two equal
+    // entries went); those outcomes are only as one of the readings.
+    RecordProperty("ambiguous", ambiguous);
+}
+
+} // namespace
