@@ -26,6 +26,7 @@ std::string quoteIdentifier(const char* name)
 
 constexpr int kEngineerCount = 12;
 constexpr int kReferenceItems = 200; // products, operating systems, hardware each
+constexpr int kGeneratedFields = 8;  // the rows of "Numbers Given"
 
 bool isComplete(const QString& path)
 {
@@ -36,7 +37,7 @@ bool isComplete(const QString& path)
             return db->execAndGet("SELECT count(*) FROM " + quoteIdentifier(table)).getInt();
         };
         return count(table::Faults) == kFaultCount && count(table::Customer) == kCustomerCount &&
-               count(table::Contact) == kContactCount;
+               count(table::Contact) == kContactCount && count(table::NumbersGiven) == kGeneratedFields;
     } catch (const std::exception&) {
         return false;
     }
@@ -193,6 +194,25 @@ void fill(SQLite::Database& db)
         fault.bind(n++, u(history));
         fault.exec();
         fault.reset();
+    }
+
+    // The record the program keeps of what it gave: every row above.
+    SQLite::Statement given(db, insertSql(table::NumbersGiven, {NumberedField, HighestGiven}));
+    const std::pair<const char*, int> highest[kGeneratedFields] = {
+        {FaultReferenceNo, kFirstLogCounter + kFaultCount - 1},
+        {FaultId, kFaultCount},
+        {CustomerId, kCustomerCount},
+        {ContactId, kContactCount},
+        {HwId, kReferenceItems},
+        {OsId, kReferenceItems},
+        {SwId, kReferenceItems},
+        {EngineersReferenceNo, kEngineerCount},
+    };
+    for (const auto& [field, counter] : highest) {
+        given.bind(1, field);
+        given.bind(2, counter);
+        given.exec();
+        given.reset();
     }
     transaction.commit();
 }

@@ -1,9 +1,10 @@
 // Creating a fault log over the full-size database: createFaultLog as the
-// New Fault window runs it, and the same statements (last row, insert, find
-// by number, in one BEGIN IMMEDIATE transaction) written directly against
-// SQLite, side by side. The full-size database has used every counter, so
-// the benchmarks work on a copy whose last log is removed; each created log
-// is removed again outside the timing.
+// New Fault window runs it, and the same statements (last row, the record of
+// the numbers given read and raised, insert, find by number, in one BEGIN
+// IMMEDIATE transaction) written directly against SQLite, side by side. The
+// full-size database has used every counter, so the benchmarks work on a
+// copy whose last log is removed, with the record as before it was given;
+// each created log is taken away again, with its record, outside the timing.
 // The Open Fault window's find list and the load of one log are measured the
 // same way, against the same reads on SQLite.
 //   faults_bench [benchmark options]   (QF_BENCH_DATABASE overrides the cached file)
@@ -18,6 +19,7 @@
 #include <QString>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -42,15 +44,20 @@ QString workingCopy() { return bench::benchDatabasePath() + QStringLiteral(".fau
 std::string q(const char* name) { return db::quoteIdentifier(QString::fromUtf8(name)).toStdString(); }
 std::string u(const QString& s) { return s.toStdString(); }
 
-const std::string kDeleteLast = "DELETE FROM " + q(table::Faults) + " WHERE " + q(db::kRowOrderColumn) +
-                                " = (SELECT max(" + q(db::kRowOrderColumn) + ") FROM " + q(table::Faults) + ")";
+// Takes away the last log and the record of its number and FAULT ID, as if
+// they had never been given.
+const std::string kForgetLast =
+    "DELETE FROM " + q(table::Faults) + " WHERE " + q(db::kRowOrderColumn) + " = (SELECT max(" +
+    q(db::kRowOrderColumn) + ") FROM " + q(table::Faults) + "); UPDATE " + q(table::NumbersGiven) + " SET " +
+    q(field::HighestGiven) + " = " + q(field::HighestGiven) + " - 1 WHERE " + q(field::NumberedField) + " IN ('" +
+    field::FaultReferenceNo + "', '" + field::FaultId + "')";
 
 // Takes away the log the timed part created, so every run creates the same one.
 void removeCreatedLog(benchmark::State& state)
 {
     state.PauseTiming();
     auto database = db::openDatabase(workingCopy(), db::OpenMode::ReadWrite);
-    database->exec(kDeleteLast);
+    database->exec(kForgetLast);
     state.ResumeTiming();
 }
 
@@ -96,6 +103,10 @@ void CreateFaultLog_Program(benchmark::State& state)
 struct DirectStatements {
     std::string last = "SELECT " + q(field::FaultId) + ", " + q(field::FaultReferenceNo) + " FROM " +
                        q(table::Faults) + " ORDER BY " + q(db::kRowOrderColumn) + " DESC LIMIT 1";
+    std::string given = "SELECT " + q(field::NumberedField) + ", " + q(field::HighestGiven) + " FROM " +
+                        q(table::NumbersGiven);
+    std::string record = "UPDATE " + q(table::NumbersGiven) + " SET " + q(field::HighestGiven) + " = ? WHERE " +
+                         q(field::NumberedField) + " = ?";
     std::string insert = "INSERT INTO " + q(table::Faults) + " (" + q(field::FaultId) + ", " +
                          q(field::FaultReferenceNo) + ", " + q(field::Engineer) + ", " + q(field::DateLogged) + ", " +
                          q(field::TimeLogged) + ", " + q(field::Status) + ", " + q(field::FaultDescription) +
@@ -112,10 +123,24 @@ QString createDirectly(const DirectStatements& sql)
     database->exec("BEGIN IMMEDIATE");
     SQLite::Statement last(*database, sql.last);
     if (!last.executeStep()) return {};
-    const int id = last.getColumn(0).getInt() + 1;
+    int id = last.getColumn(0).getInt() + 1;
     const QString lastNumber = QString::fromStdString(last.getColumn(1).getString());
     last.reset();
-    const QString number = lastNumber.left(2) + QString::number(lastNumber.mid(2).toInt() + 1);
+    int counter = lastNumber.mid(2).toInt() + 1;
+    SQLite::Statement given(*database, sql.given);
+    while (given.executeStep()) {
+        const std::string name = given.getColumn(0).getString();
+        if (name == field::FaultReferenceNo) counter = std::max(counter, given.getColumn(1).getInt() + 1);
+        if (name == field::FaultId) id = std::max(id, given.getColumn(1).getInt() + 1);
+    }
+    SQLite::Statement record(*database, sql.record);
+    for (const auto& [name, value] : {std::pair{field::FaultReferenceNo, counter}, {field::FaultId, id}}) {
+        record.bind(1, value);
+        record.bind(2, name);
+        record.exec();
+        record.reset();
+    }
+    const QString number = lastNumber.left(2) + QString::number(counter);
     const QDateTime moment = now();
     SQLite::Statement insert(*database, sql.insert);
     insert.bind(1, id);
@@ -287,7 +312,7 @@ bool makeWorkingCopy()
     }
     try {
         auto database = db::openDatabase(workingCopy(), db::OpenMode::ReadWrite);
-        database->exec(kDeleteLast);
+        database->exec(kForgetLast);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot prepare the copy: %s\n", e.what());
         return false;

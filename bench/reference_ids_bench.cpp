@@ -1,8 +1,9 @@
 // The next customer identifier over the full-size database: NextReferenceId
-// as the Add dialog runs it (last row, then the candidate looked up in the
-// customers, the fault logs and the contacts, inside one BEGIN IMMEDIATE
-// transaction), and the same statements written directly against SQLite,
-// side by side. Nothing is written; each transaction is rolled back.
+// as the Add dialog runs it (last row and the record of the highest given,
+// then the candidate looked up in the customers, the fault logs and the
+// contacts, then the record raised, inside one BEGIN IMMEDIATE transaction),
+// and the same statements written directly against SQLite, side by side.
+// Nothing is kept; each transaction is rolled back.
 //   reference_ids_bench [benchmark options]   (QF_BENCH_DATABASE overrides the cached file)
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <QString>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
 #include <cstdio>
 
 #include "bench_database.h"
@@ -44,8 +46,9 @@ void NextCustomerId_Program(benchmark::State& state)
     }
 }
 
-// The same lookups written directly: the last identifier, then whether the
-// candidate stands in any of the three places.
+// The same lookups written directly: the last identifier and the record of
+// the highest given, then whether the candidate stands in any of the three
+// places, then the record raised.
 void NextCustomerId_Sqlite(benchmark::State& state)
 {
     const std::string last = "SELECT " + q(field::CustomerId) + " FROM " + q(table::Customer) + " ORDER BY " +
@@ -56,18 +59,29 @@ void NextCustomerId_Sqlite(benchmark::State& state)
     const std::string uses[] = {inUse(table::Customer, field::CustomerId),
                                 inUse(table::Faults, field::FaultCustomerId),
                                 inUse(table::Contact, field::CustomerId)};
+    const std::string given = "SELECT " + q(field::HighestGiven) + " FROM " + q(table::NumbersGiven) + " WHERE " +
+                              q(field::NumberedField) + " = ?";
+    const std::string record = "UPDATE " + q(table::NumbersGiven) + " SET " + q(field::HighestGiven) + " = ? WHERE " +
+                               q(field::NumberedField) + " = ?";
     for (auto _ : state) {
         auto database = db::openDatabase(workingCopy(), db::OpenMode::ReadWrite);
         database->exec("BEGIN IMMEDIATE");
         SQLite::Statement lastId(*database, last);
         lastId.executeStep();
-        const int counter = QString::fromStdString(lastId.getColumn(0).getString()).mid(2).toInt() + 1;
+        int counter = QString::fromStdString(lastId.getColumn(0).getString()).mid(2).toInt() + 1;
+        SQLite::Statement highest(*database, given);
+        highest.bind(1, field::CustomerId);
+        if (highest.executeStep()) counter = std::max(counter, highest.getColumn(0).getInt() + 1);
         const std::string candidate = formatIdentifier(kCustomerIdForm, counter).toStdString();
         for (const std::string& sql : uses) {
             SQLite::Statement use(*database, sql);
             use.bind(1, candidate);
             if (use.executeStep()) state.SkipWithError("candidate in use");
         }
+        SQLite::Statement raise(*database, record);
+        raise.bind(1, counter);
+        raise.bind(2, field::CustomerId);
+        raise.exec();
         if (candidate != kNext.toStdString()) state.SkipWithError("wrong identifier");
         database->exec("ROLLBACK");
     }

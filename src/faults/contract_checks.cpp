@@ -42,14 +42,16 @@ QString defaultRenewalText(const QDate& today, const QString& dateFormat)
     return dateText(today.addDays(365), dateFormat);
 }
 
-void CheckContractStatus(const QString& renewalDate, std::int32_t callsAvailable, std::int32_t callsMade)
+void CheckContractStatus(const QString& renewalDate, std::int32_t callsAvailable, std::int32_t callsMade,
+                         const QVariant& storedRenewal)
 {
-    const std::optional<QDate> renewal = renewalDateOf(renewalDate, appState().DateFormat);
+    std::optional<QDate> renewal = renewalDateOf(renewalDate, appState().DateFormat);
     if (!renewal) {
         messageBox(QStringLiteral("The contract renewal date for this customer is invalid"), BoxIcon::Information,
                    QStringLiteral("Warning"));
         return;
     }
+    if (const std::optional<QDateTime> stored = readIso(storedRenewal)) renewal = stored->date();
     if (now().date() > *renewal || callsAvailable < callsMade)
         messageBox(QStringLiteral("This customer's contract has expired"), BoxIcon::Information,
                    QStringLiteral("Contract Status"));

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -31,7 +32,11 @@ QString defaultRenewalText(const QDate& today, const QString& dateFormat);
 // is no date; "This customer's contract has expired" when today is past the
 // renewal date or fewer calls are available than made. The renewal date
 // itself, and as many calls made as available, are still valid.
-void CheckContractStatus(const QString& renewalDate, std::int32_t callsAvailable, std::int32_t callsMade);
+// storedRenewal is the customer's RENEWAL DATE as stored, which the text
+// shows: when it holds a date, that date is compared, since a two-digit
+// year in the text does not tell its century. Otherwise the text is read.
+void CheckContractStatus(const QString& renewalDate, std::int32_t callsAvailable, std::int32_t callsMade,
+                         const QVariant& storedRenewal = QVariant());
 
 // "This customer has made <n> calls and does not have a contract" once the
 // calls made reach the CallCheckingNumber setting.

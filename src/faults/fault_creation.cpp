@@ -4,6 +4,7 @@
 
 #include "core/database/codes.h"
 #include "core/database/dates.h"
+#include "core/database/numbers_given.h"
 #include "core/database/problem_detail.h"
 #include "core/database/schema.h"
 #include "core/log/status_log.h"
@@ -50,9 +51,11 @@ void writeInitialRecord(db::Recordset& faults, const FaultNumber& next)
     faults.Update();
 }
 
-// Steps of one allocation. The transaction is let go while the engineer
-// answers the first-log prompt, so no other workstation waits on a person;
-// when the table is no longer empty afterwards, the stored numbers win.
+// Steps of one allocation: the last log, the file's record of the numbers
+// given, the new log and the raised record are one transaction. It is let
+// go while the engineer answers the first-log prompt, so no other
+// workstation waits on a person; when the table is no longer empty
+// afterwards, the stored numbers win.
 FaultNumber allocateAndWrite(db::DataSource& data1)
 {
     std::optional<QString> chosenPrefix;
@@ -72,7 +75,15 @@ FaultNumber allocateAndWrite(db::DataSource& data1)
             next = nextFaultNumber(faults.field(f(field::FaultId)), faults.text(f(field::FaultReferenceNo)));
             if (!next) throw NoNextNumber();
         }
-        writeInitialRecord(faults, *next);
+        // Never a number or FAULT ID given before, also when the log that
+        // held the highest has been deleted since.
+        NumbersGiven given(data1);
+        next = pastNumbersGiven(*next, given.highest(field::FaultReferenceNo), given.highest(field::FaultId));
+        if (!next) throw NoNextNumber();
+        given.record(field::FaultReferenceNo, next->counter);
+        given.record(field::FaultId, next->faultId);
+        data1.setRecordSource(f(table::Faults));
+        writeInitialRecord(data1.Refresh(), *next);
         data1.commit();
         return *next;
     }

@@ -1,9 +1,11 @@
 #pragma once
 // Creating a fault log the moment a New Fault window opens: the next number
 // and FAULT ID, and the initial record (the current engineer, logged now,
-// outstanding, one history row "Opened by ..."). Reading the last row and
-// writing the new one are one BEGIN IMMEDIATE transaction, so two
-// workstations never take the same number.
+// outstanding, one history row "Opened by ..."). The next number follows the
+// last row and passes every number the file records as given; reading both
+// and writing the new row and the record are one BEGIN IMMEDIATE
+// transaction, so two workstations never take the same number, and a
+// deleted log's number is never given again.
 
 #include <QString>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "faults/fault_numbering.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/database/identifiers.h"
@@ -47,7 +48,7 @@ QString logNumberHead(const QString& number)
 
 FaultNumber firstFaultNumber(const QString& prefix)
 {
-    return {prefix, formatLogNumber(prefix, kFirstLogCounter), kFirstFaultId};
+    return {prefix, formatLogNumber(prefix, kFirstLogCounter), kFirstFaultId, kFirstLogCounter};
 }
 
 std::optional<FaultNumber> nextFaultNumber(const QVariant& lastFaultId, const QString& lastNumber)
@@ -57,7 +58,17 @@ std::optional<FaultNumber> nextFaultNumber(const QVariant& lastFaultId, const QS
     const QString head = logNumberHead(lastNumber);
     const std::optional<std::int16_t> counter = leadingCounter(QStringView(lastNumber).mid(head.size()));
     if (!counter || *counter >= kLargestCounter) return std::nullopt;
-    return FaultNumber{head, formatLogNumber(head, *counter + 1), static_cast<std::int16_t>(*id + 1)};
+    return FaultNumber{head, formatLogNumber(head, *counter + 1), static_cast<std::int16_t>(*id + 1),
+                       static_cast<std::int16_t>(*counter + 1)};
+}
+
+std::optional<FaultNumber> pastNumbersGiven(const FaultNumber& next, int highestCounter, int highestFaultId)
+{
+    const int counter = std::max<int>(next.counter, highestCounter + 1);
+    const int faultId = std::max<int>(next.faultId, highestFaultId + 1);
+    if (counter > kLargestCounter || faultId > kLargestCounter) return std::nullopt;
+    return FaultNumber{next.prefix, formatLogNumber(next.prefix, counter), static_cast<std::int16_t>(faultId),
+                       static_cast<std::int16_t>(counter)};
 }
 
 } // namespace qf

@@ -30,6 +30,7 @@ struct FaultNumber {
     QString prefix;        // the head of the number
     QString number;        // FAULT REFERENCE NO
     std::int16_t faultId;  // FAULT ID
+    std::int16_t counter;  // the counter of the number, after its prefix
 };
 
 // The first log of a database.
@@ -41,5 +42,10 @@ FaultNumber firstFaultNumber(const QString& prefix);
 // the rest, 0 when there is none) is above 32767, or when either would pass
 // 32767.
 std::optional<FaultNumber> nextFaultNumber(const QVariant& lastFaultId, const QString& lastNumber);
+
+// The number raised past every one given before in the file: its counter at
+// least one above highestCounter and its FAULT ID at least one above
+// highestFaultId, the prefix kept. Empty when either would pass 32767.
+std::optional<FaultNumber> pastNumbersGiven(const FaultNumber& next, int highestCounter, int highestFaultId);
 
 } // namespace qf

@@ -337,7 +337,7 @@ void FaultWindow::CustomerName_Click()
             if (settings().ContractChecking == kTrue)
                 CheckContractStatus(boxText(control(QStringLiteral("ContractRenewal"))),
                                     contractCount(boxText(control(QStringLiteral("ContractNocallsAvailable")))),
-                                    contractCount(boxText(control(QStringLiteral("ContractNocallsMade")))));
+                                    contractCount(boxText(control(QStringLiteral("ContractNocallsMade")))), renewal);
         } else {
             untick();
             if (RefreshingContacts != kTrue && settings().CallChecking == kTrue)

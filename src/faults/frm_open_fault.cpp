@@ -248,6 +248,7 @@ void frmOpenFault::readLogFields(const QString& logNumber)
         if (customer->onContract) {
             box("ContractNumber")->setText(customer->contractNumber);
             box("ContractRenewal")->setText(showStoredDate(customer->renewal, format, false));
+            m_storedRenewal = customer->renewal;
             box("ContractVisitsMade")->setText(customer->visits);
             control<QComboBox>(QStringLiteral("ContractLevel"))->setEditText(customer->level);
             ContractLevel_Click();
@@ -325,7 +326,8 @@ void frmOpenFault::LoadFaultLog(const QString& logNumber)
         if (settings().ContractChecking == kTrue)
             CheckContractStatus(control<QLineEdit>(QStringLiteral("ContractRenewal"))->text(),
                                 contractCount(control<QLineEdit>(QStringLiteral("ContractNocallsAvailable"))->text()),
-                                contractCount(control<QLineEdit>(QStringLiteral("ContractNocallsMade"))->text()));
+                                contractCount(control<QLineEdit>(QStringLiteral("ContractNocallsMade"))->text()),
+                                m_storedRenewal);
     } else if (settings().CallChecking == kTrue) {
         CheckCallCount(control<QLineEdit>(QStringLiteral("ContractNocallsMade"))->text());
     }

@@ -54,6 +54,9 @@ private:
     void afterMissOrRefusal();
     void reportLookupFailure(const QString& what);
 
+    // The customer's RENEWAL DATE as loaded, which ContractRenewal shows;
+    // the contract check compares it.
+    QVariant m_storedRenewal;
 };
 
 } // namespace qf

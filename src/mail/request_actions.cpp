@@ -61,9 +61,7 @@ bool findOther(db::DataSource& other, const char* table, const char* key, const 
 {
     other.setDatabaseName(mainData1().databaseName());
     other.setRecordSource(f(table));
-    db::Recordset& rows = other.Refresh();
-    rows.FindFirst({{f(key), value}});
-    return !rows.NoMatch();
+    return !other.Refresh({{f(key), value}}).NoMatch();
 }
 
 class RequestFailed : public std::exception {};
@@ -111,14 +109,17 @@ QStringList carryOut(RequestCommand command, db::Recordset& log, const QString& 
                           QStringLiteral("Problem Description : ") + log.text(f(field::FaultProblem))};
         const QString version = log.text(f(field::SoftwareVersion));
         const QString productId = log.text(f(field::SoftwareId));
-        db::DataSource products;
-        if (findOther(products, table::Software, field::SwId, productId)) {
-            lines << QStringLiteral("Product Name : ") + products.recordset().text(f(field::ProductDescription))
+        // Everything is read from the log by now: Data1 moves on to the product.
+        db::DataSource& data1 = mainData1();
+        data1.setRecordSource(f(table::Software));
+        db::Recordset& product = data1.Refresh({{f(field::SwId), productId}});
+        if (!product.NoMatch()) {
+            lines << QStringLiteral("Product Name : ") + product.text(f(field::ProductDescription))
                   << QStringLiteral("Product Version : ") + version;
         } else {
             lines << QStringLiteral("Product Name : Unknown");
         }
-        products.close();
+        product.Close();
         return lines;
     }
     case RequestCommand::Remind: {
@@ -195,17 +196,17 @@ QString actionMail(const QString& subject, const QString& mailFrom)
         const bool writes = request.command != RequestCommand::Info;
         if (writes) data1->beginTransaction();
         data1->setRecordSource(f(table::Faults));
-        db::Recordset& log = data1->Refresh();
-        log.FindFirst({{f(field::FaultReferenceNo), request.logNumber}});
+        db::Recordset& log = data1->Refresh({{f(field::FaultReferenceNo), request.logNumber}});
         bool accepted = false;
+        // Left idle only after the commit below, so that the next request
+        // takes its connection again rather than open the file afresh.
+        db::DataSource contacts;
         if (!log.NoMatch()) {
             const QString contactId = log.text(f(field::FaultContactId));
-            db::DataSource contacts;
             if (!contactId.isEmpty() && findOther(contacts, table::Contact, field::ContactId, contactId)) {
                 const QString email = contacts.recordset().text(f(field::Email));
                 accepted = !email.isEmpty() && email.compare(mailFrom, Qt::CaseInsensitive) == 0;
             }
-            contacts.close();
         }
         if (!accepted) {
             data1->close();
@@ -213,6 +214,7 @@ QString actionMail(const QString& subject, const QString& mailFrom)
         }
         const QStringList outcome = carryOut(request.command, log, request.logNumber, mailFrom);
         if (writes) data1->commit();
+        contacts.close();
         data1->close();
         return crlfJoined(head
                           + QStringList{QStringLiteral("Fault Log Number : ") + request.logNumber,

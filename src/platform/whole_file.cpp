@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cstdio>
+#include <unistd.h>
 
 namespace qf {
 
@@ -26,6 +28,16 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitWhole(file);
+}
+
+bool renameWhole(const QString& temporary, const QString& path)
+{
+    QFile file(temporary);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // Where the disk's room runs out late, the sync is where it shows.
+    const bool synced = ::fsync(file.handle()) == 0;
+    file.close();
+    return synced && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
 } // namespace qf

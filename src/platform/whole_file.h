@@ -26,4 +26,11 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes);
 // QSaveFile and path is as it was.
 bool commitWhole(QSaveFile& file);
 
+// Puts a finished file in place, for a writer that can only be given a file
+// name (a library writing a format of its own): temporary, a file of the
+// writer's own beside path, goes to disk and is then renamed over path.
+// Returns whether it did; otherwise path is as it was and temporary is still
+// there, for its owner to remove.
+bool renameWhole(const QString& temporary, const QString& path);
+
 } // namespace qf

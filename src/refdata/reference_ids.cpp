@@ -1,8 +1,10 @@
 #include "refdata/reference_ids.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
+#include "core/database/numbers_given.h"
 #include "core/database/schema.h"
 #include "platform/db/data_source.h"
 #include "refdata/leading_number.h"
@@ -88,6 +90,12 @@ std::optional<QString> NextReferenceId(db::DataSource& source, const ReferenceTa
         counter = *next;
     }
 
+    // Never one given before, also when the record that held the highest
+    // has been deleted since.
+    NumbersGiven given(source);
+    counter = std::max(counter, given.highest(table.idField) + 1);
+    if (counter > kLargestCounter) return std::nullopt;
+
     // A deleted record's identifier may still stand in fault logs or
     // contacts; reusing it would hand the new record those old rows.
     QString id = formatIdentifier(table.idForm, counter);
@@ -95,6 +103,7 @@ std::optional<QString> NextReferenceId(db::DataSource& source, const ReferenceTa
         if (counter >= kLargestCounter) return std::nullopt;
         id = formatIdentifier(table.idForm, ++counter);
     }
+    given.record(table.idField, counter);
 
     source.setRecordSource(name(table.table));
     source.Refresh();

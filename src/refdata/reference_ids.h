@@ -18,7 +18,8 @@
 //   source.commit();
 //
 // Database failures throw db::DbError; closing the source (or leaving the
-// transaction uncommitted) writes nothing.
+// transaction uncommitted) writes nothing, not even the record of the
+// identifier given.
 
 #include <QString>
 #include <QStringView>
@@ -66,13 +67,16 @@ std::optional<int> counterAfterIdentifier(const QString& lastId, const Identifie
 
 // The next identifier of the table (which must have an idField): the first
 // value ("CU0001") for an empty table, else the counter after the last row's
-// identifier in table order; a counter whose identifier is already stored in
+// identifier in table order, raised past the highest the file records as
+// given (numbers_given.h); a counter whose identifier is already stored in
 // the table or still named by a referring field is passed over. Empty on a
 // counter failure (see counterAfterIdentifier, and passing 32767 while
-// passing over). Works through source, which the caller has bound to the
-// database; call it inside source's transaction so that the identifier and
-// the row added with it are one step. Writes nothing, and returns with
-// source refreshed on the table, ready for AddNew. Throws db::DbError.
+// raising or passing over). Works through source, which the caller has bound
+// to the database; call it inside source's transaction so that the
+// identifier and the row added with it are one step. Records the identifier
+// as given in that transaction and writes nothing else (nothing at all on a
+// failure), and returns with source refreshed on the table, ready for
+// AddNew. Throws db::DbError.
 std::optional<QString> NextReferenceId(db::DataSource& source, const ReferenceTable& table);
 
 // Whether the table (which must have a nameField) holds a row whose name

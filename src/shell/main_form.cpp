@@ -286,6 +286,31 @@ int storedSizeTwips(const QString& key)
     return static_cast<int>(std::lround(value));
 }
 
+// The place of the Status panel in the status bar. Its text changes with
+// every status line; standing in the bar itself, each new text would have
+// the bar laid out again and every panel and frame of it repainted. Held
+// here, the panel fills the holder, whose size is one line of the panel's
+// text at the panel's least width, whatever the text says: a new text
+// repaints the panel alone.
+class PanelHolder final : public QWidget {
+public:
+    PanelHolder(QLabel* panel, QWidget* parent) : QWidget(parent), m_panel(panel) { panel->setParent(this); }
+
+    QSize sizeHint() const override
+    {
+        const QMargins frame = m_panel->contentsMargins();
+        return {m_panel->minimumWidth(),
+                m_panel->fontMetrics().height() + 2 * m_panel->margin() + frame.top() + frame.bottom()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_panel->setGeometry(rect()); }
+
+private:
+    QLabel* m_panel;
+};
+
 } // namespace
 
 // The progress bar, noting when it was last painted: the frame that paces
@@ -466,7 +491,13 @@ void MainForm::buildStatusBar()
         panel->setEnabled(entry.enabled);
         panel->setVisible(entry.visible);
         panel->installEventFilter(this);
-        m_statusBar->addWidget(panel, key == QLatin1String("Status") ? 1 : 0);
+        if (key == QLatin1String("Status")) {
+            auto* holder = new PanelHolder(panel, m_statusBar);
+            holder->setVisible(entry.visible);
+            m_statusBar->addWidget(holder, 1);
+        } else {
+            m_statusBar->addWidget(panel);
+        }
         m_panels.insert(key, panel);
     }
 }
@@ -527,7 +558,11 @@ bool MainForm::isButtonEnabled(const QString& key) const
 
 void MainForm::setPanelVisible(const QString& key, bool visible)
 {
-    if (QLabel* panel = statusPanel(key)) panel->setVisible(visible);
+    QLabel* panel = statusPanel(key);
+    if (!panel) return;
+    panel->setVisible(visible);
+    // A held panel's holder takes its place in the bar, or gives it up.
+    if (panel->parentWidget() != m_statusBar) panel->parentWidget()->setVisible(visible);
 }
 
 void MainForm::setPanelEnabled(const QString& key, bool enabled)

@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-#include <cstdio>
 #include <xlsxwriter.h>
+
+#include "platform/whole_file.h"
 
 namespace qf {
 
@@ -58,9 +59,9 @@ void writeRow(lxw_worksheet* sheet, lxw_format* textFormat, lxw_row_t row, const
 WorkbookOutcome writeExportWorkbook(const QString& path, ExportList& list)
 {
     // The workbook library writes the file it is given the name of: here a
-    // file of this writer's own beside path, renamed over path only once it
-    // is whole, so a failure leaves whatever path held. Until the rename the
-    // temporary file goes with this object.
+    // file of this writer's own beside path, put in place only once it is
+    // whole and on disk, so a failure leaves whatever path held. Until then
+    // the temporary file goes with this object.
     QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
     if (!temporary.open()) throw ExportError("temporary workbook not created");
     temporary.close();
@@ -87,8 +88,7 @@ WorkbookOutcome writeExportWorkbook(const QString& path, ExportList& list)
         const lxw_error error = workbook_close(book);
         if (error != LXW_NO_ERROR) throw ExportError(std::string("workbook not written: ") + lxw_strerror(error));
     }
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        throw ExportError("workbook not put in place");
+    if (!renameWhole(temporary.fileName(), path)) throw ExportError("workbook not put in place");
     temporary.setAutoRemove(false);
     return outcome;
 }

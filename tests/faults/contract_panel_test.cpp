@@ -89,6 +89,7 @@ TEST_F(ContractPanelTest, ContractCheckTellsInvalidExpiredAndValid)
         const char* renewal;
         int available, made;
         const char* box;  // null: no box
+        const char* stored = nullptr;  // the RENEWAL DATE the text shows; null: none given
     };
     const Case cases[] = {
         {"dd/mm/yy", "15/12/26", 5, 5, nullptr},     // renews today, every call used
@@ -103,13 +104,19 @@ TEST_F(ContractPanelTest, ContractCheckTellsInvalidExpiredAndValid)
         {"dd/mm/yy", "1/12/99", 9, 0, kInvalid},
         {"dd/mm/yy", "31/02/27", 9, 0, kInvalid},
         {"dd/mm/yy", "01/01/30", 40000, 40001, kExpired},  // counts past 16 bits still compare
+        // The stored date is compared, not the century the text's year reads in.
+        {"dd/mm/yy", "31/12/75", 5, 1, kExpired, "1975-12-31"},
+        {"mm/dd/yy", "01/01/76", 5, 1, nullptr, "2076-01-01"},
+        {"dd/mm/yy", "15/12/26", 5, 6, kExpired, "2076-01-01"},  // the calls still count
+        {"dd-mm-yy", "31-12-75", 5, 1, kInvalid, "1975-12-31"},  // the text still decides what is invalid
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + c.renewal);
         appState().DateFormat = QString::fromLatin1(c.format);
         m_prompts->clear();
         if (c.box) m_prompts->answerBox(BoxAnswer::Ok);
-        CheckContractStatus(QString::fromLatin1(c.renewal), c.available, c.made);
+        CheckContractStatus(QString::fromLatin1(c.renewal), c.available, c.made,
+                            c.stored ? QVariant(QString::fromLatin1(c.stored)) : QVariant());
         ASSERT_EQ(m_prompts->boxes().size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(m_prompts->boxes()[0].text, QString::fromLatin1(c.box));
@@ -165,6 +172,9 @@ struct PanelCase {
 const PanelCase kPanelCases[] = {
     {"expired yesterday", "C", "2026-12-14", 1, "GLD", kExpired, kExpired},
     {"renews today", "C", "2026-12-15", 1, "GLD", nullptr, nullptr},
+    // Shown with a two-digit year that reads in another century.
+    {"renewed in 1975", "C", "1975-12-31", 1, "GLD", kExpired, kExpired},
+    {"renews in 2076", "C", "2076-01-01", 1, "GLD", nullptr, nullptr},
     {"every call used", "C", "2027-01-31", 10, "GLD", nullptr, nullptr},
     {"one call too many", "C", "2027-01-31", 11, "GLD", kExpired, kExpired},
     {"no level: no calls available", "C", "2027-01-31", 1, "", kExpired, kExpired},

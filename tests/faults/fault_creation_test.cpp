@@ -18,6 +18,13 @@ struct StoredFault {
     const char* number;
 };
 
+// The file's record of the highest counter and FAULT ID given; none when
+// both are 0 (the rows came from elsewhere, or nothing was given yet).
+struct Given {
+    int counter = 0;
+    int faultId = 0;
+};
+
 struct CreationCase {
     const char* name;
     std::vector<StoredFault> stored;  // in table order
@@ -27,6 +34,7 @@ struct CreationCase {
     const char* number;               // the new log's number; null: creation fails
     int faultId;
     const char* prefixAfter;          // LogPrefix afterwards
+    Given given = {};                 // recorded before
 };
 
 std::optional<QString> answer(const char* text) { return QString::fromUtf8(text); }
@@ -42,9 +50,16 @@ const CreationCase kCases[] = {
     {"OneLetterPrefix", {{99, "A10099"}}, false, "A", {}, "A10100", 100, "A"},
     {"PrefixFromStoredNumberNotWorkstation", {{6, "QF10005"}}, false, "", {}, "QF10006", 7, "QF"},
     {"LastInTableOrderNotLargest", {{4, "QF10003"}, {2, "QF10001"}}, false, "QF", {}, "QF10002", 3, "QF"},
-    {"DeletedLastNumberTakenAgain", {{1, "QF10000"}, {2, "QF10001"}, {3, "QF10002"}}, true, "QF", {}, "QF10002", 3, "QF"},
+    // Without a record the last row rules, as in a file whose rows came from elsewhere.
+    {"DeletedLastUnrecordedNumberTakenAgain", {{1, "QF10000"}, {2, "QF10001"}, {3, "QF10002"}}, true, "QF", {}, "QF10002", 3, "QF"},
+    {"DeletedLastNumberNotGivenAgain", {{1, "QF10000"}, {2, "QF10001"}, {3, "QF10002"}}, true, "QF", {}, "QF10003", 4, "QF", {10002, 3}},
+    {"RecordBelowTheLastRow", {{7, "QF10006"}}, false, "QF", {}, "QF10007", 8, "QF", {10003, 4}},
+    {"CounterAndIdRaisedApart", {{7, "QF10006"}}, false, "QF", {}, "QF10007", 21, "QF", {10001, 20}},
+    {"EveryLogDeletedStillPastTheHighest", {}, false, "", {answer("")}, "QF10006", 7, "QF", {10005, 6}},
     {"LastCounter32767", {{5, "QF32767"}}, false, "QF", {}, nullptr, 0, "QF"},
     {"LastFaultId32767", {{32767, "QF10005"}}, false, "QF", {}, nullptr, 0, "QF"},
+    {"GivenCounter32767", {{5, "QF10004"}}, false, "QF", {}, nullptr, 0, "QF", {32767, 5}},
+    {"GivenFaultId32767", {{5, "QF10004"}}, false, "QF", {}, nullptr, 0, "QF", {10004, 32767}},
     {"LastFaultIdNull", {{QVariant(), "QF10005"}}, false, "QF", {}, nullptr, 0, "QF"},
     {"NumberTakenByAnEarlierRow", {{3, "QF10002"}, {2, "QF10001"}}, false, "QF", {}, nullptr, 0, "QF"},
 };
@@ -62,6 +77,21 @@ protected:
         exec(QStringLiteral(R"(INSERT INTO "Faults"("FAULT ID", "FAULT REFERENCE NO") VALUES (?, ?))"), {id, number});
     }
     int faultCount() { return rows(QStringLiteral(R"(SELECT count(*) FROM "Faults")"))[0][0].toInt(); }
+    void recordGiven(const Given& given)
+    {
+        exec(QStringLiteral(R"(DELETE FROM "Numbers Given")"));
+        if (!given.counter && !given.faultId) return;
+        for (const auto& [field, counter] : {std::pair{"FAULT REFERENCE NO", given.counter}, {"FAULT ID", given.faultId}})
+            exec(QStringLiteral(R"(INSERT INTO "Numbers Given"("NUMBERED FIELD", "HIGHEST GIVEN") VALUES (?, ?))"),
+                 {QString::fromLatin1(field), counter});
+    }
+    Given recorded()
+    {
+        const auto given = rows(QStringLiteral(
+            R"(SELECT (SELECT "HIGHEST GIVEN" FROM "Numbers Given" WHERE "NUMBERED FIELD" = 'FAULT REFERENCE NO'),
+                      (SELECT "HIGHEST GIVEN" FROM "Numbers Given" WHERE "NUMBERED FIELD" = 'FAULT ID'))"));
+        return {given[0][0].toInt(), given[0][1].toInt()};
+    }
 
     db::DataSource m_data1;
 };
@@ -73,6 +103,7 @@ TEST_F(FaultCreationTest, NumbersAndIdentifiers)
         exec(QStringLiteral(R"(DELETE FROM "Faults")"));
         for (const StoredFault& f : c.stored) addFault(f.id, QString::fromLatin1(f.number));
         if (c.deleteLast) exec(QStringLiteral(R"(DELETE FROM "Faults" WHERE qf_row = (SELECT max(qf_row) FROM "Faults"))"));
+        recordGiven(c.given);
         const int before = faultCount();
         appState().LogPrefix = QString::fromLatin1(c.logPrefix);
         for (const auto& a : c.answers) m_prompts->answerInput(a);
@@ -101,6 +132,9 @@ TEST_F(FaultCreationTest, NumbersAndIdentifiers)
             EXPECT_EQ(m_data1.recordset().field(QStringLiteral("FAULT ID")).toInt(), c.faultId);
             EXPECT_EQ(lines, (QStringList{"Attempting to create new fault log", "New log created successfully"}));
             EXPECT_TRUE(m_prompts->boxes().empty());
+            const Given after = recorded();
+            EXPECT_EQ(after.counter, QString::fromLatin1(c.number).mid(created->prefix.size()).toInt());
+            EXPECT_EQ(after.faultId, c.faultId);
         } else {
             EXPECT_FALSE(created);
             EXPECT_EQ(faultCount(), before);
@@ -110,6 +144,7 @@ TEST_F(FaultCreationTest, NumbersAndIdentifiers)
             EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Fault Creation Error"));
             EXPECT_EQ(m_prompts->boxes()[0].icon, BoxIcon::Exclamation);
             EXPECT_EQ(lines, (QStringList{"Attempting to create new fault log", "Error creating new fault"}));
+            EXPECT_EQ(recorded().counter, c.given.counter) << "the record stays as it was";
         }
         m_data1.close();
     }
@@ -184,6 +219,9 @@ TEST_F(FaultCreationTest, TwoWorkstationsNeverShareANumber)
     }
     EXPECT_EQ(numbers.size(), 2 * kEach);
     EXPECT_EQ(ids.size(), 2 * kEach);
+    const Given given = recorded();
+    EXPECT_EQ(given.counter, 10000 + 2 * kEach - 1);
+    EXPECT_EQ(given.faultId, 2 * kEach);
 }
 
 } // namespace

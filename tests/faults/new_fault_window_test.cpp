@@ -217,10 +217,10 @@ TEST_F(NewFaultWindowTest, NoDeletesTheLogAndTakesBackItsCallCancelKeepsTheWindo
     EXPECT_EQ(calls(), "4");
     EXPECT_TRUE(statusLines().contains("Log not created"));
     EXPECT_EQ(appState().FaultWindowCount, 0);
-    // The number is free again for the next log.
+    // The number of the log deleted is not given again.
     frmNewFault* next = openNew();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->control<QLineEdit>(QStringLiteral("FaultLogNumber"))->text(), "QF10000");
+    EXPECT_EQ(next->control<QLineEdit>(QStringLiteral("FaultLogNumber"))->text(), "QF10001");
 }
 
 TEST_F(NewFaultWindowTest, TheCallIsCountedOncePerWindowAndCustomer)

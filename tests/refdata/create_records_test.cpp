@@ -270,4 +270,6 @@ TEST_F(CreateRecordsTest, TwoWorkstationsAddingAtOnceGetDistinctIdentifiers)
     ASSERT_EQ(ids.size(), 50);
     EXPECT_EQ(ids.first(), QStringLiteral("CU0001"));
     EXPECT_EQ(ids.last(), QStringLiteral("CU0050"));
+    EXPECT_EQ(column(QStringLiteral(R"(SELECT "HIGHEST GIVEN" FROM "Numbers Given" WHERE "NUMBERED FIELD" = 'Customer id')")),
+              QStringList{QStringLiteral("50")});
 }

@@ -198,7 +198,7 @@ TEST_F(MainFormTest, ToolbarButtonsAndStatusPanelsByKey)
         SCOPED_TRACE(p.key);
         QLabel* panel = form.statusPanel(QString::fromLatin1(p.key));
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->parent(), form.findChild<QStatusBar*>(QStringLiteral("sbStatusBar")));
+        EXPECT_TRUE(form.findChild<QStatusBar*>(QStringLiteral("sbStatusBar"))->isAncestorOf(panel));
         EXPECT_EQ(panel->text(), QString::fromUtf8(p.text));
         EXPECT_EQ(panel->toolTip(), QString::fromUtf8(p.tip));
         EXPECT_EQ(form.isPanelVisible(QString::fromLatin1(p.key)), p.visible);
@@ -214,6 +214,44 @@ TEST_F(MainFormTest, ToolbarButtonsAndStatusPanelsByKey)
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 60000);
     EXPECT_TRUE(timer->isActive());
+}
+
+// The Status panel takes the width the other panels leave, whatever its
+// text: a long status line neither moves them nor widens the window. Hidden,
+// it gives its place up.
+TEST_F(MainFormTest, TheStatusPanelTakesTheFreeWidthAndGivesItUpWhenHidden)
+{
+    MainForm& form = newForm();
+    form.resize(700, 400);
+    form.show();
+    QLabel* status = form.statusPanel("Status");
+    QLabel* user = form.statusPanel("User");
+    QStatusBar* bar = form.findChild<QStatusBar*>(QStringLiteral("sbStatusBar"));
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    const auto left = [&](QWidget* w) { return w->mapTo(bar, QPoint(0, 0)).x(); };
+    settle();
+    const int userLeft = left(user);
+    EXPECT_GT(status->width(), status->minimumWidth());
+    EXPECT_LT(left(status) + status->width(), userLeft);
+
+    form.setStatusText(QStringLiteral("Status : 09:05:00 - ") + QString(400, QLatin1Char('x')));
+    settle();
+    EXPECT_EQ(form.width(), 700);
+    EXPECT_EQ(left(user), userLeft);
+    form.resize(900, 400);
+    settle();
+    EXPECT_EQ(left(user), userLeft + 200) << "the panels on the right keep to the right edge";
+
+    form.setPanelVisible("Status", false);
+    settle();
+    EXPECT_FALSE(form.isPanelVisible("Status"));
+    EXPECT_LT(left(user), userLeft) << "the panels on the right take its place";
+    form.setPanelVisible("Status", true);
+    settle();
+    EXPECT_TRUE(form.isPanelVisible("Status") && status->isVisible());
+    EXPECT_EQ(left(user), userLeft + 200);
 }
 
 // Steps that come within a frame of each other reach the bar together: the

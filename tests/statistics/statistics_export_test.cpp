@@ -9,7 +9,10 @@
 #include <QThread>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "core/session/session_settings.h"
 #include "scripted_prompts.h"
@@ -411,24 +414,50 @@ TEST_F(SpreadsheetExportTest, ProgramThatCannotBeFoundStopsBeforeAnything)
     }
 }
 
+// A list too large for the small files and file systems below: its cells
+// do not compress much.
+ListStandIn largeList()
+{
+    ListStandIn list = faultList();
+    list.rows.clear();
+    quint32 seed = 12345;
+    const auto randomText = [&seed] {
+        QString text;
+        for (int i = 0; i < 200; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += QChar(u'a' + (seed >> 16) % 26);
+        }
+        return text;
+    };
+    for (int r = 0; r < 400; ++r)
+        list.rows.push_back({QStringLiteral("QF%1").arg(10000 + r), randomText(), randomText(), QStringLiteral("JB")});
+    return list;
+}
+
 TEST_F(SpreadsheetExportTest, ProgramThatWillNotStartOrListThatFailsIsACommunicationsError)
 {
     struct Case {
         const char* name;
         bool executable;
         int failAtRow;
+        rlim_t fileSizeLimit = RLIM_INFINITY;
     };
-    for (const Case& c : {Case{"not executable", false, -1}, Case{"row unreadable", true, 2}}) {
+    for (const Case& c : {Case{"not executable", false, -1}, Case{"row unreadable", true, 2},
+                          Case{"file-size limit", true, -1, 4096}}) {
         SCOPED_TRACE(c.name);
         QFile::remove(path(QStringLiteral("QFERN.DBG")));
         m_prompts->clear();
         QFile::setPermissions(m_program, c.executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                       : QFile::ReadOwner | QFile::WriteOwner);
-        ListStandIn list = faultList();
+        ListStandIn list = c.fileSizeLimit == RLIM_INFINITY ? faultList() : largeList();
         list.failAtRow = c.failAtRow;
         settings().ExcelPath = m_program;
         m_prompts->answerBox(BoxAnswer::Ok);
-        ExportToSpreadsheet(list);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit != RLIM_INFINITY) limit.emplace(c.fileSizeLimit);
+            ExportToSpreadsheet(list);
+        }
         ASSERT_EQ(m_prompts->boxes().size(), 1u);
         EXPECT_EQ(m_prompts->boxes()[0].text, QStringLiteral("Failed to negotiate Excel communications"));
         EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Excel error"));
@@ -439,16 +468,85 @@ TEST_F(SpreadsheetExportTest, ProgramThatWillNotStartOrListThatFailsIsACommunica
     }
 }
 
+// A small file system of its own at folder while it lives, so that a write
+// runs out of room as on a full disk. Only the superuser may mount one, and
+// not in every container: mounted() says whether it is there.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString& folder, const char* size) : m_folder(QFile::encodeName(folder))
+    {
+        QDir().mkpath(folder);
+        const QByteArray options = QByteArray("size=") + size + ",mode=0700";
+        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted) ::umount(m_folder.constData());
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+// However the workbook fails, the file it was to replace keeps what it held
+// and nothing of the workbook is left beside it.
 TEST_F(SpreadsheetExportTest, AWorkbookThatFailsPartWayLeavesTheEarlierFileWhole)
+{
+    struct Case {
+        const char* name;
+        const char* folder;
+        int failAtRow;
+        rlim_t fileSizeLimit;
+        const char* diskSize; // a file system of this size of its own, or none
+    };
+    // The large list's workbook takes about 120 kB, more on its way.
+    const Case cases[] = {
+        {"row unreadable", "rows", 2, RLIM_INFINITY, nullptr},
+        {"file-size limit", "limited", -1, 4096, nullptr},
+        {"disk full while the workbook is made", "full", -1, RLIM_INFINITY, "64k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString::fromLatin1(c.folder));
+        QDir().mkpath(folder);
+        std::optional<SmallFileSystem> small;
+        if (c.diskSize) {
+            small.emplace(folder, c.diskSize);
+            if (!small->mounted()) {
+                std::cout << "[  SKIPPED ] " << c.name << ": no file system of our own can be mounted here\n";
+                continue;
+            }
+        }
+        const QString target = QDir(folder).filePath(QStringLiteral("list.xlsx"));
+        writeFileBytes(target, "an earlier workbook");
+        ListStandIn list = c.failAtRow >= 0 ? faultList() : largeList();
+        list.failAtRow = c.failAtRow;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit != RLIM_INFINITY) limit.emplace(c.fileSizeLimit);
+            EXPECT_ANY_THROW(writeExportWorkbook(target, list));
+        }
+        EXPECT_EQ(readFileBytes(target), QByteArray("an earlier workbook"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.xlsx")});
+    }
+}
+
+// The same list written whole where it fits: the failures above are the
+// room, not the list.
+TEST_F(SpreadsheetExportTest, ALargeWorkbookIsWrittenWhole)
 {
     const QString target = path(QStringLiteral("list.xlsx"));
     writeFileBytes(target, "an earlier workbook");
-    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
-    ListStandIn list = faultList();
-    list.failAtRow = 2;
-    EXPECT_ANY_THROW(writeExportWorkbook(target, list));
-    EXPECT_EQ(readFileBytes(target), QByteArray("an earlier workbook"));
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    ListStandIn list = largeList();
+    writeExportWorkbook(target, list);
+    const QJsonObject cells = readWorkbook(target).value("cells").toObject();
+    EXPECT_EQ(cells.value("A401").toArray().at(1).toString(), QStringLiteral("QF10399"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("list.xlsx*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.xlsx")});
 }
 
 // The window's own export commands, on a list the catalogue opened.

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "core/database/maintenance.h"
 #include "core/database/messages.h"
+#include "core/database/numbers_given.h"
 #include "core/database/support_team.h"
 #include "core/database/transfers.h"
 #include "core/database/database_version.h"
@@ -157,6 +159,16 @@ void missingDatabase()
     ShowOptionsDialog(2);
 }
 
+// The box of a database that must take the template's design first.
+void askForSynchronization()
+{
+    const QString l = versionNumberText(appState().LatestDatabaseVersion);
+    LogStatus(QStringLiteral("Database version is lower than the latest available (") + l + QStringLiteral(")"));
+    messageBox(QStringLiteral("The database version is at a lower level than the latest available (") + l
+                   + QStringLiteral(")\r\rYou need to synchronize your database before you can connect"),
+               BoxIcon::Information, kConnectionFailureTitle);
+}
+
 // The version gate; false after its boxes, when the general failure path follows.
 bool versionAccepted(double version)
 {
@@ -169,17 +181,23 @@ bool versionAccepted(double version)
                    BoxIcon::Exclamation, kConnectionFailureTitle);
         return false;
     }
-    const double latest = appState().LatestDatabaseVersion;
-    if (version < latest) {
-        const QString l = versionNumberText(latest);
-        LogStatus(QStringLiteral("Database version is lower than the latest available (") + l
-                  + QStringLiteral(")"));
-        messageBox(QStringLiteral("The database version is at a lower level than the latest available (") + l
-                       + QStringLiteral(")\r\rYou need to synchronize your database before you can connect"),
-                   BoxIcon::Information, kConnectionFailureTitle);
+    if (version < appState().LatestDatabaseVersion) {
+        askForSynchronization();
         return false;
     }
     return true;
+}
+
+// The file's first use gives it the record of the numbers given. A file
+// this workstation may not write stays without it, its generators following
+// the stored rows, until a connection that may write adds it; that is no
+// reason to refuse a connection that only reads.
+void keepNumbersGiven(const QString& location)
+{
+    try {
+        KeepNumbersGiven(location);
+    } catch (const db::DbError&) {
+    }
 }
 
 } // namespace
@@ -212,7 +230,18 @@ void ConnectDatabase()
             generalFailure();
             return;
         }
+        // A file made before row keys were never given again would give a
+        // deleted row's key to the next row added, so a window holding that
+        // key would act on the new row. Such a file is older than this
+        // design, whatever its version says: it is synchronised first, with
+        // every workstation disconnected, which gives it the keys.
+        if (RowKeysMayBeGivenAgain(location)) {
+            askForSynchronization();
+            generalFailure();
+            return;
+        }
         UpdateProgress(15);
+        keepNumbersGiven(location);
 
         db::DataSource& source = mainData1();
         source.setDatabaseName(location);

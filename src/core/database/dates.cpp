@@ -58,9 +58,14 @@ struct StoredMoment {
 
 // A stored date read by hand rather than by a pattern: lists show thousands
 // of them. "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", naming a real day and time.
+// One line feed after it is taken too, as the pattern that read them before
+// took it (its end of text matched before a last line feed), so a value
+// stored with one by hand or by an import still shows.
 template <typename View>
 std::optional<StoredMoment> readStored(View text)
 {
+    if ((text.size() == 11 || text.size() == 20) && unitAt(text, text.size() - 1) == u'\n')
+        text = text.first(text.size() - 1);
     const bool withTime = text.size() == 19;
     if (text.size() != 10 && !withTime) return std::nullopt;
     if (unitAt(text, 4) != u'-' || unitAt(text, 7) != u'-') return std::nullopt;

@@ -24,6 +24,12 @@ void SynchronizeDatabase();
 // Creates a database at path as a copy of the template; never overwrites a file.
 void CreateNewDatabase(const QString& path);
 
+// Whether a table of the database at path has a row key that the engine may
+// give again: the plain INTEGER PRIMARY KEY that files were made with before
+// keys were never given again. Synchronisation gives such tables the
+// template's key. Throws db::DbError.
+bool RowKeysMayBeGivenAgain(const QString& path);
+
 namespace maintenance_internal {
 
 // Points of the step that writes a checked copy into the live database.

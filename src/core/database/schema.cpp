@@ -168,6 +168,12 @@ std::vector<TableDef> buildTables()
 
     tables.push_back({table::DatabaseInfo, {{Version, K::Double, 0, false, nullptr}}, {}});
 
+    tables.push_back({table::NumbersGiven,
+                      {uniqueKey(NumberedField, kNameWidth), {HighestGiven, K::Integer16, 0, false, "0"}},
+                      {
+                          {"Numbers Given by NUMBERED FIELD", {NumberedField}, true},
+                      }});
+
     return tables;
 }
 

@@ -29,6 +29,10 @@ inline constexpr const char* Engineers = "Engineers";
 inline constexpr const char* Messages = "Messages";
 inline constexpr const char* Transfers = "Transfers";
 inline constexpr const char* DatabaseInfo = "Database Info";
+// The highest counter each number or identifier generator has given in the
+// file, so that none is given again once its row is deleted. Not a table of
+// the engineers': no grid, list or report shows it.
+inline constexpr const char* NumbersGiven = "Numbers Given";
 } // namespace table
 
 // Field names, spelled exactly as stored. Lookups by name ignore letter case,
@@ -96,6 +100,10 @@ inline constexpr const char* EngineerTo = "ENGINEER TO";
 inline constexpr const char* EngineerFrom = "ENGINEER FROM";
 // Database Info
 inline constexpr const char* Version = "Version";
+// Numbers Given: one row per generated field, named as the field is
+// ("FAULT REFERENCE NO", "FAULT ID", "Customer id", ...).
+inline constexpr const char* NumberedField = "NUMBERED FIELD";
+inline constexpr const char* HighestGiven = "HIGHEST GIVEN";
 } // namespace field
 
 // The schema version this design is, and the template holds.

@@ -15,6 +15,7 @@
 #include "core/database/database_template.h"
 #include "core/database/database_version.h"
 #include "core/database/maintenance_steps.h"
+#include "core/database/numbers_given.h"
 #include "core/database/schema.h"
 #include "core/database/support_team.h"
 #include "core/database/table_rekeying.h"
@@ -122,6 +123,7 @@ void importDesign(const QString& livePath, const QString& templatePath)
 
     live->exec("BEGIN IMMEDIATE");
     try {
+        const bool numbersKept = hasTable(*live, table::NumbersGiven);
         for (const SchemaObject& object : objects) {
             if (object.type != QLatin1String("table")) continue;
             if (!hasObject(*live, object.type, object.name)) {
@@ -144,6 +146,9 @@ void importDesign(const QString& livePath, const QString& templatePath)
             if (object.type != QLatin1String("index")) continue;
             if (!hasObject(*live, object.type, object.name)) live->exec(object.sql.toStdString());
         }
+        // A record of the numbers given that the file takes now starts from
+        // its stored rows.
+        if (!numbersKept && hasTable(*live, table::NumbersGiven)) fillNumbersGiven(*live);
         raiseVersion(*live, *templ);
         live->exec("COMMIT");
     } catch (...) {

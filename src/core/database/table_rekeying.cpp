@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/database/maintenance.h"
+#include "core/database/schema.h"
+#include "platform/db/connection.h"
 #include "platform/db/create_table_text.h"
 #include "platform/db/data_source.h"
 
@@ -109,3 +112,20 @@ void takeTemplateRowKey(SQLite::Database& live, SQLite::Database& templ, const S
 }
 
 } // namespace qf::maintenance_detail
+
+namespace qf {
+
+bool RowKeysMayBeGivenAgain(const QString& path)
+{
+    bool reusable = false;
+    db::readThroughIdleConnection(path, [&](SQLite::Database& db) {
+        for (const TableDef& t : schemaTables()) {
+            const std::optional<maintenance_detail::RowKeyColumn> key =
+                maintenance_detail::rowKeyColumn(db, QString::fromLatin1(t.name));
+            if (key && key->rowId && !key->neverReused) reusable = true;
+        }
+    });
+    return reusable;
+}
+
+} // namespace qf

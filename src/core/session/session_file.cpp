@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -119,6 +121,82 @@ const Key kKeys[] = {
 };
 
 const QByteArray kLineEnd("\r\n");
+
+// The file is single-byte text in the system's code page. Here that is
+// UTF-8, but a file from elsewhere may be in Windows-1252: a file that is not
+// valid UTF-8 is read as that, and written back in it, so a path or a name
+// in it still names what it named.
+enum class Encoding { Utf8, Windows1252 };
+
+// Windows-1252 from 0x80 to 0x9F; below is ASCII, above Latin-1. The five
+// bytes it leaves undefined stand for the control character of the same
+// number, so every byte reads and writes back as it was.
+const char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = QChar(byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t(byte));
+    }
+    return text;
+}
+
+// nullopt when the text holds a character Windows-1252 has no byte for;
+// with replace, such a character is written as "?" instead.
+std::optional<QByteArray> toWindows1252(const QString& text, bool replace = false)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes += char(u);
+            continue;
+        }
+        const auto* end = std::end(kWindows1252High);
+        const auto* at = std::find(std::begin(kWindows1252High), end, u);
+        if (at != end) bytes += char(0x80 + (at - std::begin(kWindows1252High)));
+        else if (replace) bytes += '?';
+        else return std::nullopt;
+    }
+    return bytes;
+}
+
+// The text of bytes as UTF-8, or nullopt when they are not valid UTF-8. A
+// byte order mark is kept as a character, as the reader always kept it.
+std::optional<QString> fromValidUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+QString decoded(const QByteArray& bytes, Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+}
+
+std::optional<QByteArray> encoded(const QString& text, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8) return text.toUtf8();
+    return toWindows1252(text);
+}
+
+// The path a session file is known by, for telling whether a save writes
+// the file that was read.
+QString sessionFileIdentity(const QString& path)
+{
+    return QFileInfo(resolveProgramFile(path)).absoluteFilePath();
+}
 
 const Key* findKey(const QString& name)
 {
@@ -293,24 +371,29 @@ QStringList readItems(const QString& text)
 // for a value the file cannot hold, and for any line the reader would not
 // take back as exactly this item: a save never writes a line that loads as
 // something else.
-std::optional<QByteArray> keyLine(const char* name, const QString& value)
+std::optional<QByteArray> keyLine(const char* name, const QString& value, Encoding encoding)
 {
     if (!sessionValueProblem(value).isEmpty()) return std::nullopt;
     const QString line = QLatin1String(name) + QLatin1Char('=') + value;
-    const QByteArray bytes =
-        (value.contains(QLatin1Char(',')) ? '"' + line.toUtf8() + '"' : line.toUtf8()) + kLineEnd;
+    const auto text = encoded(line, encoding);
+    if (!text) return std::nullopt;
+    const QByteArray bytes = (value.contains(QLatin1Char(',')) ? '"' + *text + '"' : *text) + kLineEnd;
     // Also catches a text the file's encoding changes (half a character).
-    if (readItems(QString::fromUtf8(bytes)) != QStringList{line}) return std::nullopt;
+    if (readItems(decoded(bytes, encoding)) != QStringList{line}) return std::nullopt;
     return bytes;
 }
 
 // The whole file, or nullopt when the password cannot be protected (it is
 // never written in the clear) or a value cannot be held.
-std::optional<QByteArray> fileContent(const SessionSettings& s)
+std::optional<QByteArray> fileContent(const SessionSettings& s, Encoding encoding)
 {
     const QDateTime t = now();
     QByteArray out;
-    auto line = [&out](const QString& text) { out += text.toUtf8() + kLineEnd; };
+    // The reader skips the header lines, so a character of the locale's date
+    // that Windows-1252 lacks may as well be a "?" there.
+    auto line = [&out, encoding](const QString& text) {
+        out += (encoding == Encoding::Utf8 ? text.toUtf8() : *toWindows1252(text, true)) + kLineEnd;
+    };
     line(versionHeaderLine());
     line(QString());
     line(headerRule());
@@ -333,15 +416,23 @@ std::optional<QByteArray> fileContent(const SessionSettings& s)
             value = QString::number(s.*std::get<NumberField>(key.field));
         }
         if (key.kind == Kind::Password) {
+            // Half a character would not come back from its protected form.
+            if (QString::fromUtf8(value.toUtf8()) != value) return std::nullopt;
             const auto sealed = protectSecret(value);
             if (!sealed) return std::nullopt;
             value = *sealed;
         }
         // A file the program writes never starts the wizard again.
         if (qstrcmp(key.name, "WIZARD_ON_STARTUP") == 0) value = QStringLiteral("0");
-        const auto written = keyLine(key.name, value);
+        const auto written = keyLine(key.name, value, encoding);
         if (!written) return std::nullopt;
         out += *written;
+    }
+    // A file of Windows-1252 that happens to be valid UTF-8 would be read as
+    // UTF-8, and so as other text.
+    if (encoding == Encoding::Windows1252) {
+        const auto asUtf8 = fromValidUtf8(out);
+        if (asUtf8 && *asUtf8 != fromWindows1252(out)) return std::nullopt;
     }
     return out;
 }
@@ -367,10 +458,16 @@ bool SaveSessionFile(const QString& path)
     setBusy(true);
     LogStatus(QStringLiteral("Attempting to save configuration"));
 
+    // A file read as Windows-1252 is written back in it; any other in UTF-8.
+    const QString& readAsWindows1252 = appState().Windows1252SessionFile;
+    const Encoding encoding = !readAsWindows1252.isEmpty() && sessionFileIdentity(path) == readAsWindows1252
+                                  ? Encoding::Windows1252
+                                  : Encoding::Utf8;
     // Written beside the target and renamed over it, so a failure part-way
     // leaves the previous file whole.
     bool saved = false;
-    if (const auto content = fileContent(settings())) saved = writeWholeFile(resolveProgramFile(path), *content);
+    if (const auto content = fileContent(settings(), encoding))
+        saved = writeWholeFile(resolveProgramFile(path), *content);
 
     setBusy(false);
     if (!saved) {
@@ -399,7 +496,9 @@ void LoadSessionFile(const QString& path)
         DefaultSettings();
         return;
     }
-    const QStringList items = readItems(QString::fromUtf8(*bytes));
+    const std::optional<QString> utf8 = fromValidUtf8(*bytes);
+    appState().Windows1252SessionFile = utf8 ? QString() : sessionFileIdentity(path);
+    const QStringList items = readItems(utf8 ? *utf8 : fromWindows1252(*bytes));
     for (const QString& item : items) ParseSessionLine(item);
 }
 

@@ -6,11 +6,13 @@
 
 namespace qf {
 
-// Writes settings() to path, replacing the file whole; a failure (also a
-// value the file cannot hold) shows a box and leaves the file as it was.
-// Returns whether the file was written.
+// Writes settings() to path, replacing the file whole: in Windows-1252 when
+// path is the file last read and that was read as Windows-1252 (it was not
+// UTF-8), else in UTF-8. A failure (also a value the file cannot hold)
+// shows a box and leaves the file as it was. Returns whether it was written.
 bool SaveSessionFile(const QString& path);
-// Reads path into settings(); a failure shows a box and applies the defaults.
+// Reads path into settings(), as UTF-8 or, when it is not valid UTF-8, as
+// Windows-1252; a failure shows a box and applies the defaults.
 void LoadSessionFile(const QString& path);
 // Stores one item ("KEY=value") of a session file in its field.
 void ParseSessionLine(const QString& item);

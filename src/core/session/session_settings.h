@@ -107,6 +107,10 @@ struct AppState {
     std::int16_t MailHolds = 0;
     QString DateFormat;
     QString LastFaultCreated;
+    // The session file last read, when it was not UTF-8 and so was read as
+    // Windows-1252 (its absolute path); saving to it writes Windows-1252
+    // again. Empty when the last file read was UTF-8.
+    QString Windows1252SessionFile;
 };
 
 SessionSettings& settings();

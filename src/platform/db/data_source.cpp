@@ -574,8 +574,11 @@ void DataSource::beginTransaction()
     if (open && open->connectionWritable && open->databaseName == d->databaseName) {
         connection = open->connection;
     } else {
+        // Any other goes, and the transaction runs on the connection a
+        // writable Refresh would take: one at rest, so its BEGIN is as on a
+        // new one, without reading the whole design again for every write.
         d->recordset.Close();
-        connection = openDatabase(d->databaseName, OpenMode::ReadWrite);
+        connection = d->connection(true);
     }
     try {
         connection->exec("BEGIN IMMEDIATE");

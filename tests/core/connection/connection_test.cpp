@@ -1,9 +1,12 @@
 #include <QFile>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "connection_fixture.h"
 #include "database_rows.h"
 #include "core/database/connection.h"
+#include "core/database/database_template.h"
+#include "core/database/maintenance.h"
 #include "core/database/support_team.h"
 #include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
@@ -248,22 +251,105 @@ TEST_F(ConnectDatabaseTest, HotJournalOfAnInterruptedWriteIsRolledBackAndTheComm
     EXPECT_EQ(readFileBytes(crashed), readFileBytes(m_database));
 }
 
-// Only synchronisation changes an older file's design; connecting reads it as it is.
-TEST_F(ConnectDatabaseTest, AFileWhoseKeysMayBeGivenAgainConnectsAndStaysAsItWas)
+// The file's record of the highest counter given, by generated field.
+std::map<QString, int> numbersGiven(const QString& database)
 {
-    settings().CurrentUserInitial = QStringLiteral("AB");
-    addEngineer(QStringLiteral("AB"));
-    addFault(QStringLiteral("QF10000"), QStringLiteral("AB"));
-    makeKeysReusable(m_database);
-    const QByteArray before = readFileBytes(m_database);
+    std::map<QString, int> given;
+    for (const auto& row : rowsOf(database, QStringLiteral(R"(SELECT "NUMBERED FIELD", "HIGHEST GIVEN" FROM "Numbers Given")")))
+        given[row[0].toString()] = row[1].toInt();
+    return given;
+}
+
+std::map<QString, int> givenRecord(int logCounter, int faultId, int customer, int contact, int hardware, int os,
+                                   int software, int engineer)
+{
+    return {{QStringLiteral("FAULT REFERENCE NO"), logCounter}, {QStringLiteral("FAULT ID"), faultId},
+            {QStringLiteral("Customer id"), customer},         {QStringLiteral("Contact id"), contact},
+            {QStringLiteral("HW Id"), hardware},                {QStringLiteral("OS Id"), os},
+            {QStringLiteral("SW Id"), software},                {QStringLiteral("ENGINEERS REFERENCE NO"), engineer}};
+}
+
+// A file made before the program kept the numbers it gave takes the record
+// at its first connection: each counter the highest among the stored
+// numbers of its generator's form. Later connections write nothing.
+TEST_F(ConnectDatabaseTest, AFileWithoutTheRecordOfNumbersGivenTakesItFromTheStoredRows)
+{
+    exec(QStringLiteral(R"(INSERT INTO "Engineers"("ENGINEERS REFERENCE NO", "ENGINEERS INITIALS") VALUES ('A0001', 'AB'))"));
+    exec(QStringLiteral(R"(DROP TABLE "Numbers Given")"));
+    exec(QStringLiteral(R"(INSERT INTO "Faults"("FAULT ID", "FAULT REFERENCE NO") VALUES
+                           (7, 'QF10000'), (3, 'QF10012'), (9, 'QF10004'), (NULL, 'QF99999'), (4, 'QF'))"));
+    const char* customers[] = {"CU0003", "cu0011", "CU0007", "CUABCD", "CU 1 2", "CU99999", "C"};
+    for (const char* id : customers)
+        exec(QStringLiteral(R"(INSERT INTO "Customer"("Customer id", "Customer Name") VALUES (?, ?))"),
+             {QString::fromLatin1(id), QStringLiteral("NAME ") + QString::fromLatin1(id)});
+    exec(QStringLiteral(R"(INSERT INTO "Software"("SW Id", "Product Description") VALUES ('SW32767', 'LAST'))"));
 
     ConnectDatabase();
     EXPECT_TRUE(m_prompts->boxes().empty());
     EXPECT_EQ(appState().DatabaseConnected, kTrue);
-    EXPECT_EQ(appState().DatabaseVersion, 1.1);
+    EXPECT_EQ(numbersGiven(m_database), givenRecord(10012, 9, 11, 0, 0, 0, 32767, 1));
+
+    const QByteArray kept = readFileBytes(m_database);
+    ConnectDatabase();
+    EXPECT_EQ(readFileBytes(m_database), kept);
+}
+
+// A workstation that may not write the file still connects; the record waits
+// for one that may.
+TEST_F(ConnectDatabaseTest, AFileThatMayNotBeWrittenConnectsWithoutTheRecord)
+{
+    struct RestoredCheck {
+        ~RestoredCheck() { db::setWriteAccessCheck({}); }
+    } restored;
+    exec(QStringLiteral(R"(DROP TABLE "Numbers Given")"));
+    const QByteArray before = readFileBytes(m_database);
+    db::setWriteAccessCheck([](const QString&) { return false; });
+    ConnectDatabase();
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
+    EXPECT_EQ(readFileBytes(m_database), before);
+}
+
+// A file made before row keys were never given again would give a deleted
+// row's key to the next row; it connects only once synchronised.
+TEST_F(ConnectDatabaseTest, AFileWhoseKeysMayBeGivenAgainIsRefusedUntilSynchronised)
+{
+    settings().CurrentUserInitial = QStringLiteral("AB");
+    exec(QStringLiteral(R"(INSERT INTO "Engineers"("ENGINEERS REFERENCE NO", "ENGINEERS INITIALS") VALUES ('A0001', 'AB'))"));
+    addFault(QStringLiteral("QF10000"), QStringLiteral("AB"));
+    addFault(QStringLiteral("QF10006"), QStringLiteral("AB"));
+    // Made before both the keys and the record of numbers given.
+    exec(QStringLiteral(R"(DROP TABLE "Numbers Given")"));
+    makeKeysReusable(m_database);
+    const QByteArray before = readFileBytes(m_database);
+
+    m_prompts->answerBox(BoxAnswer::Ok);
+    m_prompts->answerBox(BoxAnswer::Ok);
+    ConnectDatabase();
+    ASSERT_EQ(m_prompts->boxes().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const RecordedBox& wanted = i == 0 ? kSynchroniseBox : kErrorBox;
+        EXPECT_EQ(m_prompts->boxes()[i].text, wanted.text);
+        EXPECT_EQ(m_prompts->boxes()[i].icon, wanted.icon);
+        EXPECT_EQ(m_prompts->boxes()[i].title, wanted.title);
+    }
+    expectState(false);
+    EXPECT_TRUE(statusLines().contains("Database version is lower than the latest available (1.1)"));
+    EXPECT_EQ(readFileBytes(m_database), before);
+
+    writeDatabaseTemplate(path(QStringLiteral("QFERN.DBS")));
+    m_prompts->clear();
+    m_prompts->answerBox(BoxAnswer::Ok);
+    SynchronizeDatabase();
+    ASSERT_EQ(m_prompts->boxTexts(), std::vector<QString>{QStringLiteral("Database synchronization completed successfully")});
+    EXPECT_EQ(numbersGiven(m_database), givenRecord(10006, 0, 0, 0, 0, 0, 0, 1));
+
+    m_prompts->clear();
+    ConnectDatabase();
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(appState().DatabaseConnected, kTrue);
     EXPECT_EQ(appState().LogPrefix, QStringLiteral("QF"));
     EXPECT_EQ(appState().EngineerList, (QStringList{QStringLiteral("AB"), QString()}));
-    EXPECT_EQ(readFileBytes(m_database), before);
 }
 
 TEST_F(ConnectDatabaseTest, MissingDatabaseDisconnectsAndOpensTheDatabaseTab)

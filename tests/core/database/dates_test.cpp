@@ -147,8 +147,15 @@ TEST_F(Dates, StoredValuesShownInDateFormat)
     EXPECT_EQ(shown("2026-12-05", kDayFirst, false), QStringLiteral("05/12/26"));
     EXPECT_EQ(shown("2026-12-05", kDayFirst, true), QStringLiteral("05/12/26 00:00"));
     EXPECT_EQ(shown("0987-01-09 23:59:59", kMonthFirst, true), QStringLiteral("01/09/87 23:59"));
+    // One line feed after a stored date is taken, as earlier versions took it.
+    EXPECT_EQ(shown("2026-12-05 14:03:00\n", kDayFirst, true), QStringLiteral("05/12/26 14:03"));
+    EXPECT_EQ(shown("2026-12-05\n", kDayFirst, false), QStringLiteral("05/12/26"));
+    EXPECT_EQ(readIso(QStringLiteral("2026-12-05 14:03:00\n")),
+              QDateTime(QDate(2026, 12, 5), QTime(14, 3), Qt::UTC));
     for (const char* none : {"", "05/12/26", "2026-02-31", "2026-12-05 24:00:00", "2026-12-05 14:60:00",
                              "2026-12-05T14:03:00", "2026-12-5", "2026-12-05 14:03", "2026-12-05 14:03:00 ",
+                             "2026-12-05 14:03:00\r\n", "2026-12-05\n\n", "2026-12-05\r", "2026-12-05 14:03\n",
+                             "\n2026-12-05",
                              "0000-01-01", "-026-12-05", "\uFF12026-12-05", "2026-12-\u00E905"})
         EXPECT_EQ(shown(none, kDayFirst, true), QString()) << none;
     for (const QVariant& none : {QVariant(), QVariant(QString())})

@@ -43,6 +43,7 @@ const std::map<std::string, QStringList>& expectedTables()
         {"Messages", {"MESSAGE TO", "MESSAGE FROM", "MESSAGE TEXT"}},
         {"Transfers", {"FAULT REFERENCE NO", "ENGINEER TO", "ENGINEER FROM"}},
         {"Database Info", {"Version"}},
+        {"Numbers Given", {"NUMBERED FIELD", "HIGHEST GIVEN"}},
     };
     return tables;
 }

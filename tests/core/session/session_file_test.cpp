@@ -196,6 +196,56 @@ TEST_F(SessionFileTest, SaveWritesTheFileByteForByteAndReadsBackTheSame)
     EXPECT_TRUE(settings() == expected);
 }
 
+// A file from a system whose code page is Windows-1252 is not UTF-8: it is
+// read as Windows-1252 and written back byte for byte, the five bytes that
+// code page leaves undefined included. A file saved elsewhere is UTF-8.
+TEST_F(SessionFileTest, AWindows1252FileIsReadAsThatAndWrittenBackInIt)
+{
+    FakeMainWindow window;
+    const QString file = path(QStringLiteral("caf\u00E9.qfs"));
+    writeFileBytes(file, fixture(QStringLiteral("windows-1252.qfs")));
+    LoadSessionFile(file);
+    EXPECT_EQ(settings().DatabaseLocation, QStringLiteral("/srv/caf\u00E9/faults.mdb"));
+    EXPECT_EQ(settings().TitleDescription,
+              QStringLiteral("Zweite Ebene \u2013 B\u00FCro, \u201C\u0152uvre\u201D \u2122 \u20AC"));
+    EXPECT_EQ(settings().ExcelPath, QStringLiteral("/opt/tabelle\u0081\u008D\u008F\u0090\u009D\u00FF"));
+
+    ASSERT_TRUE(SaveSessionFile(file));
+    EXPECT_EQ(readFileBytes(file), expectedSave(QStringLiteral("windows-1252.qfs")));
+
+    ASSERT_TRUE(SaveSessionFile(path(QStringLiteral("other.qfs"))));
+    const QByteArray other = readFileBytes(path(QStringLiteral("other.qfs")));
+    EXPECT_TRUE(other.contains("DATABASE_LOCATION=/srv/caf\xC3\xA9/faults.mdb\r\n"));
+    const SessionSettings read = settings();
+    LoadSessionFile(path(QStringLiteral("other.qfs")));
+    EXPECT_TRUE(settings() == read);
+}
+
+// A value Windows-1252 cannot hold, or one that would make the whole file
+// read as UTF-8 and so as other text, is refused and the file kept whole.
+TEST_F(SessionFileTest, AValueAWindows1252FileCannotHoldIsRefused)
+{
+    const QByteArray old = "TITLE_DESCRIPTION=caf\xE9\r\n";
+    for (const QString& title : {QStringLiteral("\u0141\u00F3d\u017A"), QStringLiteral("\u00C3\u00A9")}) {
+        SCOPED_TRACE(title.toStdString());
+        resetProcessState();
+        writeFileBytes(path(QStringLiteral("s.qfs")), old);
+        LoadSessionFile(path(QStringLiteral("s.qfs")));
+        ASSERT_EQ(settings().TitleDescription, QStringLiteral("caf\u00E9"));
+        settings().TitleDescription = title;
+        FakeMainWindow window;
+        ScriptedPrompts prompts;
+        prompts.answerBox(BoxAnswer::Ok);
+
+        EXPECT_FALSE(SaveSessionFile(path(QStringLiteral("s.qfs"))));
+
+        ASSERT_EQ(prompts.boxes().size(), 1u);
+        EXPECT_EQ(prompts.boxes()[0].text, QStringLiteral("Unable to save configuration file"));
+        EXPECT_EQ(readFileBytes(path(QStringLiteral("s.qfs"))), old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("s.qfs")});
+    }
+}
+
 TEST_F(SessionFileTest, PlainPasswordIsReadAndWrittenProtected)
 {
     writeFileBytes(path(QStringLiteral("old.qfs")), "RESPONDER_POP_PASSWORD=s3cret!\r\n");
@@ -248,6 +298,8 @@ TEST_F(SessionFileTest, FailedSaveShowsTheBoxAndKeepsTheOldFile)
              ASSERT_EQ(settings().TitleDescription, QStringLiteral("a\r\nDEBUG_ON=5"));
          }},
         {"half a character", "s.qfs", [] { settings().ExcelPath = QString(QChar(0xD800)); }},
+        {"a password holding half a character", "s.qfs",
+         [] { settings().ResponderPopPassword = QStringLiteral("pass") + QChar(0xDC00); }},
         {"disk full part-way", "s.qfs", [] {}, 100},
         {"password cannot be protected", "s.qfs",
          [this] {

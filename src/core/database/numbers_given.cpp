@@ -1,0 +1,182 @@
+#include "core/database/numbers_given.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "core/database/identifiers.h"
+#include "core/database/schema.h"
+#include "platform/db/connection.h"
+#include "platform/db/data_source.h"
+
+namespace qf {
+
+namespace {
+
+QString latin(const char* name) { return QString::fromLatin1(name); }
+std::string quoted(const char* name) { return db::quoteIdentifier(latin(name)).toStdString(); }
+
+// How a stored value of a generated field reads as its generator's counter.
+enum class CounterForm {
+    LogNumber,  // the prefix, then the counter in decimal
+    Whole,      // the counter itself
+    Identifier, // a type prefix, then the zero-padded counter
+};
+
+struct GeneratedField {
+    const char* table;
+    const char* field;
+    CounterForm form;
+    IdentifierForm identifier;
+};
+
+const GeneratedField kGeneratedFields[] = {
+    {table::Faults, field::FaultReferenceNo, CounterForm::LogNumber, {"", 0}},
+    {table::Faults, field::FaultId, CounterForm::Whole, {"", 0}},
+    {table::Customer, field::CustomerId, CounterForm::Identifier, kCustomerIdForm},
+    {table::Contact, field::ContactId, CounterForm::Identifier, kContactIdForm},
+    {table::Hardware, field::HwId, CounterForm::Identifier, kHardwareIdForm},
+    {table::OperatingSystem, field::OsId, CounterForm::Identifier, kOperatingSystemIdForm},
+    {table::Software, field::SwId, CounterForm::Identifier, kSoftwareIdForm},
+    {table::Engineers, field::EngineersReferenceNo, CounterForm::Identifier, kEngineerReferenceForm},
+};
+
+// The counter a stored value was given with; empty for a value of another form.
+std::optional<int> storedCounter(const GeneratedField& generated, const SQLite::Column& value)
+{
+    if (value.isNull()) return std::nullopt;
+    switch (generated.form) {
+    case CounterForm::Whole:
+        if (value.getType() != SQLITE_INTEGER) return std::nullopt;
+        if (value.getInt64() < 0 || value.getInt64() > kLargestCounter) return std::nullopt;
+        return int(value.getInt64());
+    case CounterForm::LogNumber: {
+        const QString number = QString::fromStdString(value.getString());
+        qsizetype head = 0;
+        while (head < number.size() && (number.at(head) < QLatin1Char('0') || number.at(head) > QLatin1Char('9'))) ++head;
+        if (head == number.size()) return std::nullopt;
+        const std::optional<std::int16_t> counter = leadingCounter(QStringView(number).mid(head));
+        if (!counter) return std::nullopt;
+        return int(*counter);
+    }
+    case CounterForm::Identifier: {
+        const std::optional<std::int16_t> counter =
+            identifierCounter(generated.identifier, QString::fromStdString(value.getString()));
+        if (!counter) return std::nullopt;
+        return int(*counter);
+    }
+    }
+    return std::nullopt;
+}
+
+bool hasTable(SQLite::Database& db, const char* name)
+{
+    // The engine matches table names ignoring ASCII case.
+    SQLite::Statement query(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    query.bind(1, name);
+    return query.executeStep();
+}
+
+bool recorded(SQLite::Database& db, const char* field)
+{
+    SQLite::Statement query(db, "SELECT 1 FROM " + quoted(table::NumbersGiven) + " WHERE " +
+                                    quoted(field::NumberedField) + " = ?");
+    query.bind(1, field);
+    return query.executeStep();
+}
+
+// The highest counter among the field's stored values; 0 when none has the form.
+int highestStored(SQLite::Database& db, const GeneratedField& generated)
+{
+    if (!hasTable(db, generated.table)) return 0;
+    SQLite::Statement values(db, "SELECT " + quoted(generated.field) + " FROM " + quoted(generated.table));
+    int highest = 0;
+    while (values.executeStep())
+        if (const std::optional<int> counter = storedCounter(generated, values.getColumn(0)))
+            highest = std::max(highest, *counter);
+    return highest;
+}
+
+const QString& recordSql()
+{
+    static const QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
+                                   .arg(db::quoteIdentifier(latin(field::NumberedField)),
+                                        db::quoteIdentifier(latin(field::HighestGiven)),
+                                        db::quoteIdentifier(latin(table::NumbersGiven)));
+    return sql;
+}
+
+} // namespace
+
+NumbersGiven::NumbersGiven(db::DataSource& source) : m_source(source)
+{
+    m_source.setRecordSource(recordSql());
+    try {
+        db::Recordset& rows = m_source.Refresh();
+        for (; !rows.eof(); rows.MoveNext())
+            m_highest.insert(rows.text(latin(field::NumberedField)).toLower(),
+                             rows.field(latin(field::HighestGiven)).toInt());
+        m_kept = true;
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrorCode::NoSuchTable) throw;
+    }
+}
+
+int NumbersGiven::highest(const char* field) const { return m_highest.value(latin(field).toLower(), 0); }
+
+void NumbersGiven::record(const char* field, int counter)
+{
+    if (!m_kept) return;
+    m_source.setRecordSource(latin(table::NumbersGiven));
+    db::Recordset& rows = m_source.Refresh({{latin(field::NumberedField), latin(field)}});
+    if (rows.NoMatch()) {
+        rows.AddNew();
+        rows.setField(latin(field::NumberedField), latin(field));
+    } else {
+        rows.Edit();
+    }
+    rows.setField(latin(field::HighestGiven), counter);
+    rows.Update();
+    m_highest.insert(latin(field).toLower(), counter);
+}
+
+void fillNumbersGiven(SQLite::Database& db)
+{
+    SQLite::Statement insert(db, "INSERT INTO " + quoted(table::NumbersGiven) + " (" + quoted(field::NumberedField) +
+                                     ", " + quoted(field::HighestGiven) + ") VALUES (?, ?)");
+    for (const GeneratedField& generated : kGeneratedFields) {
+        if (recorded(db, generated.field)) continue;
+        insert.bind(1, generated.field);
+        insert.bind(2, highestStored(db, generated));
+        insert.exec();
+        insert.reset();
+    }
+}
+
+void KeepNumbersGiven(const QString& path)
+{
+    try {
+        bool kept = true;
+        db::readThroughIdleConnection(path, [&](SQLite::Database& db) { kept = hasTable(db, table::NumbersGiven); });
+        if (kept) return;
+        auto db = db::openDatabase(path, db::OpenMode::ReadWrite);
+        SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
+        // Another workstation may have added it while this one waited.
+        if (!hasTable(*db, table::NumbersGiven)) {
+            const TableDef& numbers = *findTable(latin(table::NumbersGiven));
+            db->exec(createTableSql(numbers));
+            for (const IndexDef& index : numbers.indexes) db->exec(createIndexSql(numbers, index));
+            fillNumbersGiven(*db);
+        }
+        transaction.commit();
+    } catch (const SQLite::Exception& e) {
+        throw db::engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace qf

@@ -1,0 +1,70 @@
+#pragma once
+// The highest counter each generator has given in a database file, kept in
+// the "Numbers Given" table: log numbers, FAULT IDs and the reference
+// identifiers. A generator takes one past the larger of the stored rows'
+// rule and this record, and raises the record in the same BEGIN IMMEDIATE
+// transaction that adds the row, so a number or identifier is never given
+// twice: not after the row holding it was deleted, whichever program
+// deleted it, and not by two workstations at once.
+//
+// A file made before the record was kept has no such table. Its first
+// connection adds it, or synchronisation does, with each counter set from
+// the stored rows; until then its generators follow the stored rows alone.
+//
+// Typical use, inside the generator's transaction:
+//
+//   NumbersGiven given(source);                         // reads the record
+//   counter = std::max(counter, given.highest(field::CustomerId) + 1);
+//   ...                                                 // the limit, passing over ids in use
+//   given.record(field::CustomerId, counter);           // source is left on "Numbers Given"
+//   source.setRecordSource(...); source.Refresh(); ...  // add the row, commit
+
+#include <QHash>
+#include <QString>
+
+namespace SQLite {
+class Database;
+}
+
+namespace qf {
+
+namespace db {
+class DataSource;
+}
+
+class NumbersGiven {
+public:
+    // Reads the record through source, which must be in its transaction.
+    // Throws db::DbError.
+    explicit NumbersGiven(db::DataSource& source);
+
+    // Whether the file keeps the record at all.
+    bool kept() const { return m_kept; }
+    // The highest counter given for the generated field (named as stored:
+    // "FAULT REFERENCE NO", "FAULT ID", "Customer id", ...); 0 when none is
+    // recorded.
+    int highest(const char* field) const;
+    // Records counter as the highest given for the field, in the source's
+    // transaction; nothing when the file keeps no record. Leaves source on
+    // the "Numbers Given" table. Throws db::DbError.
+    void record(const char* field, int counter);
+
+private:
+    db::DataSource& m_source;
+    bool m_kept = false;
+    QHash<QString, int> m_highest; // by the field's name in lower case
+};
+
+// For the connection, a file's first use: gives a file without the record
+// the "Numbers Given" table, each counter set from the stored rows, in one
+// BEGIN IMMEDIATE transaction. Nothing when the table is there. Throws
+// db::DbError.
+void KeepNumbersGiven(const QString& path);
+
+// Sets every counter the record lacks from the stored rows: the highest
+// counter among the field's stored numbers or identifiers that have the
+// generator's form. For a connection inside its write transaction, on a
+// file whose "Numbers Given" table was just made. Throws SQLite::Exception.
+void fillNumbersGiven(SQLite::Database& db);
+
+} // namespace qf
