@@ -10,12 +10,10 @@ namespace qf {
 
 namespace {
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 // The table's record set on its first row matching criteria.
 db::Recordset& findIn(db::DataSource& data1, const char* table, const db::Criteria& criteria)
 {
-    data1.setRecordSource(latin(table));
+    data1.setRecordSource(table);
     return data1.Refresh(criteria);
 }
 
@@ -26,8 +24,7 @@ void readFaultLogNumbers(db::DataSource& data1, FaultLogNumberList& list, const 
     data1.setReadOnly(true);
     // Only the two columns the list needs, in table order, read in one pass:
     // walking the table itself would fetch every log's whole history.
-    data1.setRecordSource(
-        db::columnsOf(latin(table::Faults), {latin(field::FaultReferenceNo), latin(field::Engineer)}));
+    data1.setRecordSource(db::columnsOf(table::Faults, {field::FaultReferenceNo, field::Engineer}));
     db::Recordset& rs = data1.Refresh();
     if (rs.eof()) return;
     const bool everyLog = settings().FaultAccessUnlimited != kFalse;
@@ -37,8 +34,8 @@ void readFaultLogNumbers(db::DataSource& data1, FaultLogNumberList& list, const 
     UpdateProgress(0);
     rs.MoveFirst();
     if (letEventsRun) letEventsRun();
-    const QString numberField = latin(field::FaultReferenceNo);
-    const QString engineerField = latin(field::Engineer);
+    const QString numberField = QString::fromLatin1(field::FaultReferenceNo);
+    const QString engineerField = QString::fromLatin1(field::Engineer);
     const float step = 100.0f / float(count > 0 ? count : 1);
     float total = 0;
     int shown = 0;
@@ -62,9 +59,9 @@ void readFaultLogNumbers(db::DataSource& data1, FaultLogNumberList& list, const 
 std::optional<FoundFaultLog> findFaultLog(db::DataSource& data1, const QString& number)
 {
     data1.setReadOnly(true);
-    db::Recordset& rs = findIn(data1, table::Faults, {{latin(field::FaultReferenceNo), number}});
+    db::Recordset& rs = findIn(data1, table::Faults, {{field::FaultReferenceNo, number}});
     if (rs.NoMatch()) return std::nullopt;
-    return FoundFaultLog{rs.text(latin(field::FaultReferenceNo)), rs.field(latin(field::Engineer)), rs.bookmark()};
+    return FoundFaultLog{rs.text(field::FaultReferenceNo), rs.field(field::Engineer), rs.bookmark()};
 }
 
 bool mayOpen(const QVariant& engineer, IntBool accessUnlimited, const QString& currentEngineer)
@@ -75,9 +72,9 @@ bool mayOpen(const QVariant& engineer, IntBool accessUnlimited, const QString& c
 std::optional<CustomerFields> customerFields(db::DataSource& data1, const QString& customerId)
 {
     using namespace field;
-    db::Recordset& rs = findIn(data1, table::Customer, {{latin(CustomerId), customerId}});
+    db::Recordset& rs = findIn(data1, table::Customer, {{CustomerId, customerId}});
     if (rs.NoMatch()) return std::nullopt;
-    const auto t = [&rs](const char* name) { return rs.text(latin(name)); };
+    const auto t = [&rs](const char* name) { return rs.text(name); };
     CustomerFields c;
     c.rowKey = rs.bookmark();
     c.name = t(CustomerName);
@@ -89,22 +86,26 @@ std::optional<CustomerFields> customerFields(db::DataSource& data1, const QStrin
     c.contractNumber = t(ContractNum);
     c.visits = t(NumSiteVisits);
     c.level = t(ContractLevel);
-    c.renewal = rs.field(latin(RenewalDate));
+    c.renewal = rs.field(RenewalDate);
     return c;
 }
 
-QStringList readColumn(db::DataSource& data1, const QString& table, const QString& field)
+QStringList readColumn(db::DataSource& data1, const char* table, const char* fieldName)
 {
-    data1.setRecordSource(db::columnsOf(table, {field}));
+    data1.setRecordSource(db::columnsOf(table, {fieldName}));
+    const QString field = QString::fromLatin1(fieldName);  // once, not once a row
     QStringList values;
     for (db::Recordset& rs = data1.Refresh(); !rs.eof(); rs.MoveNext()) values << rs.text(field);
     return values;
 }
 
-DetailEntries readDetailEntries(db::DataSource& data1, const QString& table, const QString& descriptionField,
-                                const QString& idField, const QString& selectedId)
+DetailEntries readDetailEntries(db::DataSource& data1, const char* table, const char* descriptionName,
+                                const char* idName, const QString& selectedId)
 {
-    data1.setRecordSource(db::columnsOf(table, {descriptionField, idField}));
+    data1.setRecordSource(db::columnsOf(table, {descriptionName, idName}));
+    // The names once, not once a row.
+    const QString descriptionField = QString::fromLatin1(descriptionName);
+    const QString idField = QString::fromLatin1(idName);
     db::Recordset& rs = data1.Refresh();
     DetailEntries entries;
     for (; !rs.eof(); rs.MoveNext()) {

@@ -56,7 +56,7 @@ std::optional<CustomerFields> customerFields(db::DataSource& data1, const QStrin
 
 // Every value of one field of table, in table order ("" for Null), read in
 // one pass.
-QStringList readColumn(db::DataSource& data1, const QString& table, const QString& field);
+QStringList readColumn(db::DataSource& data1, const char* table, const char* field);
 
 // The descriptions of a detail table in table order, read in one pass, with
 // the description whose identifier is selectedId ("" when none is) and the
@@ -66,7 +66,7 @@ struct DetailEntries {
     QString selected;
     int firstNull = -1;
 };
-DetailEntries readDetailEntries(db::DataSource& data1, const QString& table, const QString& descriptionField,
-                                const QString& idField, const QString& selectedId);
+DetailEntries readDetailEntries(db::DataSource& data1, const char* table, const char* descriptionField,
+                                const char* idField, const QString& selectedId);
 
 } // namespace qf

@@ -27,15 +27,13 @@ struct NameGone {
     QString box;
 };
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 QString lastFive(const QString& text) { return text.right(5); }
 
 // The first row of table whose field equals value, or nothing; the record
 // set is left on it.
 bool findFirst(db::DataSource& source, const char* tableName, db::Criteria criteria)
 {
-    source.setRecordSource(latin(tableName));
+    source.setRecordSource(tableName);
     db::Recordset& rows = source.Refresh();
     rows.FindFirst(criteria);
     return !rows.NoMatch();
@@ -47,8 +45,8 @@ QString idByName(db::DataSource& source, const char* tableName, const char* name
                  const char* idField, const QString& name)
 {
     if (name.isEmpty()) return {};
-    if (!findFirst(source, tableName, {{latin(nameField), name}})) return {};
-    return source.recordset().text(latin(idField));
+    if (!findFirst(source, tableName, {{nameField, name}})) return {};
+    return source.recordset().text(idField);
 }
 
 // The row of key in tableName made current, when it is still there and
@@ -57,7 +55,7 @@ QString idByName(db::DataSource& source, const char* tableName, const char* name
 // never mistaken for one that took its number or identifier since.
 bool reachRow(db::DataSource& source, const char* tableName, qint64 key, const db::Criteria& holds)
 {
-    source.setRecordSource(latin(tableName));
+    source.setRecordSource(tableName);
     db::Recordset& rows = source.Refresh();
     try {
         rows.setBookmark(key);
@@ -121,27 +119,27 @@ void writeStatus(db::Recordset& log, const FaultFormValues& v, const FaultFormVa
 {
     using namespace field;
     if (clicked || v.log.status != was.log.status || v.dateClosedText != was.dateClosedText) {
-        const QString status = v.log.status.isEmpty() ? latin(FaultStatus::Outstanding) : v.log.status;
-        log.setField(latin(Status), status);
+        const QString status = v.log.status.isEmpty() ? QString::fromLatin1(FaultStatus::Outstanding) : v.log.status;
+        log.setField(Status, status);
         if (status == QLatin1String(FaultStatus::Completed)) {
-            if (!v.dateClosedText.isEmpty()) log.setField(latin(DateClosed), storedDateTime(v.dateClosedText));
-            log.setField(latin(TimeClosed), lastFive(v.dateClosedText));
+            if (!v.dateClosedText.isEmpty()) log.setField(DateClosed, storedDateTime(v.dateClosedText));
+            log.setField(TimeClosed, lastFive(v.dateClosedText));
         } else {
-            log.setField(latin(DateClosed), QVariant());
-            log.setField(latin(TimeClosed), QString());
+            log.setField(DateClosed, QVariant());
+            log.setField(TimeClosed, QString());
         }
     }
     if (settings().DateManualEdit == kTrue && v.dateLoggedText != was.dateLoggedText) {
-        log.setField(latin(DateLogged), storedDateTime(v.dateLoggedText));
-        log.setField(latin(TimeLogged), lastFive(v.dateLoggedText));
+        log.setField(DateLogged, storedDateTime(v.dateLoggedText));
+        log.setField(TimeLogged, lastFive(v.dateLoggedText));
     }
 }
 
 void writeHistory(db::Recordset& log, const FaultFormValues& v, FaultSaveState& state)
 {
-    const QString stored = log.text(latin(field::FaultDescription));
+    const QString stored = log.text(field::FaultDescription);
     MergedProblemDetail merged = mergeProblemDetail(state.loadedHistory, v.historyRows, stored);
-    if (merged.text != stored) log.setField(latin(field::FaultDescription), merged.text);
+    if (merged.text != stored) log.setField(field::FaultDescription, merged.text);
     state.loadedHistory = merged.text;
     state.historyRowAt = std::move(merged.rowAt);
 }
@@ -180,8 +178,8 @@ void writeDetail(db::Recordset& log, const char* idField, const char* versionFie
                  const QString& version)
 {
     if (id.isEmpty()) return;
-    log.setField(latin(idField), id);
-    if (!version.isEmpty()) log.setField(latin(versionField), version);
+    log.setField(idField, id);
+    if (!version.isEmpty()) log.setField(versionField, version);
 }
 
 // A customer or contact that the save reached: its identifier and the key
@@ -196,7 +194,7 @@ struct RowRef {
 RowRef reached(db::DataSource& source, const char* idField)
 {
     db::Recordset& row = source.recordset();
-    return {row.text(latin(idField)), row.bookmark()};
+    return {row.text(idField), row.bookmark()};
 }
 
 // The customer's telephone, fax, notes and contract, each as changed. The
@@ -206,7 +204,7 @@ void writeCustomer(db::DataSource& source, FaultWindowKind kind, const RowRef& r
                    const FaultFormValues& was, const std::optional<QString>& renewal)
 {
     using namespace field;
-    if (!reachRow(source, table::Customer, ref.key, {{latin(CustomerId), ref.id}})) return;
+    if (!reachRow(source, table::Customer, ref.key, {{CustomerId, ref.id}})) return;
     db::Recordset& customer = source.recordset();
     customer.Edit();
     const bool isNew = kind == FaultWindowKind::New;
@@ -222,7 +220,7 @@ void writeContact(db::DataSource& source, FaultWindowKind kind, const RowRef& re
                   const FaultFormValues& was)
 {
     using namespace field;
-    if (!reachRow(source, table::Contact, ref.key, {{latin(ContactId), ref.id}})) return;
+    if (!reachRow(source, table::Contact, ref.key, {{ContactId, ref.id}})) return;
     db::Recordset& contact = source.recordset();
     contact.Edit();
     const EmptyBox empty = emptyBoxOf(kind);
@@ -257,14 +255,14 @@ RowRef contactOf(db::DataSource& source, const QString& customerId, const FaultF
     if (customerId.isEmpty() || v.contactName.isEmpty()) return {};
     if (!v.log.contactId.isEmpty()) {
         const bool chosen = reachKnownRow(source, table::Contact, v.contactRowKey,
-                                          {{latin(ContactId), v.log.contactId}, {latin(CustomerId), customerId}});
+                                          {{ContactId, v.log.contactId}, {CustomerId, customerId}});
         const bool named =
-            chosen && db::compareNoCase(source.recordset().text(latin(ContactName)), v.contactName) == 0;
+            chosen && db::compareNoCase(source.recordset().text(ContactName), v.contactName) == 0;
         if (chosen && (named || !mustHoldName)) return reached(source, ContactId);
         if (mustHoldName) throw NameGone{contactGoneBox(v.contactName)};
         return {};
     }
-    if (findFirst(source, table::Contact, {{latin(ContactName), v.contactName}, {latin(CustomerId), customerId}}))
+    if (findFirst(source, table::Contact, {{ContactName, v.contactName}, {CustomerId, customerId}}))
         return reached(source, ContactId);
     if (mustHoldName) throw NameGone{contactGoneBox(v.contactName)};
     return {};
@@ -280,9 +278,9 @@ RowRef customerOf(db::DataSource& source, const FaultSaveState& state, const Fau
     if (v.customerName.isEmpty()) return {};
     const bool found =
         state.selectedCustomerId.isEmpty()
-            ? findFirst(source, table::Customer, {{latin(CustomerName), v.customerName}})
+            ? findFirst(source, table::Customer, {{CustomerName, v.customerName}})
             : reachKnownRow(source, table::Customer, state.customerRowKey,
-                            {{latin(CustomerId), state.selectedCustomerId}, {latin(CustomerName), v.customerName}});
+                            {{CustomerId, state.selectedCustomerId}, {CustomerName, v.customerName}});
     if (!found)
         throw NameGone{QStringLiteral("Failed to save the fault details, the customer ") + v.customerName
                        + QStringLiteral(" could not be located")};
@@ -295,7 +293,7 @@ RowRef loadedCustomer(db::DataSource& source, const FaultSaveState& state)
 {
     if (state.selectedCustomerId.isEmpty() || !state.customerRowKey
         || !reachRow(source, table::Customer, *state.customerRowKey,
-                     {{latin(field::CustomerId), state.selectedCustomerId}}))
+                     {{field::CustomerId, state.selectedCustomerId}}))
         return {};
     return reached(source, field::CustomerId);
 }
@@ -307,13 +305,13 @@ std::optional<double> addToCallCount(db::DataSource& source, const QString& cust
                                      const std::optional<qint64>& key, int delta)
 {
     using namespace field;
-    if (customerId.isEmpty() || !reachKnownRow(source, table::Customer, key, {{latin(CustomerId), customerId}}))
+    if (customerId.isEmpty() || !reachKnownRow(source, table::Customer, key, {{CustomerId, customerId}}))
         return std::nullopt;
     db::Recordset& customer = source.recordset();
-    const QVariant stored = customer.field(latin(NoCalls));
+    const QVariant stored = customer.field(NoCalls);
     const double count = std::max(0.0, (stored.isValid() ? stored.toDouble() : 0.0) + delta);
     customer.Edit();
-    customer.setField(latin(NoCalls), count);
+    customer.setField(NoCalls, count);
     customer.Update();
     return count;
 }
@@ -325,8 +323,8 @@ void countCall(db::DataSource& source, const RowRef& customer, FaultSaveState& s
     if (!customer.found()) return;
     if (state.countedCustomerKey == customer.key
         && customer.id.compare(state.countedCustomerId, Qt::CaseInsensitive) == 0) {
-        if (reachRow(source, table::Customer, customer.key, {{latin(field::CustomerId), customer.id}})) {
-            const QVariant stored = source.recordset().field(latin(field::NoCalls));
+        if (reachRow(source, table::Customer, customer.key, {{field::CustomerId, customer.id}})) {
+            const QVariant stored = source.recordset().field(field::NoCalls);
             state.storedCallCount = stored.isValid() ? stored.toDouble() : 0.0;
         }
         return;
@@ -373,8 +371,8 @@ void saveNew(db::DataSource& source, const FaultFormValues& v, const FaultFormVa
     progress(70);
     writeDetail(again, HardwareId, HardwareVersion, hardwareId, v.log.hardwareVersion);
     progress(75);
-    if (customer.found() && v.customerName != was.customerName) again.setField(latin(FaultCustomerId), customer.id);
-    if (contact.found() && contactChanged(v, was)) again.setField(latin(FaultContactId), contact.id);
+    if (customer.found() && v.customerName != was.customerName) again.setField(FaultCustomerId, customer.id);
+    if (contact.found() && contactChanged(v, was)) again.setField(FaultContactId, contact.id);
     progress(80);
     again.Update();
 
@@ -400,7 +398,7 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormV
     writeStatus(log, v, was, state.statusClicked);
     putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, empty, v.log.faultProblem.toUpper());
     putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, empty, v.log.onsiteNumber);
-    if (contact.found() && contactChanged(v, was)) log.setField(latin(FaultContactId), contact.id);
+    if (contact.found() && contactChanged(v, was)) log.setField(FaultContactId, contact.id);
     progress(20);
     writeHistory(log, v, state);
     log.Update();
@@ -434,7 +432,7 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormV
 bool reachOwnLog(db::DataSource& source, const FaultSaveState& state)
 {
     return !state.logNumber.isEmpty()
-           && reachKnownRow(source, table::Faults, state.logRowKey, {{latin(field::FaultReferenceNo), state.logNumber}});
+           && reachKnownRow(source, table::Faults, state.logRowKey, {{field::FaultReferenceNo, state.logNumber}});
 }
 
 bool passesRenewalDateRule(const QString& text)

@@ -49,6 +49,11 @@ public:
     {
         return qobject_cast<T*>(m_controls.value(name));
     }
+    template <class T = QWidget>
+    T* control(const char* name) const
+    {
+        return control<T>(QString::fromLatin1(name));
+    }
     FaultTabStrip* TabStrip() const { return m_tabStrip; }
     // Page k (0 to 5), the page of tab k + 1.
     QWidget* picFault(int k) const;

@@ -55,8 +55,6 @@ const DetailListRow& detailRow(DetailList list)
     return kDetailLists[0];
 }
 
-QString name(const char* text) { return QString::fromLatin1(text); }
-
 void setEditCommands(const EditFlags& flags) { SetEditCommands(flags.cut, flags.copy, flags.paste); }
 
 // Whether a field shows its text without taking typing.
@@ -122,33 +120,33 @@ void FaultWindow::connectDetailAndFocusHandlers()
 {
     for (const DetailListRow& row : kDetailLists) {
         const DetailList list = row.list;
-        auto* names = control<QComboBox>(name(row.frame.nameList));
+        auto* names = control<QComboBox>(row.frame.nameList);
         // A pick by the engineer, also of the entry already picked; a pick
         // by the window itself. Emptying the list picks nothing.
         connect(names, &QComboBox::activated, this, [this, list] { DetailName_Click(list); });
         connect(names, &QComboBox::currentIndexChanged, this, [this, list](int index) {
             if (index >= 0) DetailName_Click(list);
         });
-        connect(control<QPushButton>(name(row.frame.addButton)), &QPushButton::clicked, this,
+        connect(control<QPushButton>(row.frame.addButton), &QPushButton::clicked, this,
                 [this, list] { DetailAddButton_Click(list); });
-        connect(control<QPushButton>(name(row.frame.refreshButton)), &QPushButton::clicked, this,
+        connect(control<QPushButton>(row.frame.refreshButton), &QPushButton::clicked, this,
                 [this, list] { DetailRefreshButton_Click(list); });
     }
 
     auto* events = new FieldEvents(*this);
     m_fieldEvents = events;
     for (const FieldFocusRow& row : fieldFocusTable()) {
-        if (QWidget* field = control(name(row.name))) field->installEventFilter(events);
+        if (QWidget* field = control(row.name)) field->installEventFilter(events);
     }
     for (const KeySwallowRow& row : kKeySwallowers) {
         if (!belongsTo(row.windows, m_kind)) continue;
-        QWidget* field = control(name(row.name));
+        QWidget* field = control(row.name);
         if (!field) continue;
         field->installEventFilter(events);
         events->swallowKeys(*field, row.swallow);
     }
     if (m_kind == FaultWindowKind::New) {
-        auto* notes = control<QTextEdit>(name(kNotesField));
+        auto* notes = control<QTextEdit>(kNotesField);
         connect(notes, &QTextEdit::textChanged, this, &FaultWindow::CustomerNotes_Change);
     }
 }
@@ -160,11 +158,10 @@ void FaultWindow::FillHardwareBox() { FillDetailBox(DetailList::Hardware); }
 void FaultWindow::FillDetailBox(DetailList list)
 {
     const DetailListRow& row = detailRow(list);
-    auto* names = control<QComboBox>(name(row.frame.nameList));
+    auto* names = control<QComboBox>(row.frame.nameList);
     db::DataSource& data1 = Data1();
     if (data1.databaseName().isEmpty()) data1.setDatabaseName(settings().DatabaseLocation);
-    DetailEntries entries =
-        readDetailEntries(data1, name(row.table), name(row.descriptionField), name(row.idField), QString());
+    DetailEntries entries = readDetailEntries(data1, row.table, row.descriptionField, row.idField, QString());
 
     // Emptying and filling the list is the window's own doing: no pick.
     const QSignalBlocker quiet(names);
@@ -173,7 +170,8 @@ void FaultWindow::FillDetailBox(DetailList list)
         // The rows before the one without a description are listed.
         addListItems(*names, entries.descriptions.mid(0, entries.firstNull));
         names->setCurrentIndex(-1);
-        throw db::DbError(db::ErrorCode::Other, QStringLiteral("A row of %1 has no description").arg(name(row.table)));
+        throw db::DbError(db::ErrorCode::Other,
+                          QStringLiteral("A row of %1 has no description").arg(QString::fromLatin1(row.table)));
     }
     addListItems(*names, std::move(entries.descriptions));
     names->setCurrentIndex(-1);
@@ -182,10 +180,10 @@ void FaultWindow::FillDetailBox(DetailList list)
 void FaultWindow::DetailName_Click(DetailList list)
 {
     const DetailListRow& row = detailRow(list);
-    const bool named = !control<QComboBox>(name(row.frame.nameList))->currentText().isEmpty();
-    auto* version = control<QLineEdit>(name(row.frame.versionBox));
+    const bool named = !control<QComboBox>(row.frame.nameList)->currentText().isEmpty();
+    auto* version = control<QLineEdit>(row.frame.versionBox);
     version->setEnabled(named);
-    control(name(row.frame.versionLabel))->setEnabled(named);
+    control(row.frame.versionLabel)->setEnabled(named);
     version->clear();
 }
 
@@ -194,7 +192,7 @@ void FaultWindow::DetailAddButton_Click(DetailList list)
     runAddCommand(detailRow(list).addKind, [this, list] {
         // The list is filled again for the new entry; the engineer's pick
         // and version stay as they were.
-        auto* names = control<QComboBox>(name(detailRow(list).frame.nameList));
+        auto* names = control<QComboBox>(detailRow(list).frame.nameList);
         const QString picked = names->currentText();
         try {
             FillDetailBox(list);
@@ -239,7 +237,7 @@ void FaultWindow::Field_LostFocus(QWidget& field)
 
 void FaultWindow::CustomerNotes_Change()
 {
-    if (QWidget* notes = control(name(kNotesField))) setEditCommands(editFlagsFor(kNotesChangeTriple, isLocked(*notes)));
+    if (QWidget* notes = control(kNotesField)) setEditCommands(editFlagsFor(kNotesChangeTriple, isLocked(*notes)));
 }
 
 void FaultWindow::runAddCommand(RecordKind kind, std::function<void()> refresh)

@@ -29,8 +29,6 @@ namespace qf {
 
 namespace {
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 // The controls the On-Contract handler switches on and off.
 constexpr const char* kContractControls[] = {
     "ContractLevel", "ContractLevelLabel", "ContractRenewal", "ContractRenewalLabel", "ContractVisitsLabel",
@@ -78,12 +76,10 @@ static void showText(QWidget* w, const QString& text)
     }
 }
 
-
-
 void FaultWindow::connectPanelHandlers()
 {
     const auto clicked = [this](const char* name, void (FaultWindow::*handler)()) {
-        if (auto* button = control<QPushButton>(latin(name)))
+        if (auto* button = control<QPushButton>(name))
             connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
     clicked("CustomerRefreshButton", &FaultWindow::CustomerRefreshButton_Click);
@@ -92,7 +88,7 @@ void FaultWindow::connectPanelHandlers()
     clicked("ContactAddButton", &FaultWindow::ContactAddButton_Click);
     // A choice in a list is its Click.
     const auto picked = [this](const char* name, void (FaultWindow::*handler)()) {
-        if (auto* list = control<QComboBox>(latin(name)))
+        if (auto* list = control<QComboBox>(name))
             connect(list, &QComboBox::activated, this, [this, handler] { (this->*handler)(); });
     };
     if (kind() == FaultWindowKind::New) picked("CustomerName", &FaultWindow::CustomerName_Click);
@@ -103,13 +99,12 @@ void FaultWindow::connectPanelHandlers()
             [this] { ContractOnCheck_Click(); });
 }
 
-
 void FaultWindow::ContractOnCheck_Click()
 {
     auto* tick = control<QCheckBox>(QStringLiteral("ContractOnCheck"));
     const bool on = tick->isChecked();
     const auto switchControls = [this](bool enabled) {
-        for (const char* name : kContractControls) control(latin(name))->setEnabled(enabled);
+        for (const char* name : kContractControls) control(name)->setEnabled(enabled);
     };
     if (on) {
         showContractPanel();
@@ -134,7 +129,7 @@ void FaultWindow::ContractOnCheck_Click()
     }
     showContractPanel();
     switchControls(false);
-    for (const char* name : kContractValues) showText(control(latin(name)), QString());
+    for (const char* name : kContractValues) showText(control(name), QString());
 }
 
 void FaultWindow::ContractLevel_Click()
@@ -144,14 +139,14 @@ void FaultWindow::ContractLevel_Click()
     try {
         db::DataSource& data = Data1();
         data.setDatabaseName(settings().DatabaseLocation);
-        data.setRecordSource(latin(table::Contracts));
+        data.setRecordSource(table::Contracts);
         db::Recordset& rs = data.Refresh();
-        rs.FindFirst({{latin(field::ContractLevelCode), level}});
+        rs.FindFirst({{field::ContractLevelCode, level}});
         const bool found = !rs.NoMatch();
         showText(control(QStringLiteral("ContractNocallsAvailable")),
-                 found ? rs.text(latin(field::NumCalls)) : QString());
+                 found ? rs.text(field::NumCalls) : QString());
         showText(control(QStringLiteral("ContractVisitsAvailable")),
-                 found ? rs.text(latin(field::NumSiteVisitsAllowed)) : QString());
+                 found ? rs.text(field::NumSiteVisitsAllowed) : QString());
     } catch (const std::exception&) {
         reportPanelFailure(QStringLiteral("read the contract level ") + level);
     }
@@ -178,31 +173,31 @@ void FaultWindow::ContactName_Click()
 {
     const QString name = boxText(control(QStringLiteral("ContactName")));
     const auto switchBoxes = [this](bool enabled) {
-        for (const char* box : kContactBoxes) control(latin(box))->setEnabled(enabled);
-        for (const char* label : kContactBoxLabels) control(latin(label))->setEnabled(enabled);
+        for (const char* box : kContactBoxes) control(box)->setEnabled(enabled);
+        for (const char* label : kContactBoxLabels) control(label)->setEnabled(enabled);
     };
     if (name.isEmpty()) {
-        for (const char* box : kContactBoxes) showText(control(latin(box)), QString());
+        for (const char* box : kContactBoxes) showText(control(box), QString());
         switchBoxes(false);
         return;
     }
     try {
         db::DataSource& data = Data1();
         data.setDatabaseName(settings().DatabaseLocation);
-        data.setRecordSource(latin(table::Contact));
+        data.setRecordSource(table::Contact);
         // The chosen entry by its id, so that of two namesakes the one picked
         // is shown; a name that is no entry by the name within the customer.
         const QString id = chosenContactId();
         db::Recordset& rs =
-            data.Refresh(!id.isEmpty() ? db::Criteria{{latin(field::ContactId), id},
-                                                      {latin(field::CustomerId), SelectedCustomerId}}
-                                       : db::Criteria{{latin(field::ContactName), name},
-                                                      {latin(field::CustomerId), SelectedCustomerId}});
+            data.Refresh(!id.isEmpty() ? db::Criteria{{field::ContactId, id},
+                                                      {field::CustomerId, SelectedCustomerId}}
+                                       : db::Criteria{{field::ContactName, name},
+                                                      {field::CustomerId, SelectedCustomerId}});
         if (rs.NoMatch()) return;
         // A contact that took the id of the one listed, deleted since, is not it.
         if (const std::optional<qint64> key = chosenContactKey(); !id.isEmpty() && key && rs.bookmark() != *key) return;
         const char* fields[] = {field::ContactTelNum, field::ContactFaxNum, field::Extension, field::Email};
-        for (int i = 0; i < 4; ++i) showText(control(latin(kContactBoxes[i])), rs.text(latin(fields[i])));
+        for (int i = 0; i < 4; ++i) showText(control(kContactBoxes[i]), rs.text(fields[i]));
         switchBoxes(true);
         // What the contact's record holds is no edit of the engineer's.
         takeLoadedContact();
@@ -216,12 +211,12 @@ bool FaultWindow::addCustomerContacts()
     auto* list = control<QComboBox>(QStringLiteral("ContactName"));
     db::DataSource& data = Data1();
     data.setDatabaseName(settings().DatabaseLocation);
-    data.setRecordSource(latin(table::Contact));
-    const db::Criteria ofCustomer{{latin(field::CustomerId), SelectedCustomerId}};
+    data.setRecordSource(table::Contact);
+    const db::Criteria ofCustomer{{field::CustomerId, SelectedCustomerId}};
     bool any = false;
     for (db::Recordset& rs = data.Refresh(ofCustomer); !rs.NoMatch(); rs.FindNext(ofCustomer)) {
-        const int at = addListItem(*list, rs.text(latin(field::ContactName)));
-        list->setItemData(at, rs.text(latin(field::ContactId)), kContactIdRole);
+        const int at = addListItem(*list, rs.text(field::ContactName));
+        list->setItemData(at, rs.text(field::ContactId), kContactIdRole);
         list->setItemData(at, rs.bookmark(), kContactKeyRole);
         any = true;
     }
@@ -235,11 +230,11 @@ void FaultWindow::FillContactBox()
 {
     auto* list = control<QComboBox>(QStringLiteral("ContactName"));
     list->clear();
-    for (const char* box : kContactBoxes) showText(control(latin(box)), QString());
+    for (const char* box : kContactBoxes) showText(control(box), QString());
     for (const char* name : {"ContactName", "ContactTelno", "ContactFaxno", "ContactExtno", "ContactEmail",
                              "ContactNameLabel", "ContactTelnoLabel", "ContactFaxnoLabel", "ContactExtnoLabel",
                              "ContactEmailLabel", "ContactAddButton", "ContactRefreshButton"})
-        control(latin(name))->setEnabled(false);
+        control(name)->setEnabled(false);
     if (boxText(control(QStringLiteral("CustomerName"))).isEmpty()) return;
     control(QStringLiteral("ContactAddButton"))->setEnabled(true);
     control(QStringLiteral("ContactRefreshButton"))->setEnabled(true);
@@ -256,11 +251,11 @@ void FaultWindow::CustomerName_Click()
     m_loadedRenewal.reset();
     const auto noCustomer = [this, tick] {
         for (const char* box : kCustomerBoxes) {
-            showText(control(latin(box)), QString());
-            control(latin(box))->setEnabled(false);
+            showText(control(box), QString());
+            control(box)->setEnabled(false);
         }
         tick->setEnabled(false);
-        for (const char* c : kContractControls) control(latin(c))->setEnabled(false);
+        for (const char* c : kContractControls) control(c)->setEnabled(false);
         control(QStringLiteral("ContractNocallsMade"))->setEnabled(false);
         control(QStringLiteral("ContractNocallsLabel"))->setEnabled(false);
     };
@@ -291,16 +286,16 @@ void FaultWindow::CustomerName_Click()
         finish();
         return;
     }
-    for (const char* box : kCustomerBoxes) control(latin(box))->setEnabled(true);
+    for (const char* box : kCustomerBoxes) control(box)->setEnabled(true);
     tick->setEnabled(true);
     control(QStringLiteral("ContractNocallsMade"))->setEnabled(true);
     control(QStringLiteral("ContractNocallsLabel"))->setEnabled(true);
     try {
         db::DataSource& data = Data1();
         data.setDatabaseName(settings().DatabaseLocation);
-        data.setRecordSource(latin(table::Customer));
+        data.setRecordSource(table::Customer);
         db::Recordset& rs = data.Refresh();
-        rs.FindFirst({{latin(field::CustomerName), name}});
+        rs.FindFirst({{field::CustomerName, name}});
         if (rs.NoMatch()) {
             // Deleted since the list was filled.
             control<QComboBox>(QStringLiteral("CustomerName"))->setCurrentIndex(-1);
@@ -310,18 +305,18 @@ void FaultWindow::CustomerName_Click()
             return;
         }
         // Everything of the record is read before the level pick moves Data1.
-        const QString tel = rs.text(latin(field::TelNo));
-        const QString fax = rs.text(latin(field::FaxNo));
-        const QString notes = rs.text(latin(field::Notes));
-        const QString id = rs.text(latin(field::CustomerId));
+        const QString tel = rs.text(field::TelNo);
+        const QString fax = rs.text(field::FaxNo);
+        const QString notes = rs.text(field::Notes);
+        const QString id = rs.text(field::CustomerId);
         const qint64 key = rs.bookmark();
-        const QVariant calls = rs.field(latin(field::NoCalls));
-        const QVariant renewal = rs.field(latin(field::RenewalDate));
+        const QVariant calls = rs.field(field::NoCalls);
+        const QVariant renewal = rs.field(field::RenewalDate);
         m_loadedRenewal = renewal;
-        const bool onContract = rs.text(latin(field::Contract)) == QLatin1String("C");
-        const QString number = rs.text(latin(field::ContractNum));
-        const QString visits = rs.text(latin(field::NumSiteVisits));
-        const QString level = rs.text(latin(field::ContractLevel));
+        const bool onContract = rs.text(field::Contract) == QLatin1String("C");
+        const QString number = rs.text(field::ContractNum);
+        const QString visits = rs.text(field::NumSiteVisits);
+        const QString level = rs.text(field::ContractLevel);
 
         showText(control(QStringLiteral("CustomerTelno")), tel);
         showText(control(QStringLiteral("CustomerFaxno")), fax);
@@ -364,7 +359,7 @@ void FaultWindow::FillCustomerBox()
     list->clear();
     db::DataSource& data = Data1();
     data.setDatabaseName(settings().DatabaseLocation);
-    addListItems(*list, readColumn(data, latin(table::Customer), latin(field::CustomerName)));
+    addListItems(*list, readColumn(data, table::Customer, field::CustomerName));
     list->setCurrentIndex(-1);
 }
 
@@ -376,7 +371,7 @@ void FaultWindow::FillContractLevelBox()
     list->clear();
     db::DataSource& data = Data1();
     data.setDatabaseName(settings().DatabaseLocation);
-    addListItems(*list, readColumn(data, latin(table::Contracts), latin(field::ContractLevelCode)));
+    addListItems(*list, readColumn(data, table::Contracts, field::ContractLevelCode));
     showText(list, shown);
 }
 

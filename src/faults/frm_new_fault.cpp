@@ -17,12 +17,6 @@
 
 namespace qf {
 
-namespace {
-
-QString f(const char* name) { return QString::fromLatin1(name); }
-
-} // namespace
-
 frmNewFault::frmNewFault(QWidget* parent)
     : FaultWindow(FaultWindowKind::New, QStringLiteral("frmNewFault"), QStringLiteral("New Fault"), parent)
 {
@@ -72,7 +66,7 @@ void frmNewFault::LoadNewFault()
         saveState().logNumber = number;
 
         const bool outstanding = log.status == QLatin1String("O");
-        control<QRadioButton>(f(outstanding ? "FaultOutstandingRadio" : "FaultCompletedRadio"))
+        control<QRadioButton>(outstanding ? "FaultOutstandingRadio" : "FaultCompletedRadio")
             ->setChecked(true);
         if (!outstanding && !log.dateClosed.isEmpty())
             control<QLineEdit>(QStringLiteral("FaultDateClosed"))
@@ -102,7 +96,7 @@ void frmNewFault::LoadNewFault()
     HandlersArmed = kTrue;
     if (MainWindowPort* main = mainWindow()) {
         for (const char* item : {"mnuFilePrint", "mnuFilePrintPreview", "mnuFaultsSave"})
-            main->setMenuEnabled(f(item), true);
+            main->setMenuEnabled(QString::fromLatin1(item), true);
         main->setMenuEnabled(QStringLiteral("mnuFaultsTransfer"), false);
         main->setButtonEnabled(QStringLiteral("Save"), true);
         main->setButtonEnabled(QStringLiteral("Print"), true);
@@ -182,7 +176,7 @@ bool frmNewFault::deleteLog()
     try {
         data1.close();
         data1.setDatabaseName(settings().DatabaseLocation);
-        data1.setRecordSource(f(table::Faults));
+        data1.setRecordSource(table::Faults);
         // The record and the call counted for it go together.
         data1.beginTransaction();
         if (reachOwnLog(data1, saveState())) data1.recordset().Delete();

@@ -25,8 +25,6 @@ namespace qf {
 
 namespace {
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 // The three lists of the "Product Detail" page as loading fills them.
 struct DetailStep {
     const char* table;
@@ -193,7 +191,7 @@ void frmOpenFault::AutoOpen(const QString& FAULTNO)
 void frmOpenFault::readLogFields(const QString& logNumber)
 {
     const QString format = appState().DateFormat;
-    const auto box = [this](const char* name) { return control<QLineEdit>(latin(name)); };
+    const auto box = [this](const char* name) { return control<QLineEdit>(name); };
 
     // 1. Start.
     setMainBusyPointer(true);
@@ -205,7 +203,7 @@ void frmOpenFault::readLogFields(const QString& logNumber)
     const FaultRecord log = readFaultRecord(Data1().recordset());
     // Any other status leaves Outstanding selected, as the window opened.
     for (const StatusRadioRule& rule : kStatusRadioRules)
-        if (log.status == QLatin1String(rule.code)) control<QRadioButton>(latin(rule.objectName))->setChecked(true);
+        if (log.status == QLatin1String(rule.code)) control<QRadioButton>(rule.objectName)->setChecked(true);
     if (log.status == QLatin1String("C"))
         box("FaultDateClosed")->setText(showStoredDate(log.dateClosed, format, true));
     box("FaultOnsiteno")->setText(log.onsiteNumber);
@@ -240,7 +238,7 @@ void frmOpenFault::readLogFields(const QString& logNumber)
         for (const char* name : {"CustomerName", "CustomerNameLabel", "CustomerTelno", "CustomerTelnoLabel",
                                  "CustomerFaxno", "CustomerFaxnoLabel", "CustomerNotes", "CustomerNotesLabel",
                                  "ContactName", "ContactNameLabel", "ContactAddButton", "ContactRefreshButton"})
-            control(latin(name))->setEnabled(true);
+            control(name)->setEnabled(true);
         box("CustomerTelno")->setText(customer->tel);
         box("CustomerFaxno")->setText(customer->fax);
         showStoredText(*control<QTextEdit>(QStringLiteral("CustomerNotes")), customer->notes);
@@ -276,18 +274,18 @@ void frmOpenFault::readLogFields(const QString& logNumber)
     const QString versions[] = {log.softwareVersion, log.osVersion, log.hardwareVersion};
     for (int i = 0; i < 3; ++i) {
         const DetailStep& step = kDetailSteps[i];
-        auto* list = control<QComboBox>(latin(step.nameList));
+        auto* list = control<QComboBox>(step.nameList);
         list->clear();
-        const DetailEntries entries = readDetailEntries(Data1(), latin(step.table), latin(step.descriptionField),
-                                                        latin(step.idField), this->*step.selectedId);
+        const DetailEntries entries = readDetailEntries(Data1(), step.table, step.descriptionField, step.idField,
+                                                        this->*step.selectedId);
         addListItems(*list, entries.descriptions);
         list->setCurrentIndex(entries.selected.isEmpty() ? -1
                                                          : list->findText(entries.selected, Qt::MatchFixedString));
         // The pick of a name: its version box opens, empty.
         const bool named = !list->currentText().isEmpty();
-        control(latin(step.versionBox))->setEnabled(named);
-        control(latin(step.versionLabel))->setEnabled(named);
-        auto* version = control<QLineEdit>(latin(step.versionBox));
+        control(step.versionBox)->setEnabled(named);
+        control(step.versionLabel)->setEnabled(named);
+        auto* version = control<QLineEdit>(step.versionBox);
         version->clear();
         if (named) version->setText(versions[i]);
         UpdateProgress(static_cast<std::int16_t>(step.progress));

@@ -9,14 +9,10 @@
 
 namespace qf {
 
-namespace {
-QString latin(const char* text) { return QString::fromLatin1(text); }
-} // namespace
-
 void putChanged(db::Recordset& row, const char* field, const QString& shown, const QString& loaded,
                 const QVariant& value)
 {
-    if (shown != loaded) row.setField(latin(field), value);
+    if (shown != loaded) row.setField(field, value);
 }
 
 bool renewalToBeWritten(const ContractBoxes& loaded, const ContractBoxes& shown)
@@ -36,21 +32,21 @@ void writeContractChanges(db::Recordset& customer, const ContractBoxes& loaded, 
     using namespace field;
     if (!contractChanged(loaded, shown)) return;
     if (!shown.onContract) {
-        customer.setField(latin(Contract), latin(ContractFlag::NotOnContract));
-        customer.setField(latin(ContractLevel), QString());
-        customer.setField(latin(ContractNum), QString());
-        customer.setField(latin(NumSiteVisits), 0);
-        customer.setField(latin(RenewalDate), QVariant());
+        customer.setField(Contract, QString::fromLatin1(ContractFlag::NotOnContract));
+        customer.setField(ContractLevel, QString());
+        customer.setField(ContractNum, QString());
+        customer.setField(NumSiteVisits, 0);
+        customer.setField(RenewalDate, QVariant());
         return;
     }
-    customer.setField(latin(Contract), latin(ContractFlag::OnContract));
-    customer.setField(latin(ContractLevel), shown.level);
-    customer.setField(latin(ContractNum), shown.number);
-    customer.setField(latin(NumSiteVisits), leadingNumberValue(shown.visitsMade));
+    customer.setField(Contract, QString::fromLatin1(ContractFlag::OnContract));
+    customer.setField(ContractLevel, shown.level);
+    customer.setField(ContractNum, shown.number);
+    customer.setField(NumSiteVisits, leadingNumberValue(shown.visitsMade));
     if (renewalToBeWritten(loaded, shown)) {
-        if (renewalIso) customer.setField(latin(RenewalDate), *renewalIso);
+        if (renewalIso) customer.setField(RenewalDate, *renewalIso);
     } else if (loaded.storedRenewal) {
-        customer.setField(latin(RenewalDate), *loaded.storedRenewal);
+        customer.setField(RenewalDate, *loaded.storedRenewal);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 
 #include "core/main_window_port.h"
 #include "core/log/status_log.h"
@@ -29,16 +30,25 @@ constexpr int kFieldLeft = 1920;
 constexpr int kFrameTitle = 300;
 } // namespace
 
-PanelRows::PanelRows(QWidget* panel, QHash<QString, QWidget*>& controls) : m_panel(panel), m_controls(controls) {}
+PanelRows::PanelRows(QWidget* panel, QHash<QString, QWidget*>& controls, std::span<const PanelFrame> frames)
+    : m_panel(panel), m_controls(controls), m_frames(frames)
+{
+}
 
-QWidget* PanelRows::container(const char* frame, const char* caption, bool enabled)
+QWidget* PanelRows::container(const char* frame)
 {
     if (m_frame && frame && m_frame->objectName() == QLatin1String(frame)) return m_frame;
     finish();
     if (!frame) return m_panel;
-    m_frame = new QGroupBox(QString::fromLatin1(caption), m_panel);
+    const PanelFrame* def = &m_frames.front();
+    for (const PanelFrame& f : m_frames) {
+        if (qstrcmp(f.name, frame) != 0) continue;
+        def = &f;
+        break;
+    }
+    m_frame = new QGroupBox(QString::fromLatin1(def->caption), m_panel);
     m_frame->setObjectName(QString::fromLatin1(frame));
-    m_frame->setEnabled(enabled);
+    m_frame->setEnabled(def->enabled);
     m_controls.insert(m_frame->objectName(), m_frame);
     m_frameTop = m_top;
     m_top = kFrameTitle;
@@ -69,13 +79,50 @@ void PanelRows::finish()
     m_frame = nullptr;
 }
 
-DataDialog::DataDialog(const QString& caption, int widthTwips, int heightTwips)
+DataDialog::DataDialog(const char* name, const QString& title, const CloseTexts& texts) : m_closeTexts(texts)
 {
-    setWindowTitle(caption);
-    setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    setWindowTitle(title);
+    setFixedSize(twipsToPixels(dialog_layout::kWindowWidth), twipsToPixels(dialog_layout::kWindowHeight));
+    setObjectName(QString::fromLatin1(name));
+    m_tabStrip = new QTabWidget(this);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
+    m_tabStrip->setGeometry(twipsRect(dialog_layout::kTabStrip));
+    m_tabStrip->addTab(new QWidget, QString());
 }
 
 DataDialog::~DataDialog() = default;
+
+void DataDialog::SetupType(const QString& temp)
+{
+    m_itemType = temp;
+    Form_Load();
+    m_tabStrip->setTabText(0, caption());
+    LogStatus(QStringLiteral("Opening - ") + caption());
+    setupType(temp);
+}
+
+QWidget* DataDialog::addPanel(const char* key, const char* name, int heightTwips)
+{
+    using namespace dialog_layout;
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, heightTwips));
+    m_controls.insert(QString::fromLatin1(key), panel);
+    return panel;
+}
+
+void DataDialog::showPanel(const char* panel, const char* focus)
+{
+    control(panel)->move(twipsToPixels(dialog_layout::kPanelShownLeft), twipsToPixels(dialog_layout::kPanelTop));
+    control(focus)->setFocus(Qt::OtherFocusReason);
+}
+
+void DataDialog::setEditCommandsOnFocus(OnFocus onFocus)
+{
+    if (onFocus == OnFocus::Nothing) return;
+    const IntBool all = onFocus == OnFocus::All ? kTrue : kFalse;
+    SetEditCommands(all, kTrue, all);
+}
 
 void DataDialog::Form_Load()
 {
@@ -115,10 +162,16 @@ void DataDialog::Form_Activate()
 
 bool DataDialog::Form_QueryUnload()
 {
-    const BoxAnswer answer =
-        prompts().messageBox(closeQuestion(), BoxButtons::YesNoCancel, BoxIcon::Question, programTitle());
-    if (answer != BoxAnswer::Yes && answer != BoxAnswer::No) return false;
-    closeAnswered(answer);
+    const BoxAnswer answer = prompts().messageBox(QString::fromLatin1(m_closeTexts.question),
+                                                  BoxButtons::YesNoCancel, BoxIcon::Question, programTitle());
+    if (answer == BoxAnswer::Yes) {
+        LogStatus(QStringLiteral("Attempting to ") + QLatin1String(m_closeTexts.verb) + QLatin1Char(' ') + caption());
+        CloseType();
+    } else if (answer == BoxAnswer::No) {
+        LogStatus(caption() + QStringLiteral(" not ") + QLatin1String(m_closeTexts.done));
+    } else {
+        return false;
+    }
     return true;
 }
 

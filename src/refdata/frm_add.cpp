@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
 #include <exception>
@@ -46,22 +45,13 @@ const AddPanel kPanels[] = {
     {"User", "picUser", 3975, "UserInitial"},
 };
 
-struct AddFrame {
-    const char* name;
-    const char* caption;
-    bool enabled;  // at the start
-};
-
-const AddFrame kFrames[] = {
+const PanelFrame kFrames[] = {
     {"ContactCompanyFrame", "Company", true},
     {"ContactFrame", "Contact", false},
     {"ContractFrame", "Contract Information", true},
 };
 
 enum class Kind { Text, DropList, RichText };
-
-// What a field sets on the main window's Cut, Copy and Paste when it gains the focus.
-enum class OnFocus { Nothing, CopyOnly, All };
 
 struct AddField {
     const char* panel;
@@ -96,15 +86,6 @@ const AddField kFields[] = {
     {"picUser", nullptr, "UserInitial", "Engineer Initial", Kind::Text, 3, true, OnFocus::Nothing},
 };
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
-const AddFrame& frameDef(const char* name)
-{
-    for (const AddFrame& f : kFrames)
-        if (qstrcmp(f.name, name) == 0) return f;
-    return kFrames[0];
-}
-
 QWidget* makeField(const AddField& f, QWidget* parent)
 {
     switch (f.kind) {
@@ -127,13 +108,9 @@ QWidget* makeField(const AddField& f, QWidget* parent)
 
 } // namespace
 
-frmAdd::frmAdd() : DataDialog(QStringLiteral("Add"), kWindowWidth, kWindowHeight)
+frmAdd::frmAdd()
+    : DataDialog("frmAdd", QStringLiteral("Add"), {"Would you like to create this new item?", "create", "created"})
 {
-    setObjectName(QStringLiteral("frmAdd"));
-    m_tabStrip = new QTabWidget(this);
-    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
-    m_tabStrip->setGeometry(twipsRect(kTabStrip));
-    m_tabStrip->addTab(new QWidget, QString());
     buildPanels();
 }
 
@@ -142,20 +119,14 @@ frmAdd::~frmAdd() = default;
 void frmAdd::buildPanels()
 {
     for (const AddPanel& p : kPanels) {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(latin(p.panel));
-        panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
-        m_controls.insert(panel->objectName(), panel);
-
-        PanelRows rows(panel, m_controls);
+        QWidget* panel = addPanel(p.panel, p.panel, p.height);
+        PanelRows rows(panel, m_controls, kFrames);
         for (qsizetype row = 0; row < qsizetype(std::size(kFields)); ++row) {
             const AddField& f = kFields[row];
             if (qstrcmp(f.panel, p.panel) != 0) continue;
-            const AddFrame* def = f.frame ? &frameDef(f.frame) : nullptr;
-            QWidget* container = rows.container(f.frame, def ? def->caption : nullptr, def && def->enabled);
-            QWidget* field = makeField(f, container);
-            field->setObjectName(latin(f.control));
-            rows.addRow(latin(f.label), field, f.kind == Kind::RichText ? kRichTextHeight : kRowHeight);
+            QWidget* field = makeField(f, rows.container(f.frame));
+            field->setObjectName(QString::fromLatin1(f.control));
+            rows.addRow(QString::fromLatin1(f.label), field, f.kind == Kind::RichText ? kRichTextHeight : kRowHeight);
             field->installEventFilter(this);
             m_fieldRows.insert(field, int(row));
         }
@@ -165,14 +136,10 @@ void frmAdd::buildPanels()
     connect(ContactCompanyName(), &QComboBox::activated, this, [this] { ContactCompanyName_Click(); });
 }
 
-QString frmAdd::caption() const { return QStringLiteral("New ") + m_itemType; }
+QString frmAdd::caption() const { return QStringLiteral("New ") + ItemType(); }
 
-void frmAdd::SetupType(const QString& temp)
+void frmAdd::setupType(const QString& type)
 {
-    m_itemType = temp;
-    Form_Load();
-    m_tabStrip->setTabText(0, caption());
-    LogStatus(QStringLiteral("Opening - ") + caption());
     const struct {
         const char* itemType;
         void (frmAdd::*setup)();
@@ -183,14 +150,7 @@ void frmAdd::SetupType(const QString& temp)
         {"User", &frmAdd::UserSetup},
     };
     for (const auto& s : setups)
-        if (temp == QLatin1String(s.itemType)) (this->*s.setup)();
-}
-
-void frmAdd::showPanel(const char* panelName, const char* firstFocus)
-{
-    QWidget* panel = m_controls.value(latin(panelName));
-    panel->move(twipsToPixels(kPanelShownLeft), twipsToPixels(kPanelTop));
-    m_controls.value(latin(firstFocus))->setFocus(Qt::OtherFocusReason);
+        if (type == QLatin1String(s.itemType)) (this->*s.setup)();
 }
 
 void frmAdd::ContactSetup()
@@ -200,9 +160,9 @@ void frmAdd::ContactSetup()
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
-        data1.setRecordSource(latin(table::Customer));
+        data1.setRecordSource(table::Customer);
         db::Recordset& rows = data1.Refresh();
-        for (; !rows.eof(); rows.MoveNext()) names << rows.text(latin(field::CustomerName));
+        for (; !rows.eof(); rows.MoveNext()) names << rows.text(field::CustomerName);
         data1.close();
     } catch (const std::exception&) {
         // The dialog stays usable with what was read; closing without a
@@ -227,42 +187,29 @@ void frmAdd::UserSetup() { showPanel("picUser", "UserInitial"); }
 
 QComboBox* frmAdd::ContactCompanyName() const
 {
-    return static_cast<QComboBox*>(m_controls.value(QStringLiteral("ContactCompanyName")));
+    return control<QComboBox>("ContactCompanyName");
 }
 
 void frmAdd::ContactCompanyName_Click()
 {
     for (const char* name : {"ContactCompanyFrame", "ContactCompanyName", "ContactCompanyNameLabel"})
-        m_controls.value(latin(name))->setEnabled(false);
-    m_controls.value(QStringLiteral("ContactFrame"))->setEnabled(true);
+        control(name)->setEnabled(false);
+    control("ContactFrame")->setEnabled(true);
     for (const AddField& f : kFields) {
         if (qstrcmp(f.frame ? f.frame : "", "ContactFrame") != 0) continue;
-        m_controls.value(latin(f.control))->setEnabled(true);
-        m_controls.value(latin(f.control) + QStringLiteral("Label"))->setEnabled(true);
+        control(f.control)->setEnabled(true);
+        m_controls.value(QString::fromLatin1(f.control) + QStringLiteral("Label"))->setEnabled(true);
     }
-    m_controls.value(QStringLiteral("ContactName"))->setFocus(Qt::OtherFocusReason);
+    control("ContactName")->setFocus(Qt::OtherFocusReason);
 }
 
 void frmAdd::CloseType()
 {
     TypedRecord record;
-    record.itemType = m_itemType;
-    for (const AddField& f : kFields)
-        record.fields.insert(latin(f.control), boxText(m_controls.value(latin(f.control))));
+    record.itemType = ItemType();
+    for (const AddField& f : kFields) record.fields.insert(QString::fromLatin1(f.control), boxText(control(f.control)));
     if (ContactCompanyName()->currentIndex() >= 0) record.company = ContactCompanyName()->currentText();
     CreateReferenceRecord(record);
-}
-
-QString frmAdd::closeQuestion() const { return QStringLiteral("Would you like to create this new item?"); }
-
-void frmAdd::closeAnswered(BoxAnswer answer)
-{
-    if (answer == BoxAnswer::Yes) {
-        LogStatus(QStringLiteral("Attempting to create ") + caption());
-        CloseType();
-    } else {
-        LogStatus(caption() + QStringLiteral(" not created"));
-    }
 }
 
 bool frmAdd::eventFilter(QObject* watched, QEvent* event)
@@ -273,19 +220,13 @@ bool frmAdd::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress && f.quoteFilter) {
             const QString text = static_cast<QKeyEvent*>(event)->text();
             if (text == QLatin1String("\"") || text == QLatin1String("'")) return true;
-        } else if (event->type() == QEvent::FocusIn && f.onFocus != OnFocus::Nothing) {
-            const IntBool all = f.onFocus == OnFocus::All ? kTrue : kFalse;
-            SetEditCommands(all, kTrue, all);
+        } else if (event->type() == QEvent::FocusIn) {
+            setEditCommandsOnFocus(f.onFocus);
         }
     }
     return DataDialog::eventFilter(watched, event);
 }
 
-frmAdd* OpenAddDialog(const QString& itemType)
-{
-    auto* dialog = new frmAdd;
-    dialog->SetupType(itemType);
-    return dialog;
-}
+frmAdd* OpenAddDialog(const QString& itemType) { return openDataDialog<frmAdd>(itemType); }
 
 } // namespace qf

@@ -18,9 +18,6 @@
 #include "refdata/data_dialog.h"
 
 class QComboBox;
-class QLabel;
-class QTabWidget;
-class QWidget;
 
 namespace qf {
 
@@ -31,13 +28,8 @@ public:
     frmAdd();
     ~frmAdd() override;
 
-    // Chooses the type ("Customer", ...): loads the window on first use,
-    // captions its tab "New " and the type, reports the opening and runs the
-    // type's setup. A text that names no type shows no panel.
-    void SetupType(const QString& temp);
-    QString ItemType() const { return m_itemType; }
-    // "New " followed by the type: the item's name in every line and box.
-    QString caption() const;
+    // "New " followed by the type.
+    QString caption() const override;
 
     // The setup of each type: bring its panel into view and focus its first
     // field; the contact setup first fills the company list.
@@ -55,21 +47,16 @@ public:
     void ContactCompanyName_Click();
 
     // Creates the record from the fields as they stand now.
-    void CloseType();
+    void CloseType() override;
 
 protected:
-    QString closeQuestion() const override;
-    void closeAnswered(BoxAnswer answer) override;
+    void setupType(const QString& type) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPanels();
-    void showPanel(const char* panel, const char* firstFocus);
 
-    QString m_itemType;
-    QTabWidget* m_tabStrip = nullptr;
-    QHash<QString, QWidget*> m_controls;       // every panel, frame and field by name
-    QHash<QObject*, int> m_fieldRows;           // field -> its row of the field table
+    QHash<QObject*, int> m_fieldRows;  // field -> its row of the field table
 };
 
 // A new Add dialog of the given type, shown and set up; it deletes itself

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -49,13 +48,7 @@ const DelPanel kPanels[] = {
     {"User", "picUser", 3975, &frmDel::UserSetup},
 };
 
-struct DelFrame {
-    const char* name;
-    const char* caption;
-    bool enabled;  // at the start
-};
-
-const DelFrame kFrames[] = {
+const PanelFrame kFrames[] = {
     {"ContactCompanyFrame", "Company", true},
     {"ContactFrame", "Contact", false},
     {"ContractDetailFrame", "Contract Information", true},
@@ -99,15 +92,6 @@ const DelControl kControls[] = {
     {"picFault", nullptr, "FaultNumber", "Fault Log Number", Kind::Text, true, false},
 };
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
-const DelFrame& frameDef(const char* name)
-{
-    for (const DelFrame& f : kFrames)
-        if (qstrcmp(f.name, name) == 0) return f;
-    return kFrames[0];
-}
-
 QWidget* makeControl(const DelControl& c, QWidget* parent)
 {
     if (c.kind == Kind::List) {
@@ -122,7 +106,7 @@ QWidget* makeControl(const DelControl& c, QWidget* parent)
 }
 
 // A stored value as a box shows it: "" for Null.
-QString shown(const db::Recordset& rows, const char* name) { return rows.text(latin(name)); }
+QString shown(const db::Recordset& rows, const char* name) { return rows.text(name); }
 
 // Each entry of a list read from a table keeps the row it was read from:
 // its key as the entry's data, its identifier under kIdRole.
@@ -142,13 +126,9 @@ void addEntry(QComboBox* list, const ListEntry& entry)
 
 } // namespace
 
-frmDel::frmDel() : DataDialog(QStringLiteral("Delete"), kWindowWidth, kWindowHeight)
+frmDel::frmDel()
+    : DataDialog("frmDel", QStringLiteral("Delete"), {"Would you like to delete this item?", "remove", "removed"})
 {
-    setObjectName(QStringLiteral("frmDel"));
-    m_tabStrip = new QTabWidget(this);
-    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
-    m_tabStrip->setGeometry(twipsRect(kTabStrip));
-    m_tabStrip->addTab(new QWidget, QString());
     buildPanels();
 }
 
@@ -157,20 +137,14 @@ frmDel::~frmDel() = default;
 void frmDel::buildPanels()
 {
     for (const DelPanel& p : kPanels) {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(latin(p.panel));
-        panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
-        m_controls.insert(panel->objectName(), panel);
-
-        PanelRows rows(panel, m_controls);
+        QWidget* panel = addPanel(p.panel, p.panel, p.height);
+        PanelRows rows(panel, m_controls, kFrames);
         for (const DelControl& c : kControls) {
             if (qstrcmp(c.panel, p.panel) != 0) continue;
-            const DelFrame* def = c.frame ? &frameDef(c.frame) : nullptr;
-            QWidget* container = rows.container(c.frame, def ? def->caption : nullptr, def && def->enabled);
-            QWidget* control = makeControl(c, container);
-            control->setObjectName(latin(c.control));
+            QWidget* control = makeControl(c, rows.container(c.frame));
+            control->setObjectName(QString::fromLatin1(c.control));
             control->setEnabled(c.enabled);
-            rows.addRow(latin(c.label), control, kRowHeight)->setEnabled(c.enabled);
+            rows.addRow(QString::fromLatin1(c.label), control, kRowHeight)->setEnabled(c.enabled);
             if (c.copyOnFocus) control->installEventFilter(this);
         }
         rows.finish();
@@ -189,25 +163,15 @@ void frmDel::buildPanels()
         connect(list(c.list), &QComboBox::currentIndexChanged, this, [this, click = c.click] { (this->*click)(); });
 }
 
-QComboBox* frmDel::list(const char* name) const { return static_cast<QComboBox*>(m_controls.value(latin(name))); }
-QLineEdit* frmDel::box(const char* name) const { return static_cast<QLineEdit*>(m_controls.value(latin(name))); }
+QComboBox* frmDel::list(const char* name) const { return control<QComboBox>(name); }
+QLineEdit* frmDel::box(const char* name) const { return control<QLineEdit>(name); }
 
-QString frmDel::caption() const { return deleteCaption(m_itemType); }
+QString frmDel::caption() const { return deleteCaption(ItemType()); }
 
-void frmDel::SetupType(const QString& temp)
+void frmDel::setupType(const QString& type)
 {
-    m_itemType = temp;
-    m_tabStrip->setTabText(0, caption());
-    Form_Load();
-    LogStatus(QStringLiteral("Opening - ") + caption());
     for (const DelPanel& p : kPanels)
-        if (temp == latin(p.itemType)) (this->*p.setup)();
-}
-
-void frmDel::showPanel(const char* panelName, const char* focus)
-{
-    m_controls.value(latin(panelName))->move(twipsToPixels(kPanelShownLeft), twipsToPixels(kPanelTop));
-    m_controls.value(latin(focus))->setFocus(Qt::OtherFocusReason);
+        if (type == QLatin1String(p.itemType)) (this->*p.setup)();
 }
 
 void frmDel::fillList(const char* listName, const char* table, const char* fieldName, const char* idField,
@@ -217,10 +181,10 @@ void frmDel::fillList(const char* listName, const char* table, const char* field
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
-        data1.setRecordSource(latin(table));
+        data1.setRecordSource(table);
         db::Recordset& rows = data1.Refresh();
         for (; !rows.eof(); rows.MoveNext())
-            entries.push_back({rows.text(latin(fieldName)), rows.bookmark(), rows.text(latin(idField))});
+            entries.push_back({rows.text(fieldName), rows.bookmark(), rows.text(idField)});
     } catch (const std::exception&) {
         // The dialog stays usable with what was read.
         LogStatus(QStringLiteral("Failed to read the list of ") + caption());
@@ -308,7 +272,7 @@ void frmDel::showRow(const char* table, const char* idField, QComboBox* chosen,
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
-        data1.setRecordSource(latin(table));
+        data1.setRecordSource(table);
         db::Recordset& rows = data1.Refresh();
         const QVariant key = chosen->currentData();
         if (key.isValid() && reachLoadedRow(rows, key.toLongLong(), idField, chosen->currentData(kIdRole).toString()))
@@ -328,21 +292,21 @@ void frmDel::ContactCompanyName_Click()
     db::DataSource data1;
     try {
         data1.setDatabaseName(settings().DatabaseLocation);
-        data1.setRecordSource(latin(table::Customer));
+        data1.setRecordSource(table::Customer);
         db::Recordset& customers = data1.Refresh();
-        customers.FindFirst({{latin(CustomerName), company}});
+        customers.FindFirst({{CustomerName, company}});
         if (customers.NoMatch()) {
             data1.close();
             return;
         }
-        m_selectedCustomerId = customers.text(latin(CustomerId));
-        data1.setRecordSource(latin(table::Contact));
+        m_selectedCustomerId = customers.text(CustomerId);
+        data1.setRecordSource(table::Contact);
         db::Recordset& contacts = data1.Refresh();
         // Table order; a name may stand twice, so each entry keeps its id.
-        for (contacts.FindFirst({{latin(CustomerId), m_selectedCustomerId}}); !contacts.NoMatch();
-             contacts.FindNext({{latin(CustomerId), m_selectedCustomerId}}))
+        for (contacts.FindFirst({{CustomerId, m_selectedCustomerId}}); !contacts.NoMatch();
+             contacts.FindNext({{CustomerId, m_selectedCustomerId}}))
             entries.push_back(
-                {contacts.text(latin(ContactName)), contacts.bookmark(), contacts.text(latin(ContactId))});
+                {contacts.text(ContactName), contacts.bookmark(), contacts.text(ContactId)});
     } catch (const std::exception&) {
         LogStatus(QStringLiteral("Failed to read the contacts of ") + company);
     }
@@ -351,8 +315,8 @@ void frmDel::ContactCompanyName_Click()
 
     // The company choice is final for this dialog.
     for (const char* name : {"ContactCompanyFrame", "ContactCompanyName", "ContactCompanyNameLabel"})
-        m_controls.value(latin(name))->setEnabled(false);
-    m_controls.value(QStringLiteral("ContactFrame"))->setEnabled(true);
+        control(name)->setEnabled(false);
+    control("ContactFrame")->setEnabled(true);
     QComboBox* contacts = list("ContactName");
     {
         const QSignalBlocker quiet(contacts);
@@ -362,7 +326,7 @@ void frmDel::ContactCompanyName_Click()
     }
     if (!entries.empty()) {
         contacts->setEnabled(true);
-        m_controls.value(QStringLiteral("ContactNameLabel"))->setEnabled(true);
+        control("ContactNameLabel")->setEnabled(true);
         contacts->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -395,14 +359,14 @@ void frmDel::ContractLevel_Click()
 void frmDel::CloseType()
 {
     DeleteChoice choice;
-    choice.itemType = m_itemType;
+    choice.itemType = ItemType();
     const std::pair<const char*, const char*> sources[] = {
         {"Contract Level", "ContractLevel"}, {"Customer", "CustomerName"}, {"Hardware", "HardwareName"},
         {"Operating System", "OsName"},      {"Product", "SoftwareName"},  {"User", "UserInitial"},
         {"Contact", "ContactName"},
     };
     for (const auto& [type, control] : sources) {
-        if (m_itemType != latin(type)) continue;
+        if (ItemType() != QLatin1String(type)) continue;
         QComboBox* chosen = list(control);
         choice.text = chosen->currentText();
         // Entries read from a table carry their row; the engineers' list,
@@ -412,8 +376,8 @@ void frmDel::CloseType()
             choice.id = chosen->currentData(kIdRole).toString();
         }
     }
-    if (m_itemType == QLatin1String("Fault")) choice.text = box("FaultNumber")->text();
-    if (m_itemType == QLatin1String("Contact")) {
+    if (ItemType() == QLatin1String("Fault")) choice.text = box("FaultNumber")->text();
+    if (ItemType() == QLatin1String("Contact")) {
         choice.company = list("ContactCompanyName")->currentText();
         const QVariant id = list("ContactName")->currentData(kIdRole);
         if (id.isValid()) choice.contactId = id;
@@ -421,29 +385,12 @@ void frmDel::CloseType()
     DeleteReferenceRecord(choice);
 }
 
-QString frmDel::closeQuestion() const { return QStringLiteral("Would you like to delete this item?"); }
-
-void frmDel::closeAnswered(BoxAnswer answer)
-{
-    if (answer == BoxAnswer::Yes) {
-        LogStatus(QStringLiteral("Attempting to remove ") + caption());
-        CloseType();
-    } else {
-        LogStatus(caption() + QStringLiteral(" not removed"));
-    }
-}
-
 bool frmDel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) SetEditCommands(kFalse, kTrue, kFalse);
+    if (event->type() == QEvent::FocusIn) setEditCommandsOnFocus(OnFocus::CopyOnly);
     return DataDialog::eventFilter(watched, event);
 }
 
-frmDel* OpenDeleteDialog(const QString& itemType)
-{
-    auto* dialog = new frmDel;
-    dialog->SetupType(itemType);
-    return dialog;
-}
+frmDel* OpenDeleteDialog(const QString& itemType) { return openDataDialog<frmDel>(itemType); }
 
 } // namespace qf

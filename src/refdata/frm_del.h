@@ -5,15 +5,15 @@
 // type, shows its panel and fills its list. Nothing is deleted until the
 // dialog closes with Yes.
 
-#include <QHash>
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "platform/db/data_source.h"
 #include "refdata/data_dialog.h"
 
 class QComboBox;
 class QLineEdit;
-class QTabWidget;
 
 namespace qf {
 
@@ -24,13 +24,8 @@ public:
     frmDel();
     ~frmDel() override;
 
-    // Chooses the type ("Customer", "Fault", ...): loads the window on first
-    // use, captions its tab "Existing " and the type, reports the opening and
-    // runs the type's setup. A text that names no type shows no panel.
-    void SetupType(const QString& temp);
-    QString ItemType() const { return m_itemType; }
     // "Existing " followed by the type.
-    QString caption() const;
+    QString caption() const override;
     QString SelectedCustomerId() const { return m_selectedCustomerId; }
 
     // The setup of each type: fill its list, bring its panel into view and
@@ -51,16 +46,14 @@ public:
     void ContractLevel_Click();
 
     // Deletes the chosen item.
-    void CloseType();
+    void CloseType() override;
 
 protected:
-    QString closeQuestion() const override;
-    void closeAnswered(BoxAnswer answer) override;
+    void setupType(const QString& type) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPanels();
-    void showPanel(const char* panel, const char* focus);
     // Fills the list with field of every row of table, each entry with its
     // row's key and idField.
     void fillList(const char* list, const char* table, const char* field, const char* idField, bool sorted);
@@ -72,10 +65,7 @@ private:
     QComboBox* list(const char* name) const;
     QLineEdit* box(const char* name) const;
 
-    QString m_itemType;
     QString m_selectedCustomerId;
-    QTabWidget* m_tabStrip = nullptr;
-    QHash<QString, QWidget*> m_controls;  // every panel, frame, control and label by name
 };
 
 // A new Delete dialog of the given type, shown and set up; it deletes

@@ -66,9 +66,6 @@ enum class Role {
     ContractBox,  // enabled exactly while the customer is on contract
 };
 
-// Cut, Copy and Paste set when a control gains the focus.
-enum class OnFocus { Nothing, CopyOnly, All };
-
 struct EditControl {
     const char* panel;   // EditPanel::key
     const char* parent;  // a frame on the panel, or null
@@ -155,8 +152,6 @@ const EditControl kControls[] = {
      false, Role::ContractBox, 3240, 2760, 2415, kButtonHeight, kNone, false},
 };
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 // Where an entry of the contact list keeps its row's key (its Contact id is
 // the entry's data).
 constexpr int kRowKeyRole = Qt::UserRole + 1;
@@ -164,7 +159,7 @@ constexpr int kRowKeyRole = Qt::UserRole + 1;
 QWidget* makeControl(const EditControl& c, QWidget* parent)
 {
     switch (c.kind) {
-    case Kind::Frame: return new QGroupBox(latin(c.text), parent);
+    case Kind::Frame: return new QGroupBox(QString::fromLatin1(c.text), parent);
     case Kind::List:
     case Kind::SortedList: return new QComboBox(parent);
     case Kind::SortedCombo: {
@@ -179,8 +174,8 @@ QWidget* makeControl(const EditControl& c, QWidget* parent)
         box->setAcceptRichText(true);
         return box;
     }
-    case Kind::Check: return new QCheckBox(latin(c.text), parent);
-    case Kind::Button: return new QPushButton(latin(c.text), parent);
+    case Kind::Check: return new QCheckBox(QString::fromLatin1(c.text), parent);
+    case Kind::Button: return new QPushButton(QString::fromLatin1(c.text), parent);
     case Kind::Text:
     case Kind::ReadOnlyText: break;
     }
@@ -210,20 +205,17 @@ bool readOrReport(const char* what, Read&& read)
         read();
         return true;
     } catch (const std::exception&) {
-        LogStatus(QStringLiteral("Failed to read the ") + latin(what));
+        LogStatus(QStringLiteral("Failed to read the ") + QString::fromLatin1(what));
         return false;
     }
 }
 
 } // namespace
 
-frmEdit::frmEdit() : DataDialog(QStringLiteral("Edit"), kWindowWidth, kWindowHeight)
+frmEdit::frmEdit()
+    : DataDialog("frmEdit", QStringLiteral("Edit"),
+                 {"Would you like to implement these modifications?", "modify", "modified"})
 {
-    setObjectName(QStringLiteral("frmEdit"));
-    m_tabStrip = new QTabWidget(this);
-    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
-    m_tabStrip->setGeometry(twipsRect(kTabStrip));
-    m_tabStrip->addTab(new QWidget, QString());
     connect(m_tabStrip, &QTabWidget::currentChanged, this, [this] { TabStrip_Click(); });
     buildControls();
 }
@@ -233,24 +225,21 @@ frmEdit::~frmEdit() = default;
 void frmEdit::buildControls()
 {
     for (const EditPanel& p : kPanels) {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(latin(p.name));
+        QWidget* panel = addPanel(p.key, p.name, p.height);
         panel->setProperty("Index", p.index);
-        panel->setGeometry(twipsRect(kPanelParkedLeft, kPanelTop, kPanelWidth, p.height));
         panel->hide();
-        m_controls.insert(latin(p.key), panel);
     }
     for (qsizetype row = 0; row < qsizetype(std::size(kControls)); ++row) {
         const EditControl& c = kControls[row];
-        QWidget* parent = m_controls.value(latin(c.parent ? c.parent : c.panel));
+        QWidget* parent = control(c.parent ? c.parent : c.panel);
         QWidget* widget = makeControl(c, parent);
-        widget->setObjectName(latin(c.name));
+        widget->setObjectName(QString::fromLatin1(c.name));
         widget->setGeometry(twipsRect(c.left, c.top, c.width, c.height ? c.height : kRowHeight));
         widget->setEnabled(c.enabled);
         m_controls.insert(widget->objectName(), widget);
         if (c.label) {
-            auto* label = new QLabel(latin(c.text), parent);
-            label->setObjectName(latin(c.label));
+            auto* label = new QLabel(QString::fromLatin1(c.text), parent);
+            label->setObjectName(QString::fromLatin1(c.label));
             label->setGeometry(twipsRect(kLabelLeft, c.top, c.left - kLabelLeft - 60, kRowHeight));
             label->setBuddy(widget);
             label->setEnabled(c.enabled);
@@ -264,7 +253,7 @@ void frmEdit::buildControls()
             m_rows.insert(combo->lineEdit(), int(row));
         }
     }
-    for (const EditPanel& p : kPanels) m_controls.value(latin(p.key))->raise();
+    for (const EditPanel& p : kPanels) control(p.key)->raise();
     control<QLineEdit>("ContractRenewal")->setToolTip(QStringLiteral("Should be of the format dd/mm/yy"));
 
     const auto onActivated = [this](const char* list, void (frmEdit::*handler)()) {
@@ -286,12 +275,6 @@ void frmEdit::buildControls()
     onClicked("ContractResetCallsButton", &frmEdit::ContractResetCallsButton_Click);
 }
 
-template <typename T>
-T* frmEdit::control(const char* name) const
-{
-    return static_cast<T*>(m_controls.value(latin(name)));
-}
-
 void frmEdit::setEnabledWithLabel(const char* name, bool enabled)
 {
     for (const EditControl& c : kControls) {
@@ -301,7 +284,7 @@ void frmEdit::setEnabledWithLabel(const char* name, bool enabled)
     }
 }
 
-void frmEdit::showPanel(const char* panelKey, bool shown)
+void frmEdit::setPanelShown(const char* panelKey, bool shown)
 {
     QWidget* panel = control<QWidget>(panelKey);
     panel->move(twipsToPixels(shown ? kPanelShownLeft : kPanelParkedLeft), twipsToPixels(kPanelTop));
@@ -346,19 +329,15 @@ CustomerBoxes frmEdit::customerBoxes() const
     return boxes;
 }
 
-QString frmEdit::caption() const { return editCaption(m_itemType); }
+QString frmEdit::caption() const { return editCaption(ItemType()); }
 
-void frmEdit::SetupType(const QString& temp)
+void frmEdit::setupType(const QString& type)
 {
-    m_itemType = temp;
-    Form_Load();
-    m_tabStrip->setTabText(0, caption());
-    LogStatus(QStringLiteral("Opening - ") + caption());
-    if (temp == QLatin1String("Contact"))
+    if (type == QLatin1String("Contact"))
         ContactSetup();
-    else if (temp == QLatin1String("Customer"))
+    else if (type == QLatin1String("Customer"))
         CustomerSetup();
-    else if (temp == QLatin1String("Contract Level"))
+    else if (type == QLatin1String("Contract Level"))
         ContractSetup();
 }
 
@@ -367,7 +346,7 @@ void frmEdit::ContactSetup()
     QStringList names;
     readOrReport("company list", [&] { names = ReadFieldColumn(table::Customer, field::CustomerName); });
     fillList(control<QComboBox>("ContactCompanyName"), names, true);
-    showPanel("picContact", true);
+    setPanelShown("picContact", true);
     control<QWidget>("ContactCompanyName")->setFocus(Qt::OtherFocusReason);
 }
 
@@ -378,7 +357,7 @@ void frmEdit::ContractSetup()
     readOrReport("contract level list", [&] { levels = ReadFieldColumn(table::Contracts, field::ContractLevelCode); });
     fillList(control<QComboBox>("ContractLevelList"), levels, false);
     setMainBusyPointer(false);
-    showPanel("picContractLevel", true);
+    setPanelShown("picContractLevel", true);
     control<QWidget>("ContractLevelList")->setFocus(Qt::OtherFocusReason);
 }
 
@@ -394,7 +373,7 @@ void frmEdit::CustomerSetup()
     fillList(control<QComboBox>("CustomerName"), names, true);
     m_handlersArmed = true;
     setMainBusyPointer(false);
-    showPanel("picCustomer", true);
+    setPanelShown("picCustomer", true);
     control<QWidget>("CustomerName")->setFocus(Qt::OtherFocusReason);
 }
 
@@ -508,8 +487,8 @@ void frmEdit::TabStrip_Click()
     const QString tab = m_tabStrip->tabText(m_tabStrip->currentIndex());
     const bool contract = tab == QLatin1String("Contract");
     if (!contract && tab != QLatin1String("Existing Customer")) return;
-    showPanel("picCustomer", !contract);
-    showPanel("picCustomerContract", contract);
+    setPanelShown("picCustomer", !contract);
+    setPanelShown("picCustomerContract", contract);
 }
 
 void frmEdit::ContractLevel_Click()
@@ -564,27 +543,15 @@ void frmEdit::ContractResetCallsButton_Click()
 
 void frmEdit::CloseType()
 {
-    if (m_itemType == QLatin1String("Contact")) {
+    if (ItemType() == QLatin1String("Contact")) {
         ModifyContact({m_selectedContactId, m_contactKey, m_loadedContact, contactBoxes()});
-    } else if (m_itemType == QLatin1String("Contract Level")) {
+    } else if (ItemType() == QLatin1String("Contract Level")) {
         ModifyContractLevel({text("ContractLevelList"), m_levelFound, m_levelKey, m_loadedLevel, levelBoxes()});
-    } else if (m_itemType == QLatin1String("Customer")) {
+    } else if (ItemType() == QLatin1String("Customer")) {
         ModifyCustomer({text("CustomerName"), m_customerKey, m_selectedCustomerId, m_callsReset, m_loadedCustomer,
                         customerBoxes()});
     } else {
         LogStatus(QStringLiteral("Failed to modify ") + caption());
-    }
-}
-
-QString frmEdit::closeQuestion() const { return QStringLiteral("Would you like to implement these modifications?"); }
-
-void frmEdit::closeAnswered(BoxAnswer answer)
-{
-    if (answer == BoxAnswer::Yes) {
-        LogStatus(QStringLiteral("Attempting to modify ") + caption());
-        CloseType();
-    } else {
-        LogStatus(caption() + QStringLiteral(" not modified"));
     }
 }
 
@@ -602,12 +569,7 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event)
             if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return true;
         }
         break;
-    case QEvent::FocusIn:
-        if (c.onFocus != OnFocus::Nothing) {
-            const IntBool all = c.onFocus == OnFocus::All ? kTrue : kFalse;
-            SetEditCommands(all, kTrue, all);
-        }
-        break;
+    case QEvent::FocusIn: setEditCommandsOnFocus(c.onFocus); break;
     case QEvent::FocusOut:
         if (c.offOnLeave) SetEditCommands(kFalse, kFalse, kFalse);
         break;
@@ -616,11 +578,6 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event)
     return DataDialog::eventFilter(watched, event);
 }
 
-frmEdit* OpenEditDialog(const QString& itemType)
-{
-    auto* dialog = new frmEdit;
-    dialog->SetupType(itemType);
-    return dialog;
-}
+frmEdit* OpenEditDialog(const QString& itemType) { return openDataDialog<frmEdit>(itemType); }
 
 } // namespace qf

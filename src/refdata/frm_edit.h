@@ -16,8 +16,6 @@
 #include "refdata/data_dialog.h"
 #include "refdata/reference_edits.h"
 
-class QTabWidget;
-class QWidget;
 
 namespace qf {
 
@@ -28,13 +26,9 @@ public:
     frmEdit();
     ~frmEdit() override;
 
-    // Chooses the kind ("Contact", "Contract Level" or "Customer"): loads the
-    // window on first use, captions tab 1 "Existing " and the kind, reports
-    // the opening and runs the kind's setup.
-    void SetupType(const QString& temp);
-    QString ItemType() const { return m_itemType; }
-    // "Existing " followed by the kind: the record's name in every line and box.
-    QString caption() const;
+    // The kinds are "Contact", "Contract Level" and "Customer". "Existing "
+    // followed by the kind.
+    QString caption() const override;
 
     // Fill the kind's lists and bring its panel into view.
     void ContactSetup();
@@ -59,22 +53,20 @@ public:
     void ContractResetCallsButton_Click();
 
     // Writes the edited record back.
-    void CloseType();
+    void CloseType() override;
 
     QString SelectedCustomerId() const { return m_selectedCustomerId; }
     QString SelectedContactId() const { return m_selectedContactId; }
 
 protected:
-    QString closeQuestion() const override;
-    void closeAnswered(BoxAnswer answer) override;
+    void setupType(const QString& type) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
-    template <typename T>
-    T* control(const char* name) const;
     void setEnabledWithLabel(const char* name, bool enabled);
-    void showPanel(const char* panel, bool shown);
+    // Brings the panel of that key into view, or parks it outside the window.
+    void setPanelShown(const char* panel, bool shown);
     void setContractBoxesEnabled(bool enabled);
     QString text(const char* name) const;
     void setText(const char* name, const QString& text);
@@ -83,7 +75,6 @@ private:
     LevelAllowance levelBoxes() const;
     CustomerBoxes customerBoxes() const;
 
-    QString m_itemType;
     QString m_selectedCustomerId;
     QString m_selectedContactId;
     bool m_handlersArmed = false;
@@ -98,9 +89,7 @@ private:
     ContactValues m_loadedContact;
     LevelAllowance m_loadedLevel;
     CustomerBoxes m_loadedCustomer;
-    QTabWidget* m_tabStrip = nullptr;
-    QHash<QString, QWidget*> m_controls;  // panels (by key), frames, controls and labels
-    QHash<QObject*, int> m_rows;          // control -> its row of the control table
+    QHash<QObject*, int> m_rows;  // control -> its row of the control table
 };
 
 // A new Edit dialog of the given kind, shown and set up; it deletes itself

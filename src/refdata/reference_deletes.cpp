@@ -19,8 +19,6 @@ namespace {
 
 using namespace field;
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 // The choice is empty or no longer stored: reported, nothing deleted.
 struct NotDeleted : std::exception {};
 
@@ -34,7 +32,7 @@ void notLocated(const QString& item)
 
 db::Recordset& locate(db::DataSource& source, const char* table, const db::Criteria& criteria, const QString& item)
 {
-    source.setRecordSource(latin(table));
+    source.setRecordSource(table);
     db::Recordset& rows = source.Refresh();
     rows.FindFirst(criteria);
     if (rows.NoMatch()) notLocated(item);
@@ -46,7 +44,7 @@ db::Recordset& locate(db::DataSource& source, const char* table, const db::Crite
 db::Recordset& locateLoaded(db::DataSource& source, const char* table, qint64 key, const char* idField,
                             const QString& id, const QString& item)
 {
-    source.setRecordSource(latin(table));
+    source.setRecordSource(table);
     db::Recordset& rows = source.Refresh();
     if (!reachLoadedRow(rows, key, idField, id)) notLocated(item);
     return rows;
@@ -68,27 +66,27 @@ void deleteFault(db::DataSource& source, const DeleteChoice& choice)
     if (choice.text.isEmpty()) throw NotDeleted();
     source.beginTransaction();
     db::Recordset& faults =
-        locate(source, table::Faults, {{latin(FaultReferenceNo), choice.text.toUpper()}}, choice.text);
-    const QString logNumber = faults.text(latin(FaultReferenceNo));
-    const QString customerId = faults.text(latin(FaultCustomerId));
+        locate(source, table::Faults, {{FaultReferenceNo, choice.text.toUpper()}}, choice.text);
+    const QString logNumber = faults.text(FaultReferenceNo);
+    const QString customerId = faults.text(FaultCustomerId);
     faults.Delete();
 
     // A request for a deleted log would otherwise be offered, and answered, later.
-    source.setRecordSource(latin(table::Transfers));
+    source.setRecordSource(table::Transfers);
     db::Recordset& transfers = source.Refresh();
-    transfers.FindFirst({{latin(FaultReferenceNo), logNumber}});
+    transfers.FindFirst({{FaultReferenceNo, logNumber}});
     if (!transfers.NoMatch()) transfers.Delete();
 
     if (!customerId.isEmpty()) {
-        source.setRecordSource(latin(table::Customer));
+        source.setRecordSource(table::Customer);
         db::Recordset& customers = source.Refresh();
-        customers.FindFirst({{latin(CustomerId), customerId}});
-        if (!customers.NoMatch() && !customers.isNull(latin(NoCalls))) {
-            const double calls = customers.field(latin(NoCalls)).toDouble();
+        customers.FindFirst({{CustomerId, customerId}});
+        if (!customers.NoMatch() && !customers.isNull(NoCalls)) {
+            const double calls = customers.field(NoCalls).toDouble();
             // A stored count beyond any count (not finite, 1e300) is left as it is.
             if (isNumberFieldValue(calls) && calls > 0) {
                 customers.Edit();
-                customers.setField(latin(NoCalls), storedNumber(std::max(0.0, calls - 1)));
+                customers.setField(NoCalls, storedNumber(std::max(0.0, calls - 1)));
                 customers.Update();
             }
         }
@@ -116,7 +114,7 @@ const std::vector<DeleteTarget>& deleteTargets()
 const DeleteTarget* findDeleteTarget(const QString& itemType)
 {
     for (const DeleteTarget& t : deleteTargets())
-        if (itemType == latin(t.itemType)) return &t;
+        if (itemType == QLatin1String(t.itemType)) return &t;
     return nullptr;
 }
 
@@ -152,7 +150,7 @@ void DeleteReferenceRecord(const DeleteChoice& choice)
             if (choice.key)
                 locateLoaded(source, target->table, *choice.key, target->idField, choice.id, choice.text).Delete();
             else
-                locate(source, target->table, {{latin(target->field), choice.text}}, choice.text).Delete();
+                locate(source, target->table, {{target->field, choice.text}}, choice.text).Delete();
         }
         source.close();
     } catch (const NotDeleted&) {

@@ -22,13 +22,11 @@ namespace {
 
 using namespace field;
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
-
 // A source bound to the session's database, opened on one table.
 db::Recordset& openTable(db::DataSource& source, const char* table)
 {
     source.setDatabaseName(settings().DatabaseLocation);
-    source.setRecordSource(latin(table));
+    source.setRecordSource(table);
     return source.Refresh();
 }
 
@@ -77,7 +75,7 @@ QStringList ReadFieldColumn(const char* table, const char* fieldName)
     QStringList values;
     db::DataSource source;
     db::Recordset& rows = openTable(source, table);
-    for (; !rows.eof(); rows.MoveNext()) values << rows.text(latin(fieldName));
+    for (; !rows.eof(); rows.MoveNext()) values << rows.text(fieldName);
     return values;
 }
 
@@ -85,9 +83,9 @@ std::optional<QString> FindCustomerIdByName(const QString& customerName)
 {
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Customer);
-    rows.FindFirst({{latin(CustomerName), trimBlanks(customerName)}});
+    rows.FindFirst({{CustomerName, trimBlanks(customerName)}});
     if (rows.NoMatch()) return std::nullopt;
-    return rows.text(latin(CustomerId));
+    return rows.text(CustomerId);
 }
 
 std::vector<ContactEntry> ReadContactsOf(const QString& customerId)
@@ -95,9 +93,9 @@ std::vector<ContactEntry> ReadContactsOf(const QString& customerId)
     std::vector<ContactEntry> contacts;
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Contact);
-    const db::Criteria ofCustomer{{latin(CustomerId), customerId}};
+    const db::Criteria ofCustomer{{CustomerId, customerId}};
     for (rows.FindFirst(ofCustomer); !rows.NoMatch(); rows.FindNext(ofCustomer))
-        contacts.push_back({rows.text(latin(ContactId)), rows.text(latin(ContactName)), rows.bookmark()});
+        contacts.push_back({rows.text(ContactId), rows.text(ContactName), rows.bookmark()});
     return contacts;
 }
 
@@ -105,52 +103,52 @@ std::optional<ContactValues> ReadContact(qint64 key, const QString& contactId, c
 {
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Contact);
-    if (!reachLoadedRow(rows, key, ContactId, contactId) || rows.text(latin(CustomerId)) != customerId)
+    if (!reachLoadedRow(rows, key, ContactId, contactId) || rows.text(CustomerId) != customerId)
         return std::nullopt;
-    return ContactValues{rows.text(latin(ContactTelNum)), rows.text(latin(ContactFaxNum)),
-                         rows.text(latin(Extension)), rows.text(latin(Email))};
+    return ContactValues{rows.text(ContactTelNum), rows.text(ContactFaxNum),
+                         rows.text(Extension), rows.text(Email)};
 }
 
 std::optional<LevelAllowance> ReadContractLevel(const QString& level)
 {
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Contracts);
-    rows.FindFirst({{latin(ContractLevelCode), level}});
+    rows.FindFirst({{ContractLevelCode, level}});
     if (rows.NoMatch()) return std::nullopt;
-    return LevelAllowance{shownNumber(rows.field(latin(NumCalls))),
-                          shownNumber(rows.field(latin(NumSiteVisitsAllowed)))};
+    return LevelAllowance{shownNumber(rows.field(NumCalls)),
+                          shownNumber(rows.field(NumSiteVisitsAllowed))};
 }
 
 std::optional<StoredLevel> PickContractLevel(const QString& level)
 {
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Contracts);
-    rows.FindFirst({{latin(ContractLevelCode), level}});
+    rows.FindFirst({{ContractLevelCode, level}});
     if (rows.NoMatch()) return std::nullopt;
-    return StoredLevel{rows.bookmark(), {shownNumber(rows.field(latin(NumCalls))),
-                                         shownNumber(rows.field(latin(NumSiteVisitsAllowed)))}};
+    return StoredLevel{rows.bookmark(), {shownNumber(rows.field(NumCalls)),
+                                         shownNumber(rows.field(NumSiteVisitsAllowed))}};
 }
 
 std::optional<CustomerValues> ReadCustomer(const QString& customerName)
 {
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Customer);
-    rows.FindFirst({{latin(CustomerName), trimBlanks(customerName)}});
+    rows.FindFirst({{CustomerName, trimBlanks(customerName)}});
     if (rows.NoMatch()) return std::nullopt;
     CustomerValues c;
     c.key = rows.bookmark();
-    c.id = rows.text(latin(CustomerId));
-    c.telno = rows.text(latin(TelNo));
-    c.faxno = rows.text(latin(FaxNo));
-    c.notes = rows.text(latin(Notes));
-    const QVariant calls = rows.field(latin(NoCalls));
+    c.id = rows.text(CustomerId);
+    c.telno = rows.text(TelNo);
+    c.faxno = rows.text(FaxNo);
+    c.notes = rows.text(Notes);
+    const QVariant calls = rows.field(NoCalls);
     c.callsMade = calls.isValid() ? shownNumber(calls) : QStringLiteral("0");
-    c.onContract = rows.text(latin(Contract)) == QLatin1String("C");
-    c.contractNumber = rows.text(latin(ContractNum));
-    c.storedRenewal = rows.field(latin(RenewalDate));
+    c.onContract = rows.text(Contract) == QLatin1String("C");
+    c.contractNumber = rows.text(ContractNum);
+    c.storedRenewal = rows.field(RenewalDate);
     c.renewal = showStoredDate(c.storedRenewal, appState().DateFormat, false);
-    c.visitsMade = shownNumber(rows.field(latin(NumSiteVisits)));
-    c.level = rows.text(latin(ContractLevel));
+    c.visitsMade = shownNumber(rows.field(NumSiteVisits));
+    c.level = rows.text(ContractLevel);
     return c;
 }
 
@@ -269,7 +267,7 @@ void ModifyCustomer(const CustomerChange& change)
         putChanged(rows, Notes, now.notes, was.notes, now.notes);
         writeContractChanges(rows, was.contract, now.contract, renewal);
         if (now.contract.onContract && (change.callsReset || now.callsMade != was.callsMade))
-            rows.setField(latin(NoCalls), leadingNumberValue(now.callsMade));
+            rows.setField(NoCalls, leadingNumberValue(now.callsMade));
         rows.Update();
         return Outcome::Modified;
     });

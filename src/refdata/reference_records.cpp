@@ -54,11 +54,12 @@ const StoredField kStoredFields[] = {
     {"User", "UserInitial", EngineersInitials, Stored::TrimUpper, false, true, true},
 };
 
-QString latin(const char* text) { return QString::fromLatin1(text); }
+bool isType(const StoredField& f, const TypedRecord& record) { return record.itemType == QLatin1String(f.itemType); }
 
-bool isType(const StoredField& f, const TypedRecord& record) { return record.itemType == latin(f.itemType); }
-
-QString typed(const TypedRecord& record, const StoredField& f) { return record.fields.value(latin(f.control)); }
+QString typed(const TypedRecord& record, const StoredField& f)
+{
+    return record.fields.value(QString::fromLatin1(f.control));
+}
 
 // A name of blanks only would be stored empty; an engineer without
 // initials would end EngineerList at that row for every workstation.
@@ -125,15 +126,15 @@ void CreateReferenceRecord(const TypedRecord& record)
 
         QString customerId;
         if (contact) {
-            source.setRecordSource(latin(table::Customer));
+            source.setRecordSource(table::Customer);
             db::Recordset& customers = source.Refresh();
-            customers.FindFirst({{latin(CustomerName), trimBlanks(*record.company)}});
+            customers.FindFirst({{CustomerName, trimBlanks(*record.company)}});
             if (customers.NoMatch() || missing(record, *name)) {
                 source.close();
                 LogStatus(failed);
                 return;
             }
-            customerId = customers.text(latin(CustomerId));
+            customerId = customers.text(CustomerId);
         } else if (ReferenceNameExists(source, *table, typed(record, *name))) {
             source.close();
             LogStatus(QStringLiteral("Can't create - ") + typed(record, *name) + QStringLiteral(" - already exists"));
@@ -147,23 +148,23 @@ void CreateReferenceRecord(const TypedRecord& record)
             if (!next) throw GenerationFailure();
             id = *next;
         } else {
-            source.setRecordSource(latin(table->table));
+            source.setRecordSource(table->table);
             source.Refresh();
         }
 
         db::Recordset& rows = source.recordset();
         rows.AddNew();
-        if (table->idField) rows.setField(latin(table->idField), id);
-        if (contact) rows.setField(latin(CustomerId), customerId);
+        if (table->idField) rows.setField(table->idField, id);
+        if (contact) rows.setField(CustomerId, customerId);
         for (const StoredField& f : kStoredFields) {
             if (!isType(f, record)) continue;
             const QString text = typed(record, f);
             if (f.onlyWhenFilled && text.isEmpty()) continue;
-            rows.setField(latin(f.field), storedValue(text, f.form));
+            rows.setField(f.field, storedValue(text, f.form));
         }
         if (record.itemType == QLatin1String("Customer")) {
-            rows.setField(latin(NoCalls), 0);
-            rows.setField(latin(Contract), QStringLiteral("N"));  // a new customer has no contract
+            rows.setField(NoCalls, 0);
+            rows.setField(Contract, QStringLiteral("N"));  // a new customer has no contract
         }
         rows.Update();
         source.commit();

@@ -29,6 +29,13 @@ QString columnsOf(const QString& table, const QStringList& fields)
         .arg(quoted.join(QStringLiteral(", ")), quoteIdentifier(table));
 }
 
+QString columnsOf(const char* table, std::initializer_list<const char*> fields)
+{
+    QStringList names;
+    for (const char* field : fields) names << QString::fromLatin1(field);
+    return columnsOf(QString::fromLatin1(table), names);
+}
+
 // ---------------------------------------------------------------- Recordset
 
 struct Recordset::Impl {

@@ -13,6 +13,8 @@
 // Rows keep table order (the order they were added). Criteria are (field,
 // value) pairs joined by AND, compared ignoring letter case, with the values
 // bound, never pasted into SQL text. Field names are matched ignoring case.
+// Every call that takes a field or table name also takes it as a plain
+// C string, read as Latin-1: the way the program spells its own names.
 // A Null field reads as an invalid QVariant; an empty text is a valid
 // QVariant holding "". Test for Null with isValid() or Recordset::isNull(),
 // never QVariant::isNull(), which also answers true for a null QString.
@@ -28,8 +30,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace qf::db {
@@ -43,6 +47,7 @@ inline constexpr const char* kRowOrderColumn = "qf_row";
 // order, read whole in one pass. For filling lists: walking the table itself
 // reads each row with every field, one query a row.
 QString columnsOf(const QString& table, const QStringList& fields);
+QString columnsOf(const char* table, std::initializer_list<const char*> fields);
 
 enum class ErrorCode {
     FileMissing,   // the database file does not exist
@@ -70,6 +75,9 @@ private:
 // field = value; an invalid value matches Null only, any other value never
 // matches Null. Texts compare ignoring letter case.
 struct Criterion {
+    Criterion(QString field, QVariant value) : field(std::move(field)), value(std::move(value)) {}
+    Criterion(const char* field, QVariant value) : field(QString::fromLatin1(field)), value(std::move(value)) {}
+
     QString field;
     QVariant value;
 };
@@ -89,6 +97,7 @@ public:
     void setDatabaseName(const QString& path);
     QString databaseName() const;
     void setRecordSource(const QString& tableOrSql);
+    void setRecordSource(const char* table) { setRecordSource(QString::fromLatin1(table)); }
     QString recordSource() const;
     void setRecordsetType(RecordsetType type);
     RecordsetType recordsetType() const;
@@ -167,9 +176,12 @@ public:
     QStringList fieldNames() const;
     // The current row's value; an invalid QVariant for Null.
     QVariant field(const QString& name) const;
+    QVariant field(const char* name) const { return field(QString::fromLatin1(name)); }
     // Text of the field, "" for Null.
     QString text(const QString& name) const;
+    QString text(const char* name) const { return text(QString::fromLatin1(name)); }
     bool isNull(const QString& name) const;
+    bool isNull(const char* name) const { return isNull(QString::fromLatin1(name)); }
 
     // Writing: AddNew or Edit, then setField, then Update. After AddNew's
     // Update the new row is current, with the table's defaults in the
@@ -182,6 +194,7 @@ public:
     void AddNew();
     void Edit();
     void setField(const QString& name, const QVariant& value);
+    void setField(const char* name, const QVariant& value) { setField(QString::fromLatin1(name), value); }
     void Update();
     void CancelUpdate();
     void Delete();
