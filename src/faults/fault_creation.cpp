@@ -22,7 +22,6 @@ struct NoNextNumber : std::exception {
     const char* what() const noexcept override { return "no next fault number"; }
 };
 
-QString f(const char* name) { return QString::fromLatin1(name); }
 
 // Asks until the answer gives a prefix of one or two letters.
 QString askPrefix()
@@ -41,13 +40,13 @@ void writeInitialRecord(db::Recordset& faults, const FaultNumber& next)
     const QTime minute(moment.time().hour(), moment.time().minute());
     const QString& engineer = settings().CurrentUserInitial;
     faults.AddNew();
-    faults.setField(f(field::FaultId), int(next.faultId));
-    faults.setField(f(field::FaultReferenceNo), next.number);
-    faults.setField(f(field::Engineer), engineer);
-    faults.setField(f(field::DateLogged), isoDateTime(QDateTime(moment.date(), minute)));
-    faults.setField(f(field::TimeLogged), minute.toString(QStringLiteral("hh:mm")));
-    faults.setField(f(field::Status), f(FaultStatus::Outstanding));
-    faults.setField(f(field::FaultDescription), ProblemDetailRow(moment, QStringLiteral("Opened by ") + engineer));
+    faults.setField(field::FaultId, int(next.faultId));
+    faults.setField(field::FaultReferenceNo, next.number);
+    faults.setField(field::Engineer, engineer);
+    faults.setField(field::DateLogged, isoDateTime(QDateTime(moment.date(), minute)));
+    faults.setField(field::TimeLogged, minute.toString(QStringLiteral("hh:mm")));
+    faults.setField(field::Status, QString::fromLatin1(FaultStatus::Outstanding));
+    faults.setField(field::FaultDescription, ProblemDetailRow(moment, QStringLiteral("Opened by ") + engineer));
     faults.Update();
 }
 
@@ -72,7 +71,7 @@ FaultNumber allocateAndWrite(db::DataSource& data1)
             next = firstFaultNumber(*chosenPrefix);
         } else {
             faults.MoveLast();
-            next = nextFaultNumber(faults.field(f(field::FaultId)), faults.text(f(field::FaultReferenceNo)));
+            next = nextFaultNumber(faults.field(field::FaultId), faults.text(field::FaultReferenceNo));
             if (!next) throw NoNextNumber();
         }
         // Never a number or FAULT ID given before, also when the log that
@@ -82,7 +81,7 @@ FaultNumber allocateAndWrite(db::DataSource& data1)
         if (!next) throw NoNextNumber();
         given.record(field::FaultReferenceNo, next->counter);
         given.record(field::FaultId, next->faultId);
-        data1.setRecordSource(f(table::Faults));
+        data1.setRecordSource(table::Faults);
         writeInitialRecord(data1.Refresh(), *next);
         data1.commit();
         return *next;
@@ -106,13 +105,13 @@ std::optional<FaultNumber> createFaultLog(db::DataSource& data1)
         data1.setDatabaseName(settings().DatabaseLocation);
         data1.setRecordsetType(db::RecordsetType::Dynaset);
         data1.setReadOnly(false);
-        data1.setRecordSource(f(table::Faults));
+        data1.setRecordSource(table::Faults);
         const FaultNumber created = allocateAndWrite(data1);
         appState().LogPrefix = created.prefix;
         // Only now, with the write lock let go, do events run.
         UpdateProgress(10);
         db::Recordset& faults = data1.recordset();
-        faults.FindFirst({{f(field::FaultReferenceNo), created.number}});
+        faults.FindFirst({{field::FaultReferenceNo, created.number}});
         if (faults.NoMatch()) throw NoNextNumber();
         UpdateProgress(20);
         LogStatus(QStringLiteral("New log created successfully"));

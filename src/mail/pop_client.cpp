@@ -33,7 +33,6 @@ constexpr std::int16_t kLoginPauses = 15;
 constexpr std::int16_t kRetrievalPauses = 50;
 constexpr std::int16_t kCommandPauses = 15;
 
-QString s(const char* text) { return QString::fromLatin1(text); }
 
 } // namespace
 
@@ -126,7 +125,7 @@ void frmPopClient::GetPopMail()
                 sendLine(command);
             }
             if (!PopStageWait(step.awaitedStage, kLoginPauses)) {
-                failSession(s(step.failureText));
+                failSession(QString::fromLatin1(step.failureText));
                 return;
             }
             if (step.awaitedStage == mail::kPopLoggedIn) m_loggedIn = true;

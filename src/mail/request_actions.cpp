@@ -45,7 +45,6 @@ const CommandEntry& entryFor(RequestCommand command)
 
 QString crlfJoined(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
 
-QString f(const char* name) { return QString::fromLatin1(name); }
 
 QString statusName(const QString& code)
 {
@@ -60,8 +59,8 @@ QString statusName(const QString& code)
 bool findOther(db::DataSource& other, const char* table, const char* key, const QString& value)
 {
     other.setDatabaseName(mainData1().databaseName());
-    other.setRecordSource(f(table));
-    return !other.Refresh({{f(key), value}}).NoMatch();
+    other.setRecordSource(table);
+    return !other.Refresh({{key, value}}).NoMatch();
 }
 
 class RequestFailed : public std::exception {};
@@ -71,7 +70,7 @@ class RequestFailed : public std::exception {};
 QStringList carryOut(RequestCommand command, db::Recordset& log, const QString& logNumber, const QString& mailFrom)
 {
     const QDateTime moment = now();
-    const QString status = log.text(f(field::Status));
+    const QString status = log.text(field::Status);
     switch (command) {
     case RequestCommand::Close:
     case RequestCommand::Open: {
@@ -80,20 +79,20 @@ QStringList carryOut(RequestCommand command, db::Recordset& log, const QString& 
         if (!close && status == QLatin1String("O")) return {QStringLiteral("This fault log was already open.")};
         log.Edit();
         if (close) {
-            log.setField(f(field::Status), QStringLiteral("C"));
+            log.setField(field::Status, QStringLiteral("C"));
             // DATE CLOSED holds the minute, as the DateTimeText shown for it does.
-            log.setField(f(field::DateClosed),
+            log.setField(field::DateClosed,
                          isoDateTime(QDateTime(moment.date(), QTime(moment.time().hour(), moment.time().minute()))));
-            log.setField(f(field::TimeClosed), moment.toString(QStringLiteral("hh:mm")));
+            log.setField(field::TimeClosed, moment.toString(QStringLiteral("hh:mm")));
         } else {
-            log.setField(f(field::Status), QStringLiteral("O"));
-            log.setField(f(field::DateClosed), QVariant());
-            log.setField(f(field::TimeClosed), QString());
+            log.setField(field::Status, QStringLiteral("O"));
+            log.setField(field::DateClosed, QVariant());
+            log.setField(field::TimeClosed, QString());
         }
         const QString row = close ? QStringLiteral("Closed by customer (") + mailFrom + QStringLiteral(") via email")
                                   : QStringLiteral("Re-Opened by customer (") + mailFrom + QStringLiteral(") via email");
-        log.setField(f(field::FaultDescription),
-                     AppendProblemDetailRow(log.text(f(field::FaultDescription)), ProblemDetailRow(moment, row)));
+        log.setField(field::FaultDescription,
+                     AppendProblemDetailRow(log.text(field::FaultDescription), ProblemDetailRow(moment, row)));
         log.Update();
         return {close ? QStringLiteral("This fault log has now been closed.")
                       : QStringLiteral("This fault log has now been re-opened.")};
@@ -102,19 +101,19 @@ QStringList carryOut(RequestCommand command, db::Recordset& log, const QString& 
         // The dates read as the fault windows and the notification show them.
         const QString format = appState().DateFormat;
         QStringList lines{QStringLiteral("Status : ") + statusName(status),
-                          QStringLiteral("Date Logged : ") + showStoredDate(log.field(f(field::DateLogged)), format, true),
-                          QStringLiteral("Date Closed : ") + showStoredDate(log.field(f(field::DateClosed)), format, true),
+                          QStringLiteral("Date Logged : ") + showStoredDate(log.field(field::DateLogged), format, true),
+                          QStringLiteral("Date Closed : ") + showStoredDate(log.field(field::DateClosed), format, true),
                           QString(),
-                          QStringLiteral("Owned by Engineer : ") + log.text(f(field::Engineer)),
-                          QStringLiteral("Problem Description : ") + log.text(f(field::FaultProblem))};
-        const QString version = log.text(f(field::SoftwareVersion));
-        const QString productId = log.text(f(field::SoftwareId));
+                          QStringLiteral("Owned by Engineer : ") + log.text(field::Engineer),
+                          QStringLiteral("Problem Description : ") + log.text(field::FaultProblem)};
+        const QString version = log.text(field::SoftwareVersion);
+        const QString productId = log.text(field::SoftwareId);
         // Everything is read from the log by now: Data1 moves on to the product.
         db::DataSource& data1 = mainData1();
-        data1.setRecordSource(f(table::Software));
-        db::Recordset& product = data1.Refresh({{f(field::SwId), productId}});
+        data1.setRecordSource(table::Software);
+        db::Recordset& product = data1.Refresh({{field::SwId, productId}});
         if (!product.NoMatch()) {
-            lines << QStringLiteral("Product Name : ") + product.text(f(field::ProductDescription))
+            lines << QStringLiteral("Product Name : ") + product.text(field::ProductDescription)
                   << QStringLiteral("Product Version : ") + version;
         } else {
             lines << QStringLiteral("Product Name : Unknown");
@@ -123,7 +122,7 @@ QStringList carryOut(RequestCommand command, db::Recordset& log, const QString& 
         return lines;
     }
     case RequestCommand::Remind: {
-        const QString engineer = log.text(f(field::Engineer));
+        const QString engineer = log.text(field::Engineer);
         const QString outcome = QStringLiteral("The engineer ") + engineer
                                 + QStringLiteral(" has been given a reminder referencing this fault log.");
         try {
@@ -195,16 +194,16 @@ QString actionMail(const QString& subject, const QString& mailFrom)
         // A change and its history row, or a reminder, are stored together or not at all.
         const bool writes = request.command != RequestCommand::Info;
         if (writes) data1->beginTransaction();
-        data1->setRecordSource(f(table::Faults));
-        db::Recordset& log = data1->Refresh({{f(field::FaultReferenceNo), request.logNumber}});
+        data1->setRecordSource(table::Faults);
+        db::Recordset& log = data1->Refresh({{field::FaultReferenceNo, request.logNumber}});
         bool accepted = false;
         // Left idle only after the commit below, so that the next request
         // takes its connection again rather than open the file afresh.
         db::DataSource contacts;
         if (!log.NoMatch()) {
-            const QString contactId = log.text(f(field::FaultContactId));
+            const QString contactId = log.text(field::FaultContactId);
             if (!contactId.isEmpty() && findOther(contacts, table::Contact, field::ContactId, contactId)) {
-                const QString email = contacts.recordset().text(f(field::Email));
+                const QString email = contacts.recordset().text(field::Email);
                 accepted = !email.isEmpty() && email.compare(mailFrom, Qt::CaseInsensitive) == 0;
             }
         }

@@ -29,21 +29,20 @@ const std::array<ReferenceTable, 7> kReferenceTables{{
     {"User", t::Engineers, EngineersReferenceNo, kEngineerReferenceForm, EngineersInitials, {}},
 }};
 
-QString name(const char* text) { return QString::fromLatin1(text); }
 
 // Whether the identifier is stored in source's current table or named by
 // one of the referring fields. Leaves source on the last table searched.
 bool identifierInUse(db::DataSource& source, const ReferenceTable& table, const QString& id)
 {
-    source.setRecordSource(name(table.table));
+    source.setRecordSource(table.table);
     db::Recordset& own = source.Refresh();
-    own.FindFirst({{name(table.idField), id}});
+    own.FindFirst({{table.idField, id}});
     if (!own.NoMatch()) return true;
     for (const ReferringField& referrer : table.referrers) {
         if (!referrer.table) continue;
-        source.setRecordSource(name(referrer.table));
+        source.setRecordSource(referrer.table);
         db::Recordset& rows = source.Refresh();
-        rows.FindFirst({{name(referrer.field), id}});
+        rows.FindFirst({{referrer.field, id}});
         if (!rows.NoMatch()) return true;
     }
     return false;
@@ -80,12 +79,12 @@ std::optional<int> counterAfterIdentifier(const QString& lastId, const Identifie
 
 std::optional<QString> NextReferenceId(db::DataSource& source, const ReferenceTable& table)
 {
-    source.setRecordSource(name(table.table));
+    source.setRecordSource(table.table);
     db::Recordset& rows = source.Refresh();
     int counter = kFirstIdentifierCounter;
     if (!rows.eof()) {
         rows.MoveLast();
-        const std::optional<int> next = counterAfterIdentifier(rows.text(name(table.idField)), table.idForm);
+        const std::optional<int> next = counterAfterIdentifier(rows.text(table.idField), table.idForm);
         if (!next) return std::nullopt;
         counter = *next;
     }
@@ -105,16 +104,16 @@ std::optional<QString> NextReferenceId(db::DataSource& source, const ReferenceTa
     }
     given.record(table.idField, counter);
 
-    source.setRecordSource(name(table.table));
+    source.setRecordSource(table.table);
     source.Refresh();
     return id;
 }
 
 bool ReferenceNameExists(db::DataSource& source, const ReferenceTable& table, const QString& typedName)
 {
-    source.setRecordSource(name(table.table));
+    source.setRecordSource(table.table);
     db::Recordset& rows = source.Refresh();
-    rows.FindFirst({{name(table.nameField), trimBlanks(typedName)}});
+    rows.FindFirst({{table.nameField, trimBlanks(typedName)}});
     return !rows.NoMatch();
 }
 

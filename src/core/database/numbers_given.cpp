@@ -18,8 +18,7 @@ namespace qf {
 
 namespace {
 
-QString latin(const char* name) { return QString::fromLatin1(name); }
-std::string quoted(const char* name) { return db::quoteIdentifier(latin(name)).toStdString(); }
+std::string quoted(const char* name) { return db::quoteIdentifier(QString::fromLatin1(name)).toStdString(); }
 
 // How a stored value of a generated field reads as its generator's counter.
 enum class CounterForm {
@@ -105,9 +104,9 @@ int highestStored(SQLite::Database& db, const GeneratedField& generated)
 const QString& recordSql()
 {
     static const QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
-                                   .arg(db::quoteIdentifier(latin(field::NumberedField)),
-                                        db::quoteIdentifier(latin(field::HighestGiven)),
-                                        db::quoteIdentifier(latin(table::NumbersGiven)));
+                                   .arg(db::quoteIdentifier(QString::fromLatin1(field::NumberedField)),
+                                        db::quoteIdentifier(QString::fromLatin1(field::HighestGiven)),
+                                        db::quoteIdentifier(QString::fromLatin1(table::NumbersGiven)));
     return sql;
 }
 
@@ -119,30 +118,30 @@ NumbersGiven::NumbersGiven(db::DataSource& source) : m_source(source)
     try {
         db::Recordset& rows = m_source.Refresh();
         for (; !rows.eof(); rows.MoveNext())
-            m_highest.insert(rows.text(latin(field::NumberedField)).toLower(),
-                             rows.field(latin(field::HighestGiven)).toInt());
+            m_highest.insert(rows.text(field::NumberedField).toLower(),
+                             rows.field(field::HighestGiven).toInt());
         m_kept = true;
     } catch (const db::DbError& e) {
         if (e.code() != db::ErrorCode::NoSuchTable) throw;
     }
 }
 
-int NumbersGiven::highest(const char* field) const { return m_highest.value(latin(field).toLower(), 0); }
+int NumbersGiven::highest(const char* field) const { return m_highest.value(QString::fromLatin1(field).toLower(), 0); }
 
 void NumbersGiven::record(const char* field, int counter)
 {
     if (!m_kept) return;
-    m_source.setRecordSource(latin(table::NumbersGiven));
-    db::Recordset& rows = m_source.Refresh({{latin(field::NumberedField), latin(field)}});
+    m_source.setRecordSource(table::NumbersGiven);
+    db::Recordset& rows = m_source.Refresh({{field::NumberedField, QString::fromLatin1(field)}});
     if (rows.NoMatch()) {
         rows.AddNew();
-        rows.setField(latin(field::NumberedField), latin(field));
+        rows.setField(field::NumberedField, QString::fromLatin1(field));
     } else {
         rows.Edit();
     }
-    rows.setField(latin(field::HighestGiven), counter);
+    rows.setField(field::HighestGiven, counter);
     rows.Update();
-    m_highest.insert(latin(field).toLower(), counter);
+    m_highest.insert(QString::fromLatin1(field).toLower(), counter);
 }
 
 void fillNumbersGiven(SQLite::Database& db)
@@ -168,7 +167,7 @@ void KeepNumbersGiven(const QString& path)
         SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
         // Another workstation may have added it while this one waited.
         if (!hasTable(*db, table::NumbersGiven)) {
-            const TableDef& numbers = *findTable(latin(table::NumbersGiven));
+            const TableDef& numbers = *findTable(QString::fromLatin1(table::NumbersGiven));
             db->exec(createTableSql(numbers));
             for (const IndexDef& index : numbers.indexes) db->exec(createIndexSql(numbers, index));
             fillNumbersGiven(*db);
