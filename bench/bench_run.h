@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_database.h"
+#include "side_by_side.h"
 
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -32,14 +33,7 @@ inline bool prepareBenchmarkRun(int* argc, char** argv, const QString& path)
 {
     benchmark::Initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(*argc, argv)) return false;
-    try {
-        std::fprintf(stderr, "benchmark database: %s\n", path.toLocal8Bit().constData());
-        qf::bench::ensureBenchDatabase(path);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot make the benchmark database: %s\n", e.what());
-        return false;
-    }
-    return true;
+    return qf::bench::readyBenchDatabase(path);
 }
 
 // Prints the program's mean time against the direct one as a ratio and

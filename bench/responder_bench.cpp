@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench_database.h"
+#include "side_by_side.h"
 #include "core/main_window_port.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
@@ -213,13 +214,6 @@ struct PerRequest {
     double cpuMs = 0;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct Bench {
     Bench(test::PopServer& p, test::SmtpSink& s) : pop(p), sink(s) {}
     test::PopServer& pop;
@@ -301,25 +295,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quillfern"));
     QApplication::setApplicationName(QStringLiteral("Quillfern"));
-    int repetitions = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--repetitions=", 14) == 0 && std::atoi(argv[i] + 14) > 0) {
-            repetitions = std::atoi(argv[i] + 14);
-        } else {
-            std::fprintf(stderr, "usage: responder_bench [--repetitions=N]\n");
-            return 2;
-        }
-    }
+    const std::optional<int> turns = bench::repetitionsArgument(argc, argv, 5, "responder_bench");
+    if (!turns) return 2;
+    const int repetitions = *turns;
     if (!scratch.isValid()) return 1;
 
     const QString database = bench::benchDatabasePath();
-    try {
-        std::fprintf(stderr, "benchmark database: %s\n", database.toLocal8Bit().constData());
-        bench::ensureBenchDatabase(database);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot make the benchmark database: %s\n", e.what());
-        return 1;
-    }
+    if (!bench::readyBenchDatabase(database)) return 1;
 
     test::PopServer pop;
     test::SmtpSink sink;
@@ -385,13 +367,13 @@ int main(int argc, char** argv)
     setPrompts(nullptr);
     if (!ok) return 1;
 
-    const double ratio = median(program) / median(python);
+    const double ratio = bench::median(program) / bench::median(python);
     const bool within = ratio <= kLimit;
     std::printf("%d requests, median of %d   program %6.2f ms   Python loop %6.2f ms per request   ratio %5.2f  "
                 "(limit %.1fx) %s\n",
-                kRequests, repetitions, median(program), median(python), ratio, kLimit, within ? "ok" : "TOO SLOW");
+                kRequests, repetitions, bench::median(program), bench::median(python), ratio, kLimit, within ? "ok" : "TOO SLOW");
     std::printf("  processor time, median          program %6.2f ms   Python loop %6.2f ms per request   ratio %5.2f\n",
-                median(programCpu), median(pythonCpu), median(programCpu) / median(pythonCpu));
+                bench::median(programCpu), bench::median(pythonCpu), bench::median(programCpu) / bench::median(pythonCpu));
     std::printf("  each run, ms per request        program");
     for (double t : program) std::printf(" %6.2f", t);
     std::printf("\n                             Python loop");

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench_database.h"
+#include "side_by_side.h"
 #include "core/session/session_file.h"
 #include "core/session/session_settings.h"
 
@@ -98,13 +99,6 @@ Run runProcess(const std::string& program, const std::vector<std::string>& argum
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // A session that connects to the database on start-up and does nothing
 // else a user would see: no splash, no wizard, no checks for messages,
 // transfers or mail once connected, no status log.
@@ -149,24 +143,12 @@ bool dumpShowsConnectedWindow(const QString& dump)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int repetitions = 41;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--repetitions=", 14) == 0 && std::atoi(argv[i] + 14) > 0) {
-            repetitions = std::atoi(argv[i] + 14);
-        } else {
-            std::fprintf(stderr, "usage: startup_bench [--repetitions=N]\n");
-            return 2;
-        }
-    }
+    const std::optional<int> turns = bench::repetitionsArgument(argc, argv, 41, "startup_bench");
+    if (!turns) return 2;
+    const int repetitions = *turns;
 
     const QString database = bench::benchDatabasePath();
-    try {
-        std::fprintf(stderr, "benchmark database: %s\n", database.toLocal8Bit().constData());
-        bench::ensureBenchDatabase(database);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot make the benchmark database: %s\n", e.what());
-        return 1;
-    }
+    if (!bench::readyBenchDatabase(database)) return 1;
 
     QTemporaryDir scratch;
     const QString session = scratch.filePath(QStringLiteral("startup.qfs"));
@@ -207,12 +189,12 @@ int main(int argc, char** argv)
         bareCpu.push_back(base.cpuMs);
     }
 
-    const double wallRatio = median(programWall) / median(bareWall);
-    const double cpuRatio = median(programCpu) / median(bareCpu);
+    const double wallRatio = bench::median(programWall) / bench::median(bareWall);
+    const double cpuRatio = bench::median(programCpu) / bench::median(bareCpu);
     const bool ok = wallRatio <= kLimit;
     std::printf("start-up, median of %d   program %8.1f ms   bare window %8.1f ms   ratio %5.2f  (limit %.1fx) %s\n",
-                repetitions, median(programWall), median(bareWall), wallRatio, kLimit, ok ? "ok" : "TOO SLOW");
+                repetitions, bench::median(programWall), bench::median(bareWall), wallRatio, kLimit, ok ? "ok" : "TOO SLOW");
     std::printf("  processor time, median      program %8.1f ms   bare window %8.1f ms   ratio %5.2f\n",
-                median(programCpu), median(bareCpu), cpuRatio);
+                bench::median(programCpu), bench::median(bareCpu), cpuRatio);
     return ok ? 0 : 3;
 }
