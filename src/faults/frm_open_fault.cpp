@@ -231,6 +231,7 @@ void frmOpenFault::readLogFields(const QString& logNumber)
     // 6. The customer and its contract.
     saveState().customerRowKey.reset();
     setLoadedRenewal(std::nullopt);
+    m_storedRenewal = QVariant();
     if (const std::optional<CustomerFields> customer = customerFields(Data1(), SelectedCustomerId)) {
         saveState().customerRowKey = customer->rowKey;
         setLoadedRenewal(customer->renewal);

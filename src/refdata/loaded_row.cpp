@@ -1,6 +1,7 @@
 #include "refdata/loaded_row.h"
 
 #include "platform/db/data_source.h"
+#include "platform/db/text_rules.h"
 
 namespace qf {
 
@@ -12,7 +13,8 @@ bool reachLoadedRow(db::Recordset& rows, qint64 key, const char* idField, const 
         if (e.code() == db::ErrorCode::RowGone) return false;
         throw;
     }
-    return rows.text(QString::fromLatin1(idField)) == id;
+    // Identifiers match as the lists that offered them do: letter case aside.
+    return db::compareNoCase(rows.text(idField), id) == 0;
 }
 
 } // namespace qf

@@ -11,6 +11,7 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
+#include "platform/db/text_rules.h"
 #include "platform/prompts.h"
 #include "refdata/leading_number.h"
 #include "refdata/loaded_row.h"
@@ -103,7 +104,7 @@ std::optional<ContactValues> ReadContact(qint64 key, const QString& contactId, c
 {
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Contact);
-    if (!reachLoadedRow(rows, key, ContactId, contactId) || rows.text(CustomerId) != customerId)
+    if (!reachLoadedRow(rows, key, ContactId, contactId) || db::compareNoCase(rows.text(CustomerId), customerId) != 0)
         return std::nullopt;
     return ContactValues{rows.text(ContactTelNum), rows.text(ContactFaxNum),
                          rows.text(Extension), rows.text(Email)};

@@ -58,9 +58,8 @@ struct StoredMoment {
 
 // A stored date read by hand rather than by a pattern: lists show thousands
 // of them. "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", naming a real day and time.
-// One line feed after it is taken too, as the pattern that read them before
-// took it (its end of text matched before a last line feed), so a value
-// stored with one by hand or by an import still shows.
+// One line feed after it is taken too, so a value stored with one by hand
+// or by an import still shows.
 template <typename View>
 std::optional<StoredMoment> readStored(View text)
 {
