@@ -22,7 +22,6 @@ struct NoNextNumber : std::exception {
     const char* what() const noexcept override { return "no next fault number"; }
 };
 
-
 // Asks until the answer gives a prefix of one or two letters.
 QString askPrefix()
 {

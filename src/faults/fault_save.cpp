@@ -56,16 +56,7 @@ QString idByName(db::DataSource& source, const char* tableName, const char* name
 bool reachRow(db::DataSource& source, const char* tableName, qint64 key, const db::Criteria& holds)
 {
     source.setRecordSource(tableName);
-    db::Recordset& rows = source.Refresh();
-    try {
-        rows.setBookmark(key);
-    } catch (const db::DbError& e) {
-        if (e.code() == db::ErrorCode::RowGone) return false;
-        throw;
-    }
-    for (const db::Criterion& c : holds)
-        if (db::compareNoCase(rows.text(c.field), c.value.toString()) != 0) return false;
-    return true;
+    return source.Refresh().reachBookmark(key, holds);
 }
 
 // A row the window knows by its key and identifier, or, for a caller that

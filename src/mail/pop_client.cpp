@@ -33,7 +33,6 @@ constexpr std::int16_t kLoginPauses = 15;
 constexpr std::int16_t kRetrievalPauses = 50;
 constexpr std::int16_t kCommandPauses = 15;
 
-
 } // namespace
 
 frmPopClient::frmPopClient()

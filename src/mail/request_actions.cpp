@@ -45,7 +45,6 @@ const CommandEntry& entryFor(RequestCommand command)
 
 QString crlfJoined(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
 
-
 QString statusName(const QString& code)
 {
     if (code == QLatin1String("C")) return QStringLiteral("Closed");

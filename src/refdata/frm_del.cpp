@@ -15,7 +15,6 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/ui/twips.h"
-#include "refdata/loaded_row.h"
 #include "refdata/reference_deletes.h"
 
 namespace qf {
@@ -275,7 +274,7 @@ void frmDel::showRow(const char* table, const char* idField, QComboBox* chosen,
         data1.setRecordSource(table);
         db::Recordset& rows = data1.Refresh();
         const QVariant key = chosen->currentData();
-        if (key.isValid() && reachLoadedRow(rows, key.toLongLong(), idField, chosen->currentData(kIdRole).toString()))
+        if (key.isValid() && rows.reachBookmark(key.toLongLong(), {{idField, chosen->currentData(kIdRole).toString()}}))
             for (const auto& [control, stored] : boxes) box(control)->setText(shown(rows, stored));
     } catch (const std::exception&) {
         LogStatus(QStringLiteral("Failed to look up the chosen item of ") + caption());

@@ -11,7 +11,6 @@
 #include "platform/db/data_source.h"
 #include "platform/db/text_rules.h"
 #include "platform/prompts.h"
-#include "refdata/loaded_row.h"
 
 namespace qf {
 
@@ -46,7 +45,7 @@ db::Recordset& locateLoaded(db::DataSource& source, const char* table, qint64 ke
 {
     source.setRecordSource(table);
     db::Recordset& rows = source.Refresh();
-    if (!reachLoadedRow(rows, key, idField, id)) notLocated(item);
+    if (!rows.reachBookmark(key, {{idField, id}})) notLocated(item);
     return rows;
 }
 

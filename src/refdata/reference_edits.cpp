@@ -11,10 +11,8 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
-#include "platform/db/text_rules.h"
 #include "platform/prompts.h"
 #include "refdata/leading_number.h"
-#include "refdata/loaded_row.h"
 #include "refdata/reference_ids.h"
 
 namespace qf {
@@ -104,7 +102,7 @@ std::optional<ContactValues> ReadContact(qint64 key, const QString& contactId, c
 {
     db::DataSource source;
     db::Recordset& rows = openTable(source, table::Contact);
-    if (!reachLoadedRow(rows, key, ContactId, contactId) || db::compareNoCase(rows.text(CustomerId), customerId) != 0)
+    if (!rows.reachBookmark(key, {{ContactId, contactId}, {CustomerId, customerId}}))
         return std::nullopt;
     return ContactValues{rows.text(ContactTelNum), rows.text(ContactFaxNum),
                          rows.text(Extension), rows.text(Email)};
@@ -170,7 +168,7 @@ void ModifyContact(const ContactChange& change)
         // The contact was there when it was picked: gone now (its id perhaps
         // given to another since) is a failure of the database, as an edit
         // of a removed row would be.
-        if (!reachLoadedRow(rows, change.contactKey, ContactId, change.contactId))
+        if (!rows.reachBookmark(change.contactKey, {{ContactId, change.contactId}}))
             throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contact removed"));
         const ContactValues& was = change.loaded;
         const ContactValues& now = change.shown;
@@ -189,7 +187,7 @@ void ModifyContractLevel(const ContractLevelChange& change)
     runChange(editCaption(QStringLiteral("Contract Level")), [&](db::DataSource& source) {
         if (change.level.isEmpty() || !change.found) return Outcome::Failed;
         db::Recordset& rows = openTable(source, table::Contracts);
-        if (!reachLoadedRow(rows, change.key, ContractLevelCode, change.level))
+        if (!rows.reachBookmark(change.key, {{ContractLevelCode, change.level}}))
             throw db::DbError(db::ErrorCode::RowGone, QStringLiteral("contract level removed"));
         const LevelAllowance& was = change.loaded;
         const LevelAllowance& now = change.shown;
@@ -224,7 +222,7 @@ void ModifyCustomer(const CustomerChange& change)
     // The customer is the row the pick read, under whatever name it has now.
     const auto reachCustomer = [&change](db::DataSource& source) {
         db::Recordset& rows = openTable(source, table::Customer);
-        return change.key && reachLoadedRow(rows, *change.key, CustomerId, change.id);
+        return change.key && rows.reachBookmark(*change.key, {{CustomerId, change.id}});
     };
     try {
         db::DataSource source;

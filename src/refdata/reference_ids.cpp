@@ -29,7 +29,6 @@ const std::array<ReferenceTable, 7> kReferenceTables{{
     {"User", t::Engineers, EngineersReferenceNo, kEngineerReferenceForm, EngineersInitials, {}},
 }};
 
-
 // Whether the identifier is stored in source's current table or named by
 // one of the referring fields. Leaves source on the last table searched.
 bool identifierInUse(db::DataSource& source, const ReferenceTable& table, const QString& id)

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query_rows.h"
 #include "platform/db/table_rows.h"
+#include "platform/db/text_rules.h"
 
 #include <QFile>
 #include <mutex>
@@ -185,11 +186,19 @@ qint64 Recordset::bookmark() const
 
 void Recordset::setBookmark(qint64 key)
 {
+    if (!reachBookmark(key)) throw DbError(ErrorCode::RowGone, QStringLiteral("The row was removed meanwhile"));
+}
+
+bool Recordset::reachBookmark(qint64 key, const Criteria& holds)
+{
     Impl& s = impl();
     const std::optional<Row> row = s.rows->fetch(key);
-    if (!row) throw DbError(ErrorCode::RowGone, QStringLiteral("The row was removed meanwhile"));
+    if (!row) return false;
     s.cancelEdit();
     s.place(row);
+    for (const Criterion& c : holds)
+        if (compareNoCase(text(c.field), c.value.toString()) != 0) return false;
+    return true;
 }
 
 QStringList Recordset::fieldNames() const { return d ? d->rows->fields() : QStringList(); }

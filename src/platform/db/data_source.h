@@ -172,6 +172,12 @@ public:
     // Makes the row of the key current, as stored now. Throws RowGone when
     // the row was deleted since; the current row then stays as it was.
     void setBookmark(qint64 key);
+    // Reaching again a row a window read: makes the row of the key current
+    // and answers whether it is still stored and still holds every value of
+    // holds (letter case ignored, as a find compares). A row deleted since,
+    // whose number or identifier another row may have taken, is never
+    // mistaken for that other row. Throws DbError for any other failure.
+    bool reachBookmark(qint64 key, const Criteria& holds = {});
 
     QStringList fieldNames() const;
     // The current row's value; an invalid QVariant for Null.
