@@ -227,10 +227,11 @@ bool contactChanged(const FaultFormValues& v, const FaultFormValues& was)
     return v.contactName != was.contactName || v.log.contactId != was.log.contactId;
 }
 
-QString contactGoneBox(const QString& name)
+// The box of a New window's customer or contact gone from under its name.
+NameGone notLocated(const char* what, const QString& name)
 {
-    return QStringLiteral("Failed to save the fault details, the contact ") + name
-           + QStringLiteral(" could not be located");
+    return {QStringLiteral("Failed to save the fault details, the ") + QLatin1String(what) + QLatin1Char(' ') + name
+            + QStringLiteral(" could not be located")};
 }
 
 // The contact of the customer. The chosen entry is reached by its id and
@@ -250,12 +251,12 @@ RowRef contactOf(db::DataSource& source, const QString& customerId, const FaultF
         const bool named =
             chosen && db::compareNoCase(source.recordset().text(ContactName), v.contactName) == 0;
         if (chosen && (named || !mustHoldName)) return reached(source, ContactId);
-        if (mustHoldName) throw NameGone{contactGoneBox(v.contactName)};
+        if (mustHoldName) throw notLocated("contact", v.contactName);
         return {};
     }
     if (findFirst(source, table::Contact, {{ContactName, v.contactName}, {CustomerId, customerId}}))
         return reached(source, ContactId);
-    if (mustHoldName) throw NameGone{contactGoneBox(v.contactName)};
+    if (mustHoldName) throw notLocated("contact", v.contactName);
     return {};
 }
 
@@ -273,8 +274,7 @@ RowRef customerOf(db::DataSource& source, const FaultSaveState& state, const Fau
             : reachKnownRow(source, table::Customer, state.customerRowKey,
                             {{CustomerId, state.selectedCustomerId}, {CustomerName, v.customerName}});
     if (!found)
-        throw NameGone{QStringLiteral("Failed to save the fault details, the customer ") + v.customerName
-                       + QStringLiteral(" could not be located")};
+        throw notLocated("customer", v.customerName);
     return reached(source, CustomerId);
 }
 

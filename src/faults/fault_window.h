@@ -219,6 +219,8 @@ protected:
     // The customer's renewal date as the loading read it; a save of the
     // contract that leaves the date as shown writes it back so.
     void setLoadedRenewal(std::optional<QVariant> renewal) { m_loadedRenewal = std::move(renewal); }
+    // That date (invalid for Null or none read).
+    QVariant loadedRenewal() const { return m_loadedRenewal.value_or(QVariant()); }
 
     FaultWindow(FaultWindowKind kind, const QString& name, const QString& caption, QWidget* parent = nullptr);
 

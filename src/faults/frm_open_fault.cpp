@@ -231,7 +231,6 @@ void frmOpenFault::readLogFields(const QString& logNumber)
     // 6. The customer and its contract.
     saveState().customerRowKey.reset();
     setLoadedRenewal(std::nullopt);
-    m_storedRenewal = QVariant();
     if (const std::optional<CustomerFields> customer = customerFields(Data1(), SelectedCustomerId)) {
         saveState().customerRowKey = customer->rowKey;
         setLoadedRenewal(customer->renewal);
@@ -249,7 +248,6 @@ void frmOpenFault::readLogFields(const QString& logNumber)
         if (customer->onContract) {
             box("ContractNumber")->setText(customer->contractNumber);
             box("ContractRenewal")->setText(showStoredDate(customer->renewal, format, false));
-            m_storedRenewal = customer->renewal;
             box("ContractVisitsMade")->setText(customer->visits);
             control<QComboBox>(QStringLiteral("ContractLevel"))->setEditText(customer->level);
             ContractLevel_Click();
@@ -328,7 +326,7 @@ void frmOpenFault::LoadFaultLog(const QString& logNumber)
             CheckContractStatus(control<QLineEdit>(QStringLiteral("ContractRenewal"))->text(),
                                 contractCount(control<QLineEdit>(QStringLiteral("ContractNocallsAvailable"))->text()),
                                 contractCount(control<QLineEdit>(QStringLiteral("ContractNocallsMade"))->text()),
-                                m_storedRenewal);
+                                loadedRenewal());
     } else if (settings().CallChecking == kTrue) {
         CheckCallCount(control<QLineEdit>(QStringLiteral("ContractNocallsMade"))->text());
     }

@@ -53,10 +53,6 @@ private:
     void readLogFields(const QString& logNumber);
     void afterMissOrRefusal();
     void reportLookupFailure(const QString& what);
-
-    // The customer's RENEWAL DATE as loaded, which ContractRenewal shows;
-    // the contract check compares it.
-    QVariant m_storedRenewal;
 };
 
 } // namespace qf

@@ -5,6 +5,7 @@
 #include "mail/smtp_message.h"
 #include "mail/control_octets.h"
 #include "mail/gmime_init.h"
+#include "mail/smtp_rules.h"
 
 #include <memory>
 
@@ -20,13 +21,6 @@ struct GObjectUnref {
 };
 template <typename T>
 using GPtr = std::unique_ptr<T, GObjectUnref>;
-
-bool isAscii(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 0x7f) return false;
-    return true;
-}
 
 // The longest line SMTP carries, without its CR LF.
 constexpr qsizetype kMaxLineOctets = 998;

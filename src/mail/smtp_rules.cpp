@@ -119,16 +119,18 @@ bool isSendableAddress(const QString& address)
     return (isDotString(local) || isQuotedString(local)) && isDomain(QByteArrayView(text).sliced(at + 1));
 }
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 QString sendingAddress(const QString& address)
 {
     const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
     if (at < 0) return address;
-    const auto ascii = [](QStringView text) {
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    };
     const QStringView local = QStringView(address).first(at);
     const QString domain = address.mid(at + 1);
-    if (ascii(domain) || !ascii(local)) return address;
+    if (isAscii(domain) || !isAscii(local)) return address;
     const QByteArray ace = QUrl::toAce(domain);
     if (ace.isEmpty()) return address;
     return local.toString() + QLatin1Char('@') + QString::fromLatin1(ace);

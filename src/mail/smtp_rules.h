@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,9 @@ inline constexpr const char* kHeloDomain = "quillfern.localdomain";
 // dots or a quoted string, "@", and a domain of labels joined by dots. No
 // control character, blank, "<" or ">" anywhere.
 bool isSendableAddress(const QString& address);
+
+// Whether every character of the text is ASCII.
+bool isAscii(QStringView text);
 
 // The address as it is sent without SMTPUTF8: a domain beyond ASCII after an
 // ASCII local part in its ASCII (xn--) form; any other address unchanged,
