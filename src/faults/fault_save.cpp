@@ -426,11 +426,6 @@ bool reachOwnLog(db::DataSource& source, const FaultSaveState& state)
            && reachKnownRow(source, table::Faults, state.logRowKey, {{field::FaultReferenceNo, state.logNumber}});
 }
 
-bool passesRenewalDateRule(const QString& text)
-{
-    return text.size() == 8 && text.at(2) == QLatin1Char('/') && text.at(5) == QLatin1Char('/');
-}
-
 bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, FaultSaveState& state)
 {
     setMainBusyPointer(true);
@@ -445,7 +440,7 @@ bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, Fault
     std::optional<QString> renewal;
     if (renewalToBeWritten(was.contract, values.contract)
         && (kind == FaultWindowKind::Open || !values.customerName.isEmpty())) {
-        if (passesRenewalDateRule(values.contract.renewal))
+        if (hasTypedDateShape(values.contract.renewal))
             renewal = dateTextToIso(values.contract.renewal, appState().DateFormat);
         if (!renewal)
             messageBox(QStringLiteral("The contract renewal date is invalid and will not be saved"),

@@ -67,8 +67,6 @@ struct FaultSaveState {
     bool statusClicked = false;
 };
 
-// The renewal-date rule: eight characters with "/" third and sixth.
-bool passesRenewalDateRule(const QString& text);
 
 // Saves the window to the database at settings().DatabaseLocation. Returns
 // true when the save ran to its end; false after a failure it has reported

@@ -199,11 +199,6 @@ void ModifyContractLevel(const ContractLevelChange& change)
     });
 }
 
-bool hasRenewalShape(const QString& text)
-{
-    return text.size() == 8 && text.at(2) == u'/' && text.at(5) == u'/';
-}
-
 void ModifyCustomer(const CustomerChange& change)
 {
     const QString caption = editCaption(QStringLiteral("Customer"));
@@ -242,7 +237,7 @@ void ModifyCustomer(const CustomerChange& change)
     // A date left as the pick showed it is never read back: its year is
     // shown in two digits.
     if (renewalToBeWritten(was.contract, now.contract)) {
-        if (hasRenewalShape(now.contract.renewal)) {
+        if (hasTypedDateShape(now.contract.renewal)) {
             renewal = dateTextToIso(now.contract.renewal, appState().DateFormat);
             refusedDate = !renewal;
         } else {

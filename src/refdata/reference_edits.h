@@ -122,8 +122,4 @@ struct CustomerChange {
 // gone, or holds another Customer id, "could not locate".
 void ModifyCustomer(const CustomerChange& change);
 
-// Whether a typed renewal date has the shape the save takes: eight
-// characters with "/" third and sixth.
-bool hasRenewalShape(const QString& text);
-
 } // namespace qf

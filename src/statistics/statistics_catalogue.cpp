@@ -274,10 +274,7 @@ PromptText promptText(Prompt prompt)
     return {"", ""};
 }
 
-bool passesDateCheck(const QString& answer)
-{
-    return answer.size() == 8 && answer.at(2) == QLatin1Char('/') && answer.at(5) == QLatin1Char('/');
-}
+bool passesDateCheck(const QString& answer) { return hasTypedDateShape(answer); }
 
 StatisticsQuery buildQuery(const Entry& entry, const std::vector<QString>& answers)
 {

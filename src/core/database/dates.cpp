@@ -173,6 +173,11 @@ QString isoDateTime(const QDateTime& moment)
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+bool hasTypedDateShape(const QString& text)
+{
+    return text.size() == 8 && text.at(2) == QLatin1Char('/') && text.at(5) == QLatin1Char('/');
+}
+
 std::optional<QString> dateTextToIso(const QString& text, const QString& dateFormat)
 {
     const auto date = readDateText(text, dateFormat);

@@ -41,6 +41,10 @@ QString dateTimeText(const QDateTime& moment, const QString& dateFormat);
 QString isoDate(const QDate& date);             // "2026-12-15"
 QString isoDateTime(const QDateTime& moment);   // "2026-12-15 14:03:00"
 
+// Whether a typed date has the shape every date box takes: eight
+// characters with "/" third and sixth.
+bool hasTypedDateShape(const QString& text);
+
 // A typed text straight to its stored form; empty when it is no date.
 std::optional<QString> dateTextToIso(const QString& text, const QString& dateFormat);
 std::optional<QString> dateTimeTextToIso(const QString& text, const QString& dateFormat);
