@@ -265,8 +265,8 @@ void frmDel::FaultSetup()
     showPanel("picFault", "FaultNumber");
 }
 
-void frmDel::showRow(const char* table, const char* idField, QComboBox* chosen,
-                     const std::vector<std::pair<const char*, const char*>>& boxes)
+void frmDel::showRow(const char* table, const char* idField, const char* nameField, QComboBox* chosen,
+                     const std::vector<std::pair<const char*, const char*>>& boxes, db::Criteria holds)
 {
     db::DataSource data1;
     try {
@@ -274,7 +274,9 @@ void frmDel::showRow(const char* table, const char* idField, QComboBox* chosen,
         data1.setRecordSource(table);
         db::Recordset& rows = data1.Refresh();
         const QVariant key = chosen->currentData();
-        if (key.isValid() && rows.reachBookmark(key.toLongLong(), {{idField, chosen->currentData(kIdRole).toString()}}))
+        holds.push_back({idField, chosen->currentData(kIdRole)});
+        holds.push_back({nameField, chosen->currentText()});
+        if (key.isValid() && rows.reachBookmark(key.toLongLong(), holds))
             for (const auto& [control, stored] : boxes) box(control)->setText(shown(rows, stored));
     } catch (const std::exception&) {
         LogStatus(QStringLiteral("Failed to look up the chosen item of ") + caption());
@@ -334,16 +336,17 @@ void frmDel::ContactName_Click()
 {
     QComboBox* contacts = list("ContactName");
     if (contacts->currentText().isEmpty()) return;
-    showRow(table::Contact, ContactId, contacts,
+    showRow(table::Contact, ContactId, ContactName, contacts,
             {{"ContactTelno", ContactTelNum}, {"ContactFaxno", ContactFaxNum}, {"ContactExtno", Extension},
-             {"ContactEmail", Email}});
+             {"ContactEmail", Email}},
+            {{CustomerId, m_selectedCustomerId}});
 }
 
 void frmDel::CustomerName_Click()
 {
     QComboBox* customers = list("CustomerName");
     if (customers->currentText().isEmpty()) return;
-    showRow(table::Customer, CustomerId, customers,
+    showRow(table::Customer, CustomerId, CustomerName, customers,
             {{"CustomerTelno", TelNo}, {"CustomerFaxno", FaxNo}, {"CustomerNocalls", NoCalls}});
 }
 
@@ -351,7 +354,7 @@ void frmDel::ContractLevel_Click()
 {
     QComboBox* levels = list("ContractLevel");
     if (levels->currentText().isEmpty()) return;
-    showRow(table::Contracts, ContractLevelCode, levels,
+    showRow(table::Contracts, ContractLevelCode, ContractLevelCode, levels,
             {{"ContractFaultsAvailable", NumCalls}, {"ContractVisitsAvailable", NumSiteVisitsAllowed}});
 }
 
@@ -378,6 +381,7 @@ void frmDel::CloseType()
     if (ItemType() == QLatin1String("Fault")) choice.text = box("FaultNumber")->text();
     if (ItemType() == QLatin1String("Contact")) {
         choice.company = list("ContactCompanyName")->currentText();
+        choice.customerId = m_selectedCustomerId;
         const QVariant id = list("ContactName")->currentData(kIdRole);
         if (id.isValid()) choice.contactId = id;
     }

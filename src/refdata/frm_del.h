@@ -58,10 +58,11 @@ private:
     // row's key and idField.
     void fillList(const char* list, const char* table, const char* field, const char* idField, bool sorted);
     // Shows the row of the entry chosen in the list in the display boxes,
-    // while it holds the identifier (idField) read with the entry; nothing
+    // while it holds the identifier (idField) read with the entry, the name
+    // (nameField) the list shows and every value of holds; nothing
     // otherwise.
-    void showRow(const char* table, const char* idField, QComboBox* chosen,
-                 const std::vector<std::pair<const char*, const char*>>& boxes);
+    void showRow(const char* table, const char* idField, const char* nameField, QComboBox* chosen,
+                 const std::vector<std::pair<const char*, const char*>>& boxes, db::Criteria holds = {});
     QComboBox* list(const char* name) const;
     QLineEdit* box(const char* name) const;
 

@@ -21,14 +21,15 @@ using namespace field;
 // The choice is empty or no longer stored: reported, nothing deleted.
 struct NotDeleted : std::exception {};
 
-// Finds the first row matching criteria in table; reports "could not
-// locate" for item when there is none.
-void notLocated(const QString& item)
+// Reports "could not locate" for item; nothing is deleted.
+[[noreturn]] void notLocated(const QString& item)
 {
     LogStatus(QStringLiteral("Can't delete - ") + item + QStringLiteral(" - could not locate"));
     throw NotDeleted();
 }
 
+// The first row of table matching criteria; "could not locate" for item
+// when there is none.
 db::Recordset& locate(db::DataSource& source, const char* table, const db::Criteria& criteria, const QString& item)
 {
     source.setRecordSource(table);
@@ -38,32 +39,39 @@ db::Recordset& locate(db::DataSource& source, const char* table, const db::Crite
     return rows;
 }
 
-// The row the chosen entry was read from, while it holds the identifier
-// read with it; "could not locate" for item otherwise.
-db::Recordset& locateLoaded(db::DataSource& source, const char* table, qint64 key, const char* idField,
-                            const QString& id, const QString& item)
+// The row the chosen entry was read from, while it holds every value of
+// shown; "could not locate" for item otherwise.
+db::Recordset& locateShown(db::DataSource& source, const char* table, qint64 key, const db::Criteria& shown,
+                           const QString& item)
 {
     source.setRecordSource(table);
     db::Recordset& rows = source.Refresh();
-    if (!rows.reachBookmark(key, {{idField, id}})) notLocated(item);
+    if (!rows.reachBookmark(key, shown)) notLocated(item);
     return rows;
 }
 
 void deleteContact(db::DataSource& source, const DeleteChoice& choice)
 {
-    if (choice.company.isEmpty()) throw NotDeleted();
-    if (choice.text.isEmpty() || !choice.contactId.isValid() || !choice.key) throw NotDeleted();
-    // The row chosen, by its key and id: a company may have two contacts of
-    // one name, and either may have been renamed, or the company, since.
-    locateLoaded(source, table::Contact, *choice.key, ContactId, choice.contactId.toString(), choice.text).Delete();
+    if (choice.company.isEmpty() || choice.customerId.isEmpty()) throw NotDeleted();
+    // The company as the dialog shows it: gone or renamed since, there is
+    // no company of that name to delete a contact of.
+    source.setRecordSource(table::Customer);
+    db::Recordset& customers = source.Refresh();
+    customers.FindFirst({{CustomerId, choice.customerId}, {CustomerName, choice.company}});
+    if (customers.NoMatch()) throw NotDeleted();
+    if (!choice.contactId.isValid() || !choice.key) throw NotDeleted();
+    // The row chosen, by its key: a company may have two contacts of one
+    // name. Renamed, or moved to another customer, it is not the one shown.
+    locateShown(source, table::Contact, *choice.key,
+                {{ContactId, choice.contactId.toString()}, {ContactName, choice.text}, {CustomerId, choice.customerId}},
+                choice.text)
+        .Delete();
 }
 
 // The fault row, its customer's call count and its transfer request change
-// together or not at all.
+// together or not at all (in the caller's transaction).
 void deleteFault(db::DataSource& source, const DeleteChoice& choice)
 {
-    if (choice.text.isEmpty()) throw NotDeleted();
-    source.beginTransaction();
     db::Recordset& faults =
         locate(source, table::Faults, {{FaultReferenceNo, choice.text.toUpper()}}, choice.text);
     const QString logNumber = faults.text(FaultReferenceNo);
@@ -90,7 +98,6 @@ void deleteFault(db::DataSource& source, const DeleteChoice& choice)
             }
         }
     }
-    source.commit();
 }
 
 } // namespace
@@ -139,18 +146,23 @@ void DeleteReferenceRecord(const DeleteChoice& choice)
     db::DataSource source;
     try {
         if (!target) throw NotDeleted();
+        if (choice.text.isEmpty()) throw NotDeleted();
         source.setDatabaseName(settings().DatabaseLocation);
+        // The row is looked up and deleted in one transaction, so no other
+        // workstation changes it in between.
+        source.beginTransaction();
         if (choice.itemType == QLatin1String("Contact")) {
             deleteContact(source, choice);
         } else if (choice.itemType == QLatin1String("Fault")) {
             deleteFault(source, choice);
+        } else if (choice.key) {
+            locateShown(source, target->table, *choice.key, {{target->idField, choice.id}, {target->field, choice.text}},
+                        choice.text)
+                .Delete();
         } else {
-            if (choice.text.isEmpty()) throw NotDeleted();
-            if (choice.key)
-                locateLoaded(source, target->table, *choice.key, target->idField, choice.id, choice.text).Delete();
-            else
-                locate(source, target->table, {{target->field, choice.text}}, choice.text).Delete();
+            locate(source, target->table, {{target->field, choice.text}}, choice.text).Delete();
         }
+        source.commit();
         source.close();
     } catch (const NotDeleted&) {
         source.close();

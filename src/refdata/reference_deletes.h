@@ -1,13 +1,15 @@
 #pragma once
 // Deleting one reference record, or one fault log, chosen in a Delete
 // dialog: a record chosen from a list is reached again by the row key its
-// entry was read with, and deleted only while that row still holds the
-// identifier read with it; a typed fault number and an engineer's initials
-// are looked up when the dialog closes. So a row deleted meanwhile on
-// another workstation, its identifier or name perhaps taken by a new one,
-// is reported "could not locate" rather than a wrong row deleted. Every
-// outcome is reported on the status line, and a database failure shows a
-// box.
+// entry was read with, and deleted only while that row still holds what the
+// dialog shows: the identifier and the name read with it, and for a contact
+// the customer it was listed under; a typed fault number and an engineer's
+// initials are looked up when the dialog closes. So a row deleted, renamed
+// or moved meanwhile on another workstation (its identifier or name perhaps
+// taken by another row) is reported "could not locate" rather than a row
+// deleted that the engineer never saw. The look-up and the deletion are one
+// transaction, so nothing changes the row between them. Every outcome is
+// reported on the status line, and a database failure shows a box.
 // Nothing that refers to the deleted row is touched, except that a deleted
 // fault log takes its customer's call count and its transfer request with it.
 
@@ -37,9 +39,10 @@ struct DeleteChoice {
     QString itemType;
     // The list's text, the typed fault number, or the contact's name.
     QString text;
-    // Contacts: the company list's text and the id of the contact chosen
-    // (invalid when none was chosen).
+    // Contacts: the company list's text with the Customer id it was chosen
+    // as, and the id of the contact chosen (invalid when none was chosen).
     QString company;
+    QString customerId;
     QVariant contactId;
     // The row the chosen entry was read from, and its identifier (idField);
     // no key for a typed fault number or an engineer.

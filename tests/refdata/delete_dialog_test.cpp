@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTabWidget>
+#include <functional>
 
 #include "core/database/connection.h"
 #include "shell/main_form.h"
@@ -414,11 +415,14 @@ TEST_F(DeleteDialogTest, AListThatCannotBeReadLeavesTheDialogUsable)
 }
 
 // An entry chosen from a list deletes the row it was read from, reached by
-// its row key and only while that row holds the identifier read with it:
-// deleted elsewhere and replaced by a row of the same identifier and name,
-// nothing is deleted; renamed elsewhere, the row is still the one deleted
-// (a contract level's code is its identifier: renamed, it is not found).
-TEST_F(DeleteDialogTest, AChosenEntryDeletesTheRowItWasReadFromAndNoOther)
+// its row key, and only while that row still holds what the dialog shows:
+// the identifier and name it was listed with, and for a contact the
+// customer. Changed since by another workstation in any of them (deleted and
+// replaced, renamed, its name given to another row, its identifier changed,
+// a contact moved to another customer), nothing is deleted and the choice
+// "could not locate"; a name changed only in letter case is the same name.
+// A contact's company renamed since is no company of the name shown.
+TEST_F(DeleteDialogTest, AChosenEntryIsDeletedOnlyWhileItsRowHoldsWhatTheDialogShows)
 {
     struct Type {
         const char* itemType;
@@ -428,59 +432,108 @@ TEST_F(DeleteDialogTest, AChosenEntryDeletesTheRowItWasReadFromAndNoOther)
         const char* idField;
         const char* id;
         const char* name;
+        const char* otherId;  // an identifier another workstation gives
     };
     const Type types[] = {
-        {"Contact", "ContactName", "Contact", "Contact Name", "Contact id", "CT00001", "ANN"},
-        {"Contract Level", "ContractLevel", "Contracts", "CONTRACTLEVEL", "CONTRACTLEVEL", "GLD", "GLD"},
-        {"Customer", "CustomerName", "Customer", "Customer Name", "Customer id", "CU0002", "ZETA"},
-        {"Hardware", "HardwareName", "Hardware", "HW Description", "HW Id", "HW00001", "DELL"},
-        {"Operating System", "OsName", "OperatingSystem", "OS Description", "OS Id", "OS00001", "LINUX"},
-        {"Product", "SoftwareName", "Software", "Product Description", "SW Id", "SW00001", "QUILL"},
+        {"Contact", "ContactName", "Contact", "Contact Name", "Contact id", "CT00001", "ANN", "CT00002"},
+        {"Contract Level", "ContractLevel", "Contracts", "CONTRACTLEVEL", "CONTRACTLEVEL", "GLD", "GLD", "PLT"},
+        {"Customer", "CustomerName", "Customer", "Customer Name", "Customer id", "CU0002", "ZETA", "CU0003"},
+        {"Hardware", "HardwareName", "Hardware", "HW Description", "HW Id", "HW00001", "DELL", "HW00002"},
+        {"Operating System", "OsName", "OperatingSystem", "OS Description", "OS Id", "OS00001", "LINUX", "OS00002"},
+        {"Product", "SoftwareName", "Software", "Product Description", "SW Id", "SW00001", "QUILL", "SW00002"},
     };
-    enum class Elsewhere { Nothing, Replaced, Renamed };
+    const auto isContact = [](const Type& t) { return qstrcmp(t.table, "Contact") == 0; };
+    // A row of the type's table; a contact belongs to ACME.
+    const auto addRow = [&](const Type& t, const char* id, const QString& name) {
+        std::vector<std::pair<QString, QVariant>> row{{QString::fromLatin1(t.nameField), name}};
+        if (qstrcmp(t.idField, t.nameField) != 0) row.push_back({QString::fromLatin1(t.idField), QString::fromLatin1(id)});
+        if (isContact(t)) row.push_back({QStringLiteral("Customer id"), QStringLiteral("CU0001")});
+        insert(QString::fromLatin1(t.table), row);
+    };
+    // Sets field of the chosen row to value.
+    const auto set = [&](const Type& t, const QString& fieldName, const QString& value) {
+        exec(QStringLiteral(R"(UPDATE %1 SET "%2" = ? WHERE "%3" = ?)")
+                 .arg(QLatin1String(t.table), fieldName, QLatin1String(t.idField)),
+             {value, QString::fromLatin1(t.id)});
+    };
+    enum class Outcome { Removed, NotLocated, NoCompany };
+    struct Elsewhere {
+        const char* name;
+        std::function<void(const Type&)> change;  // another workstation's, after the choice
+        Outcome outcome;
+        bool contactsOnly = false;
+    };
+    const Elsewhere cases[] = {
+        {"nothing", [](const Type&) {}, Outcome::Removed},
+        {"the name in other letter case",
+         [&](const Type& t) { set(t, QLatin1String(t.nameField), QString::fromLatin1(t.name).toLower()); },
+         Outcome::Removed},
+        {"deleted, its identifier and name given again",
+         [&](const Type& t) {
+             exec(QStringLiteral(R"(DELETE FROM %1 WHERE "%2" = ?)").arg(QLatin1String(t.table), QLatin1String(t.idField)),
+                  {QString::fromLatin1(t.id)});
+             addRow(t, t.id, QString::fromLatin1(t.name));
+         },
+         Outcome::NotLocated},
+        {"renamed", [&](const Type& t) { set(t, QLatin1String(t.nameField), QStringLiteral("RNM")); },
+         Outcome::NotLocated},
+        {"renamed, another row takes the name",
+         [&](const Type& t) {
+             set(t, QLatin1String(t.nameField), QStringLiteral("RNM"));
+             addRow(t, t.otherId, QString::fromLatin1(t.name));
+         },
+         Outcome::NotLocated},
+        {"its identifier changed", [&](const Type& t) { set(t, QLatin1String(t.idField), QString::fromLatin1(t.otherId)); },
+         Outcome::NotLocated},
+        {"moved to another customer", [&](const Type& t) { set(t, QStringLiteral("Customer id"), QStringLiteral("CU0009")); },
+         Outcome::NotLocated, true},
+        {"its company renamed", [&](const Type&) { exec(QStringLiteral(R"(UPDATE Customer SET "Customer Name" = 'ACME PLC')")); },
+         Outcome::NoCompany, true},
+    };
     for (const Type& t : types) {
-        for (Elsewhere elsewhere : {Elsewhere::Nothing, Elsewhere::Replaced, Elsewhere::Renamed}) {
-            SCOPED_TRACE(std::string(t.itemType) + " " + std::to_string(int(elsewhere)));
-            const QString table = QString::fromLatin1(t.table);
+        for (const Elsewhere& elsewhere : cases) {
+            if (elsewhere.contactsOnly && !isContact(t)) continue;
+            SCOPED_TRACE(std::string(t.itemType) + ", " + elsewhere.name);
             const QString name = QString::fromLatin1(t.name);
             for (const char* emptied : {"Customer", "Contact", "Contracts", "Hardware", "OperatingSystem", "Software"})
                 exec(QStringLiteral("DELETE FROM ") + QLatin1String(emptied));
             customer(QStringLiteral("CU0001"), QStringLiteral("ACME"));
-            std::vector<std::pair<QString, QVariant>> row{{QString::fromLatin1(t.idField), QString::fromLatin1(t.id)},
-                                                          {QString::fromLatin1(t.nameField), name}};
-            if (qstrcmp(t.idField, t.nameField) == 0) row.pop_back();
-            if (table == QLatin1String("Contact"))
-                row.push_back({QStringLiteral("Customer id"), QStringLiteral("CU0001")});
-            insert(table, row);
+            addRow(t, t.id, name);
+            const QString keys = QStringLiteral("SELECT qf_row FROM ") + QLatin1String(t.table)
+                                 + QStringLiteral(" ORDER BY qf_row");
+            QStringList keysLeft = column(keys);
+            keysLeft.removeLast();  // the chosen row's
 
             frmDel* dialog = OpenDeleteDialog(QString::fromLatin1(t.itemType));
-            if (table == QLatin1String("Contact")) control(dialog, "ContactCompanyName")->setCurrentText("ACME");
+            if (isContact(t)) control(dialog, "ContactCompanyName")->setCurrentText("ACME");
             QComboBox* list = control(dialog, t.list);
             list->setCurrentText(name);
             ASSERT_EQ(list->currentText(), name);
-            const QString idIs = QStringLiteral(" WHERE \"") + QLatin1String(t.idField) + QStringLiteral("\" = '") +
-                                 QLatin1String(t.id) + QStringLiteral("'");
-            if (elsewhere == Elsewhere::Replaced) {
-                exec(QStringLiteral("DELETE FROM ") + table + idIs);
-                insert(table, row);
-            } else if (elsewhere == Elsewhere::Renamed) {
-                exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET \"") + QLatin1String(t.nameField) +
-                     QStringLiteral("\" = 'RNM'") + idIs);
-            }
+            elsewhere.change(t);
+            const QStringList keysElsewhere = column(keys);
+
             const qsizetype before = statusLines().size();
             closeAnswering(dialog, BoxAnswer::Yes);
             const QString tab = QStringLiteral("Existing ") + QLatin1String(t.itemType);
-            const bool renamedId = elsewhere == Elsewhere::Renamed && qstrcmp(t.idField, t.nameField) == 0;
-            const bool deleted = elsewhere == Elsewhere::Nothing || (elsewhere == Elsewhere::Renamed && !renamedId);
-            const QStringList removed{QStringLiteral("Attempting to remove ") + tab, tab + " successfully removed"};
-            const QStringList notLocated{QStringLiteral("Attempting to remove ") + tab,
-                                         QStringLiteral("Can't delete - ") + name + " - could not locate",
-                                         QStringLiteral("Failed to delete ") + tab};
-            EXPECT_EQ(linesSince(before), deleted ? removed : notLocated);
-            EXPECT_EQ(rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE \"") +
-                           QLatin1String(t.idField) + QStringLiteral("\" <> 'CU0001'"))
-                          .size(),
-                      deleted ? 0u : 1u);
+            const QString attempt = QStringLiteral("Attempting to remove ") + tab;
+            const QString failed = QStringLiteral("Failed to delete ") + tab;
+            switch (elsewhere.outcome) {
+            case Outcome::Removed:
+                EXPECT_EQ(linesSince(before), (QStringList{attempt, tab + " successfully removed"}));
+                EXPECT_EQ(column(keys), keysLeft);
+                break;
+            case Outcome::NotLocated:
+                EXPECT_EQ(linesSince(before),
+                          (QStringList{attempt, QStringLiteral("Can't delete - ") + name + " - could not locate", failed}));
+                EXPECT_EQ(column(keys), keysElsewhere);
+                break;
+            case Outcome::NoCompany:
+                EXPECT_EQ(linesSince(before), (QStringList{attempt, failed}));
+                EXPECT_EQ(column(keys), keysElsewhere);
+                break;
+            }
+            EXPECT_EQ(m_prompts->boxes().size(), 1u);  // the closing question only
+            m_prompts->clear();
         }
     }
 }
