@@ -210,6 +210,28 @@ TEST_F(StartUpTest, AMissingSessionWarnsGoesOnWithTheDefaultsAndStartsTheWizard)
         QStringLiteral(" - Virgin configuration detected, initiating session wizard")));
 }
 
+// A file named as the session that holds no key of one (another program's
+// file) starts as a missing one does: the box, the window with the default
+// menus, toolbar and status bar, the wizard; the file is left as it was.
+TEST_F(StartUpTest, ASessionFileOfAnotherKindStartsAsAMissingOne)
+{
+    const QByteArray other("[core]\r\n\trepositoryformatversion = 0\r\nbare=false\r\n\x01\xff\xfe,=\r\n");
+    writeFileBytes(path(QStringLiteral("other.qfs")), other);
+    bool wizard = false;
+    subsystemHooks().showSessionWizard = [&] { wizard = true; };
+    m_prompts->answerBox(BoxAnswer::Ok);
+    Main({QStringLiteral("other.qfs")});
+    ASSERT_NE(startedForm(), nullptr);
+    ASSERT_EQ(m_prompts->boxes().size(), 1u);
+    EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Quillfern Session Error"));
+    EXPECT_TRUE(wizard);
+    EXPECT_FALSE(startedForm()->toolBar()->isHidden());
+    EXPECT_FALSE(startedForm()->statusBarWidget()->isHidden());
+    for (const char* menu : {"mnuFile", "mnuEdit", "mnuDatabase", "mnuFaults", "mnuHelp"})
+        EXPECT_TRUE(startedForm()->isMenuVisible(menu)) << menu;
+    EXPECT_EQ(readFileBytes(path(QStringLiteral("other.qfs"))), other);
+}
+
 TEST_F(StartUpTest, TheDebugLogStartsBeforeTheWindowExists)
 {
     writeFileBytes(path(QStringLiteral("QFERN.DBG")), "last run\r\n");

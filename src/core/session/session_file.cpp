@@ -205,6 +205,14 @@ const Key* findKey(const QString& name)
     return nullptr;
 }
 
+// The key of a key line ("KEY=value", the key before the first "="); null
+// for an item that is no key line or whose key is unknown.
+const Key* keyOfItem(const QString& item)
+{
+    const qsizetype equals = item.indexOf(QLatin1Char('='));
+    return equals < 0 ? nullptr : findKey(item.left(equals));
+}
+
 bool isBlankOrTab(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 // Reads a decimal number (sign, digits, fraction, exponent) from the start
@@ -489,26 +497,31 @@ void LoadSessionFile(const QString& path)
             if (file.error() == QFileDevice::NoError) bytes = std::move(all);
         }
     }
-    if (!bytes) {
+    const std::optional<QString> utf8 = bytes ? fromValidUtf8(*bytes) : std::nullopt;
+    const QStringList items = bytes ? readItems(utf8 ? *utf8 : fromWindows1252(*bytes)) : QStringList();
+    // A file in which not one key is recognised (random bytes, another
+    // program's file, an empty file) is no session file: it is taken as a
+    // corrupt one, as one that cannot be read is, and left on disk as it is.
+    // One recognised key makes it a session file, whose missing keys keep
+    // what they hold.
+    const bool sessionFile =
+        std::any_of(items.begin(), items.end(), [](const QString& item) { return keyOfItem(item) != nullptr; });
+    if (!sessionFile) {
         messageBox(QStringLiteral("Unable to open session file, corrupt or missing, will "
                                   "continue with default session settings"),
                    BoxIcon::Exclamation, QStringLiteral("Quillfern Session Error"));
         DefaultSettings();
         return;
     }
-    const std::optional<QString> utf8 = fromValidUtf8(*bytes);
     appState().Windows1252SessionFile = utf8 ? QString() : sessionFileIdentity(path);
-    const QStringList items = readItems(utf8 ? *utf8 : fromWindows1252(*bytes));
     for (const QString& item : items) ParseSessionLine(item);
 }
 
 void ParseSessionLine(const QString& item)
 {
-    const qsizetype equals = item.indexOf(QLatin1Char('='));
-    if (equals < 0) return;
-    const Key* key = findKey(item.left(equals));
+    const Key* key = keyOfItem(item);
     if (!key) return;
-    const QString value = item.mid(equals + 1);
+    const QString value = item.mid(item.indexOf(QLatin1Char('=')) + 1);
     SessionSettings& s = settings();
 
     switch (key->kind) {

@@ -12,7 +12,9 @@ namespace qf {
 // shows a box and leaves the file as it was. Returns whether it was written.
 bool SaveSessionFile(const QString& path);
 // Reads path into settings(), as UTF-8 or, when it is not valid UTF-8, as
-// Windows-1252; a failure shows a box and applies the defaults.
+// Windows-1252; a failure shows a box and applies the defaults. A file in
+// which not one key is recognised is no session file and fails the same
+// way; the file itself is never changed.
 void LoadSessionFile(const QString& path);
 // Stores one item ("KEY=value") of a session file in its field.
 void ParseSessionLine(const QString& item);

@@ -364,6 +364,69 @@ TEST_F(SessionFileTest, MissingFileWarnsAndAppliesTheDefaultsButKeepsTheRegion)
     EXPECT_TRUE(settings() == expectedDefaults(1));
 }
 
+// A file in which not one key is recognised is no session file: the box of
+// a missing file and the defaults, and the file stays as it is. One key
+// recognised, even with a value that cannot be converted, makes it a session
+// file: no box, and the keys it lacks keep their values.
+TEST_F(SessionFileTest, AFileWithoutOneKnownKeyIsTakenAsCorruptAndLeftAsItIs)
+{
+    QByteArray noise;
+    quint32 seed = 46;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise += char(seed >> 24);
+    }
+    // Without quotes, which would run an item on past its line end.
+    QByteArray quiet = noise;
+    quiet.replace('"', 'x');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool corrupt;
+        const char* statusLine;  // written while reading, or null
+    };
+    const Case cases[] = {
+        {"random bytes", noise, true, nullptr},
+        {"another program's file", "[core]\r\n\trepositoryformatversion = 0\r\nbare=false\r\nname=a,b\r\n", true, nullptr},
+        {"empty", "", true, nullptr},
+        {"the header and sections only", "Quillfern - Version 1.2.3\r\n\r\n[DATABASE]\r\n\r\n[DISPLAY]\r\n", true, nullptr},
+        {"keys misspelt only", "debug_on=0\r\nDEBUG_ON =0\r\n DISPLAY_TOOLBAR\r\n", true, nullptr},
+        {"one key among noise", quiet.left(600) + "\r\nDISPLAY_TOOLBAR=-1\r\n" + quiet.mid(600, 600), false, nullptr},
+        {"one key that fails its conversion", "name=x\r\nADMIN_USER=yes\r\n", false, "String conversion failure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMainWindow window;
+        settings() = SessionSettings();
+        settings().RegionalSetting = 1;
+        settings().TitleDescription = QStringLiteral("previous session");
+        const QString file = path(QStringLiteral("other.qfs"));
+        writeFileBytes(file, c.bytes);
+        ScriptedPrompts prompts;
+        if (c.corrupt) prompts.answerBox(BoxAnswer::Ok);
+
+        LoadSessionFile(file);
+
+        SessionSettings expected;
+        if (c.corrupt) {
+            ASSERT_EQ(prompts.boxes().size(), 1u);
+            EXPECT_EQ(prompts.boxes()[0].text,
+                      QStringLiteral("Unable to open session file, corrupt or missing, will continue "
+                                     "with default session settings"));
+            EXPECT_EQ(prompts.boxes()[0].title, QStringLiteral("Quillfern Session Error"));
+            expected = expectedDefaults(1);
+        } else {
+            EXPECT_TRUE(prompts.boxes().empty());
+            expected.RegionalSetting = 1;
+            expected.DisplayToolbar = c.statusLine ? 0 : -1;
+            expected.TitleDescription = QStringLiteral("previous session");
+        }
+        EXPECT_TRUE(settings() == expected);
+        EXPECT_EQ(window.statusText, c.statusLine ? StatusLine(QString::fromLatin1(c.statusLine)) : QString());
+        EXPECT_EQ(readFileBytes(file), c.bytes);
+    }
+}
+
 TEST_F(SessionFileTest, ConversionFailureWhileLoadingReachesTheDebugLogBeforeAnyWindow)
 {
     settings().DebugFileName = QStringLiteral("QFERN.DBG");
