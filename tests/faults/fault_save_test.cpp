@@ -323,5 +323,69 @@ TEST_F(FaultSaveTest, AnOpenWindowWithoutALoadedLogNeverWrites)
     EXPECT_EQ(faultField("FAULT PROBLEM"), "OLD BRIEF");
 }
 
+// The log, customer and contact a window holds, their number or identifier
+// changed in place by another program (the row key unchanged), are not the
+// rows the window shows: the save fails with nothing written.
+TEST_F(FaultSaveTest, ANumberOrIdentifierChangedUnderTheWindowFailsTheSave)
+{
+    const QString failed = QStringLiteral("Failed to save the fault details");
+    struct Case {
+        const char* name;
+        FaultWindowKind kind;
+        QString elsewhere;
+        QString box;
+    };
+    const Case cases[] = {
+        {"New window, the log number", FaultWindowKind::New,
+         R"(UPDATE Faults SET "FAULT REFERENCE NO" = 'QF10099')", failed},
+        {"New window, the customer's identifier", FaultWindowKind::New,
+         R"(UPDATE Customer SET "Customer id" = 'CU0009' WHERE "Customer id" = 'CU0001')",
+         QStringLiteral("Failed to save the fault details, the customer ACME LTD could not be located")},
+        {"New window, the contact's identifier", FaultWindowKind::New,
+         R"(UPDATE Contact SET "Contact id" = 'CT00009' WHERE "Contact id" = 'CT00001')",
+         QStringLiteral("Failed to save the fault details, the contact JO BLOGGS could not be located")},
+        // Last: the Open window's set-up changes the fixture's values.
+        {"Open window, the log number", FaultWindowKind::Open,
+         R"(UPDATE Faults SET "FAULT REFERENCE NO" = 'QF10099')", failed},
+    };
+    const QString stored = QStringLiteral(R"(SELECT "FAULT PROBLEM", "CUSTOMER ID", "CONTACT ID" FROM Faults)");
+    const QString customerTel = QStringLiteral(R"(SELECT "Tel No" FROM Customer ORDER BY qf_row)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultFormValues v = values;
+        FaultSaveState s = state;
+        s.logRowKey = rowKey("Faults", "FAULT REFERENCE NO", "QF10000");
+        if (c.kind == FaultWindowKind::Open) {
+            loadOpen();
+            v = values;
+            s = state;
+        } else {
+            s.selectedCustomerId = QStringLiteral("CU0001");
+            s.customerRowKey = rowKey("Customer", "Customer id", "CU0001");
+            v.customerName = QStringLiteral("ACME LTD");
+            v.contactName = QStringLiteral("JO BLOGGS");
+            v.log.contactId = QStringLiteral("CT00001");
+            v.contactRowKey = rowKey("Contact", "Contact id", "CT00001");
+        }
+        v.log.faultProblem = QStringLiteral("changed");
+        v.customerTel = QStringLiteral("999");
+        const auto before = rows(stored);
+        const auto telBefore = rows(customerTel);
+        exec(c.elsewhere);
+        m_prompts->answerBox(BoxAnswer::Ok);
+        EXPECT_FALSE(SaveFaultRecords(c.kind, v, s));
+        ASSERT_FALSE(m_prompts->boxes().empty());
+        EXPECT_EQ(m_prompts->boxes().back().text, c.box);
+        EXPECT_EQ(m_prompts->boxes().back().title, "Fault Save Error");
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_EQ(rows(customerTel), telBefore);
+        EXPECT_EQ(statusLines().back(), "Failed to save fault details");
+        // Back as the set-up left it, for the next case.
+        exec(R"(UPDATE Faults SET "FAULT REFERENCE NO" = 'QF10000')");
+        exec(R"(UPDATE Customer SET "Customer id" = 'CU0001' WHERE "Customer id" = 'CU0009')");
+        exec(R"(UPDATE Contact SET "Contact id" = 'CT00001' WHERE "Contact id" = 'CT00009')");
+    }
+}
+
 } // namespace
 } // namespace qf::test

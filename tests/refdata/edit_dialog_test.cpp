@@ -405,6 +405,10 @@ TEST_F(EditDialogTest, TheContractCases)
               QStringLiteral("2027-03-01"), QStringLiteral("3"), QStringLiteral("T")}},
         {"tick, no level chosen", false, "dd/mm/yy", {tick},
          {}, {QStringLiteral("7"), QStringLiteral("C"), QString(), QString(), kToday, QStringLiteral("0"), QStringLiteral("T")}},
+        // Put on contract with the renewal box as it was loaded (empty): the
+        // renewal rule still judges it.
+        {"tick, the renewal box emptied again warns", false, "dd/mm/yy", {tick, renewal("")},
+         {invalidDate}, {QStringLiteral("7"), QStringLiteral("C"), QString(), QString(), null, QStringLiteral("0"), QStringLiteral("T")}},
         {"untick Yes, tick again", true, "dd/mm/yy", {untick(BoxAnswer::Yes), tick},
          {}, {QStringLiteral("7"), QStringLiteral("C"), QString(), QString(), kToday, QStringLiteral("0"), QStringLiteral("T")}},
         {"day first date", true, "dd/mm/yy", {renewal("31/12/98")},
@@ -644,7 +648,8 @@ TEST_F(EditDialogTest, LengthLimits)
 // Each kind's close changes the row its pick read, reached by its row key
 // and only while it holds the identifier the pick read: renamed elsewhere it
 // is still changed (only the box the engineer changed); deleted, its
-// identifier or name perhaps taken by a new row, nothing is written.
+// identifier or name perhaps taken by a new row, or its identifier changed
+// in place, nothing is written.
 TEST_F(EditDialogTest, TheCloseChangesTheRowThePickReadAndNoOther)
 {
     using Step = std::function<void(frmEdit*)>;
@@ -692,6 +697,10 @@ TEST_F(EditDialogTest, TheCloseChangesTheRowThePickReadAndNoOther)
          {"UPDATE Contact SET \"Contact Name\" = 'JOE BLOGGS', Email = 'JOE@ACME' WHERE \"Contact id\" = 'CT00004'"},
          false, {"Existing Contact successfully modified"}, contacts,
          {{"CT00004", "JOE BLOGGS", "999", "JOE@ACME"}, {"CT00005", "JO BLOGGS", "555", ""}}},
+        {"contact's identifier changed", "Contact", pickContact,
+         {"UPDATE Contact SET \"Contact id\" = 'CT00009' WHERE \"Contact id\" = 'CT00004'"}, true,
+         {"Failed to modify Existing Contact"}, contacts,
+         {{"CT00009", "JO BLOGGS", "444", "JO@ACME"}, {"CT00005", "JO BLOGGS", "555", ""}}},
         {"customer renamed, another takes its name", "Customer", pickCustomer,
          {"UPDATE Customer SET \"Customer Name\" = 'ACME PLC', Notes = 'moved' WHERE \"Customer id\" = 'CU0001'",
           "INSERT INTO Customer (\"Customer id\", \"Customer Name\", \"Tel No\", Notes) "
@@ -704,6 +713,12 @@ TEST_F(EditDialogTest, TheCloseChangesTheRowThePickReadAndNoOther)
           "VALUES ('CU0001', 'ACME', '111', '')"},
          false, {"Can't modify - ACME - could not locate", "Failed to modify Existing Customer"}, customers,
          {{"CU0001", "ACME", "111", ""}}},
+        {"customer's identifier changed", "Customer", pickCustomer,
+         {"UPDATE Customer SET \"Customer id\" = 'CU0009' WHERE \"Customer id\" = 'CU0001'"}, false,
+         {"Can't modify - ACME - could not locate", "Failed to modify Existing Customer"}, customers,
+         {{"CU0009", "ACME", "100", ""}}},
+        {"level's code changed", "Contract Level", pickLevel, {"UPDATE Contracts SET CONTRACTLEVEL = 'GLD'"}, true,
+         {"Failed to modify Existing Contract Level"}, levels, {{"GLD", 5, 1}}},
         {"level deleted and added again", "Contract Level", pickLevel,
          {"DELETE FROM Contracts",
           "INSERT INTO Contracts (CONTRACTLEVEL, NUMCALLS, NUMSITEVISITS) VALUES ('SIL', 7, 2)"},
