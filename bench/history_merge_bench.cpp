@@ -1,8 +1,9 @@
 // The history merge of a fault save: a window's grid merged with the stored
 // history that another window changed meanwhile, over histories of 1,000 and
 // 10,000 entries, each in its own minute, with the changes early, everywhere
-// and late, and over 500 entries sharing one stamp. Each case is timed whole
-// (mergeProblemDetail) and for the part a save runs while it holds the
+// and late, and over 500 and 10,000 entries sharing one stamp (where each
+// entry is tried against a bounded number of others). Each case is timed
+// whole (mergeProblemDetail) and for the part a save runs while it holds the
 // database (ProblemDetailMerge::merge); the summary shows the time per entry
 // and the extra memory of one merge, the peak resident size above what the
 // process held before it. Limits: the 10,000-entry early case within 3x of
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <malloc.h>
 #include <string>
 #include <vector>
@@ -131,7 +133,7 @@ const Case kCases[] = {
     {"1000_Early", 1000, Where::Early},           {"10000_Early", 10000, Where::Early},
     {"1000_Everywhere", 1000, Where::Everywhere}, {"10000_Everywhere", 10000, Where::Everywhere},
     {"1000_Late", 1000, Where::Late},             {"10000_Late", 10000, Where::Late},
-    {"500_OneStamp", 500, Where::OneStamp},
+    {"500_OneStamp", 500, Where::OneStamp},       {"10000_OneStamp", 10000, Where::OneStamp},
 };
 
 std::string wholeName(const Case& c) { return std::string("Merge_") + c.name; }
@@ -179,6 +181,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(heldName(c).c_str(), Merge, c.count, c.where, true)
             ->Unit(benchmark::kMicrosecond);
     }
+    // The memory of one merge of each case, measured first, also makes the
+    // inputs and warms up, so that no benchmark runs cold.
+    std::vector<double> extra;
+    for (const Case& c : kCases) extra.push_back(extraMegabytes(inputOf(c.count, c.where)));
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.meanMicroseconds;
@@ -186,14 +192,14 @@ int main(int argc, char** argv)
     bool ok = true;
     constexpr double kMegabyteLimit = 20;
     std::printf("\n%-18s %14s %22s %12s\n", "history merge", "us per entry", "us per entry (held)", "extra MB");
-    for (const Case& c : kCases) {
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
         if (!t.count(wholeName(c))) continue;
-        const double extra = extraMegabytes(inputOf(c.count, c.where));
-        const bool small = extra < kMegabyteLimit;
+        const bool small = extra[i] < kMegabyteLimit;
         ok = ok && small;
         const double held = t.count(heldName(c)) ? t.at(heldName(c)) / c.count : 0;
         std::printf("%-18s %14.4f %22.4f %12.2f  (limit %.0f MB) %s\n", c.name, t.at(wholeName(c)) / c.count, held,
-                    extra, kMegabyteLimit, extra < 0 ? "not measured" : small ? "ok" : "TOO LARGE");
+                    extra[i], kMegabyteLimit, extra[i] < 0 ? "not measured" : small ? "ok" : "TOO LARGE");
     }
     const std::string small = wholeName(kCases[0]), large = wholeName(kCases[1]);
     if (t.count(small) && t.count(large)) {
