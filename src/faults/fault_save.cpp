@@ -449,9 +449,6 @@ bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, Fault
                        BoxIcon::Information, QStringLiteral("Warning"));
     }
 
-    // What the history merge needs of the window alone is made before the
-    // save holds the database.
-    const ProblemDetailMerge history(state.loadedHistory, values.historyRows);
     FaultSaveState working = state;
     db::DataSource source;
     // Nothing of a failed save stays: the transaction is rolled back whole.
@@ -465,6 +462,9 @@ bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, Fault
     };
     try {
         if (kind == FaultWindowKind::Open && !state.loaded) throw SaveFailed();
+        // What the history merge needs of the window alone is made before
+        // the save holds the database.
+        const ProblemDetailMerge history(state.loadedHistory, values.historyRows);
         source.setDatabaseName(settings().DatabaseLocation);
         source.beginTransaction();
         if (kind == FaultWindowKind::New)

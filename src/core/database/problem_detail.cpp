@@ -183,9 +183,11 @@ struct ViewHash {
     size_t operator()(QStringView view) const { return qHash(view); }
 };
 
-// Where many entries share one stamp, each stored entry is tried against at
-// most this many base entries of its stamp (more when the history is short),
-// so that the pairing's time and memory stay bounded.
+// Each stored entry is tried against the first base entries of its stamp
+// that it can follow: about kCandidateBudget over the whole pairing, and,
+// whatever the budget, up to kLeastCandidates for each entry, so that time
+// and memory stay bounded where many entries share one stamp. The earliest
+// reading is always among them, so what can pair still pairs.
 constexpr std::int64_t kCandidateBudget = std::int64_t(1) << 20;
 constexpr int kLeastCandidates = 64;
 
@@ -262,7 +264,7 @@ ProblemDetailMerge::Prepared::Prepared(const QString& text, std::vector<ProblemD
 // last one paired; the stored entries after it were appended. Each pairs
 // with a later base entry than the one before and has its stamp; the base
 // entries passed over were removed. Of these readings the one with the most
-// entries kept equal, then the most paired, and of those the one pairing
+// entries kept equal, then the most changed, and of those the one pairing
 // earlier base entries first.
 std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<StoredEntry>& stored) const
 {

@@ -76,13 +76,14 @@ struct ProblemDetailGridRow {
 // last one paired with the base is paired too (an entry of the same stamp,
 // equal or with its text changed), never read as appended. Of the readings
 // the texts allow, the one with the most entries kept, then the most
-// changed, is taken, and of those the one pairing earlier entries first;
-// equal entries (two "Closed by AB" of one minute) thus stand for the ones
-// at their place. An entry changed the same way here and elsewhere is stored
-// once; changed differently, both versions stand where it stood, the stored
-// one first. Removed on one side and changed on the other, the changed
-// version stands where the entry stood. A save that changes no entry stores
-// the stored text as it is.
+// changed, is taken (where many entries share one stamp, of those within
+// ProblemDetailMerge's reach), and of those the one pairing earlier entries
+// first; equal entries (two "Closed by AB" of one minute) thus stand for the
+// ones at their place. An entry changed the same way here and elsewhere is
+// stored once; changed differently, both versions stand where it stood, the
+// stored one first. Removed on one side and changed on the other, the
+// changed version stands where the entry stood. A save that changes no entry
+// stores the stored text as it is.
 struct MergedProblemDetail {
     QString text;             // the history to store
     std::vector<int> rowAt;   // for each window row, its entry's index in text; -1 when not stored
