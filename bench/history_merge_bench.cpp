@@ -3,10 +3,11 @@
 // 10,000 entries, each in its own minute, with the changes early, everywhere
 // and late, and over 500 and 10,000 entries sharing one stamp (where each
 // entry is tried against a bounded number of others). Each case is timed
-// whole (mergeProblemDetail) and for the part a save runs while it holds the
-// database (ProblemDetailMerge::merge); the summary shows the time per entry
-// and the extra memory of one merge, the peak resident size above what the
-// process held before it. Limits: the 10,000-entry early case within 3x of
+// whole, as a save merges (ProblemDetailMerge made from the window, then its
+// merge of the stored text), and for the part a save runs while it holds the
+// database (merge alone); the summary shows the time per entry and the extra
+// memory of one whole merge, the peak resident size above what the process
+// held before it. Limits: the 10,000-entry early case within 3x of
 // the 1,000-entry one per entry, and every case under 20 MB extra.
 //   history_merge_bench [benchmark options]
 #include <benchmark/benchmark.h>
@@ -118,9 +119,12 @@ void Merge(benchmark::State& state, int count, Where where, bool heldOnly)
     const MergeInput& input = inputOf(count, where);
     const ProblemDetailMerge prepared(input.base, input.rows);
     for (auto _ : state) {
-        const MergedProblemDetail merged =
-            heldOnly ? prepared.merge(input.stored) : mergeProblemDetail(input.base, input.rows, input.stored);
-        benchmark::DoNotOptimize(merged.text.size());
+        if (heldOnly) {
+            benchmark::DoNotOptimize(prepared.merge(input.stored).text.size());
+        } else {
+            const ProblemDetailMerge whole(input.base, input.rows);
+            benchmark::DoNotOptimize(whole.merge(input.stored).text.size());
+        }
     }
 }
 
@@ -161,7 +165,8 @@ double extraMegabytes(const MergeInput& input)
     }
     const long before = statusKb("VmRSS:");
     {
-        const MergedProblemDetail merged = mergeProblemDetail(input.base, input.rows, input.stored);
+        const ProblemDetailMerge prepared(input.base, input.rows);
+        const MergedProblemDetail merged = prepared.merge(input.stored);
         benchmark::DoNotOptimize(merged.text.size());
     }
     const long peak = statusKb("VmHWM:");

@@ -230,6 +230,12 @@ TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
 
         const MergedProblemDetail second = mergeProblemDetail(base, here.rows, first.text);
         const Entries result = parseProblemDetailText(second.text);
+        // Prepared before the save takes the database, the merge stores the
+        // same, whether the history changed meanwhile or not.
+        const ProblemDetailMerge prepared(base, here.rows);
+        EXPECT_EQ(prepared.merge(first.text).text, second.text);
+        EXPECT_EQ(prepared.merge(base).text, mergeProblemDetail(base, here.rows, base).text);
+        EXPECT_EQ(prepared.merge(base).rowAt, mergeProblemDetail(base, here.rows, base).rowAt);
         SCOPED_TRACE(testing::Message() << "stored " << shown(stored) << "\n  stored now " << shown(result)
                                         << "\n  as done " << shown(expected));
         EXPECT_TRUE(possible.count(shown(result)));

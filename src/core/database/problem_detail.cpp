@@ -213,8 +213,12 @@ struct ProblemDetailMerge::Prepared {
     std::vector<int> groupStart;
     std::vector<int> positions;
 
+    // What merge(baseText) gives, for a ProblemDetailMerge.
+    MergedProblemDetail asRead;
+
     Prepared(const QString& baseText, std::vector<ProblemDetailGridRow> gridRows);
     std::vector<int> pairStored(const std::vector<StoredEntry>& stored) const;
+    MergedProblemDetail merge(const QString& stored) const;
 };
 
 ProblemDetailMerge::Prepared::Prepared(const QString& text, std::vector<ProblemDetailGridRow> gridRows)
@@ -342,8 +346,12 @@ std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<Stor
 }
 
 ProblemDetailMerge::ProblemDetailMerge(const QString& base, std::vector<ProblemDetailGridRow> rows)
-    : m(std::make_unique<const Prepared>(base, std::move(rows)))
 {
+    auto prepared = std::make_unique<Prepared>(base, std::move(rows));
+    // Most saves find the history as the window read it: what they store
+    // then is known before the save takes the database.
+    prepared->asRead = prepared->merge(prepared->baseText);
+    m = std::move(prepared);
 }
 
 ProblemDetailMerge::~ProblemDetailMerge() = default;
@@ -365,32 +373,35 @@ QString problemDetailText(const std::vector<ProblemDetailEntry>& entries)
 
 MergedProblemDetail ProblemDetailMerge::merge(const QString& stored) const
 {
-    using Mine = Prepared::Mine;
+    return stored == m->baseText ? m->asRead : m->merge(stored);
+}
+
+MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) const
+{
     // Nothing written elsewhere since the window read the history: the
     // stored text reads as the base, entry for entry.
-    const bool asRead = stored == m->baseText;
+    const bool unchangedElsewhere = stored == baseText;
     std::vector<StoredEntry> split;
-    if (!asRead) split = splitProblemDetailText(stored);
-    const std::vector<StoredEntry>& storedEntries = asRead ? m->base : split;
+    if (!unchangedElsewhere) split = splitProblemDetailText(stored);
+    const std::vector<StoredEntry>& storedEntries = unchangedElsewhere ? base : split;
     std::vector<int> baseOf;
-    if (asRead) {
+    if (unchangedElsewhere) {
         baseOf.resize(storedEntries.size());
         for (size_t s = 0; s < baseOf.size(); ++s) baseOf[s] = int(s);
     } else {
-        baseOf = m->pairStored(storedEntries);
+        baseOf = pairStored(storedEntries);
     }
 
-    const std::vector<ProblemDetailGridRow>& rows = m->rows;
     MergedProblemDetail merged;
     merged.rowAt.assign(rows.size(), -1);
-    if (!m->changed) {
+    if (!changed) {
         for (size_t s = 0; s < baseOf.size(); ++s)
-            if (const int row = m->rowOf[size_t(baseOf[s])]; row >= 0) merged.rowAt[size_t(row)] = int(s);
+            if (const int row = rowOf[size_t(baseOf[s])]; row >= 0) merged.rowAt[size_t(row)] = int(s);
         merged.text = stored;
         return merged;
     }
 
-    HistoryWriter writer(stored.size() + m->ownSize + 8);
+    HistoryWriter writer(stored.size() + ownSize + 8);
     int index = 0;
     const auto place = [&](int row, bool written) {
         if (!written) return;
@@ -402,18 +413,18 @@ MergedProblemDetail ProblemDetailMerge::merge(const QString& stored) const
     // A base entry no longer stored: removed elsewhere, it stays removed
     // unless changed here.
     const auto removedElsewhere = [&](int b) {
-        if (m->mine[size_t(b)] == Mine::Changed) writeRow(m->rowOf[size_t(b)]);
+        if (mine[size_t(b)] == Mine::Changed) writeRow(rowOf[size_t(b)]);
     };
     int b = 0;
     for (int s = 0; s < int(baseOf.size()); ++s) {
         for (; b < baseOf[size_t(s)]; ++b) removedElsewhere(b);
-        const int row = m->rowOf[size_t(b)];
-        const Mine mine = m->mine[size_t(b)];
-        if (sameEntry(storedEntries[size_t(s)], m->base[size_t(b)])) {
+        const int row = rowOf[size_t(b)];
+        const Mine done = mine[size_t(b)];
+        if (sameEntry(storedEntries[size_t(s)], base[size_t(b)])) {
             // Stored as the window read it: what the window did stands.
-            if (mine == Mine::Kept) keepStored(row, s);
-            else if (mine == Mine::Changed) writeRow(row);
-        } else if (mine == Mine::Changed && !sameEntry(rows[size_t(row)].entry, storedEntries[size_t(s)])) {
+            if (done == Mine::Kept) keepStored(row, s);
+            else if (done == Mine::Changed) writeRow(row);
+        } else if (done == Mine::Changed && !sameEntry(rows[size_t(row)].entry, storedEntries[size_t(s)])) {
             // Changed elsewhere and differently here: both stand, the
             // stored one first.
             keepStored(-1, s);
@@ -421,14 +432,14 @@ MergedProblemDetail ProblemDetailMerge::merge(const QString& stored) const
         } else {
             // Changed elsewhere: that change stays, removed here or not; the
             // same change made here is stored once.
-            keepStored(mine == Mine::Removed ? -1 : row, s);
+            keepStored(done == Mine::Removed ? -1 : row, s);
         }
         ++b;
     }
-    for (; b < int(m->base.size()); ++b) removedElsewhere(b);
+    for (; b < int(base.size()); ++b) removedElsewhere(b);
     // The entries appended elsewhere, then the rows added here.
     for (int s = int(baseOf.size()); s < int(storedEntries.size()); ++s) keepStored(-1, s);
-    for (int r : m->added) writeRow(r);
+    for (int r : added) writeRow(r);
     merged.text = writer.text();
     return merged;
 }
@@ -436,7 +447,7 @@ MergedProblemDetail ProblemDetailMerge::merge(const QString& stored) const
 MergedProblemDetail mergeProblemDetail(const QString& base, const std::vector<ProblemDetailGridRow>& rows,
                                        const QString& stored)
 {
-    return ProblemDetailMerge(base, rows).merge(stored);
+    return ProblemDetailMerge::Prepared(base, rows).merge(stored);
 }
 
 } // namespace qf

@@ -90,7 +90,8 @@ struct MergedProblemDetail {
 };
 
 // The merge in two halves: what needs only the window (its base read and
-// indexed by stamp, what its grid did to each entry) is made first, before
+// indexed by stamp, what its grid did to each entry, and what it stores when
+// the history is still stored as the window read it) is made first, before
 // the save holds the database; merge() then pairs the stored text and builds
 // what to store. Only entries of one stamp can pair, so the pairing costs
 // about what the history is long while stamps differ, and is held to a
@@ -107,8 +108,11 @@ public:
 private:
     struct Prepared;
     std::unique_ptr<const Prepared> m;
+    friend MergedProblemDetail mergeProblemDetail(const QString&, const std::vector<ProblemDetailGridRow>&,
+                                                  const QString&);
 };
 
+// The merge in one step.
 MergedProblemDetail mergeProblemDetail(const QString& base, const std::vector<ProblemDetailGridRow>& rows,
                                        const QString& stored);
 
