@@ -72,10 +72,10 @@ std::vector<std::optional<Entry>> entryOutcome(const Entry& loaded, const Done& 
 // A reading of the stored text against the loaded one: for each loaded
 // entry, the stored entry it became (the same, or with its stamp and another
 // text), or none when it is gone. The stored text is the loaded entries in
-// their order, some changed or gone, then the entries appended since: so the
-// stored entries that no loaded one became all come after the last one that
-// one did. A save sees only the texts, so it can tell apart only readings
-// that keep most entries and then change most.
+// their order, some changed or gone, then the entries appended since: so
+// every stored entry before the last one that a loaded entry became is one
+// that a loaded entry became. A save sees only the texts, so it can tell
+// apart only readings that keep most entries and then change most.
 struct Reading {
     std::vector<int> storedOf;  // -1: gone
     int kept = 0;
@@ -188,7 +188,7 @@ std::string shown(const Entries& entries)
 TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
 {
     int ambiguous = 0;
-    int toldApart = 0;  // the other window's edits read otherwise than done
+    int readOtherwise = 0;  // the other window's edits likelier read as something else
     for (unsigned seed = 1; seed <= 20000; ++seed) {
         std::mt19937 random(seed);
         Entries loaded;
@@ -224,7 +224,7 @@ TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
         if (rank(truth) == rank(likeliest[0])) {
             ASSERT_TRUE(possible.count(shown(expected)));
         } else {
-            ++toldApart;
+            ++readOtherwise;
         }
         if (possible.size() > 1) ++ambiguous;
 
@@ -263,7 +263,7 @@ TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
     // entries went, or that an entry went and a copy of it was appended);
     // those outcomes are only as one of the likeliest readings.
     RecordProperty("ambiguous", ambiguous);
-    RecordProperty("toldApart", toldApart);
+    RecordProperty("readOtherwise", readOtherwise);
 }
 
 } // namespace
