@@ -126,10 +126,12 @@ void writeStatus(db::Recordset& log, const FaultFormValues& v, const FaultFormVa
     }
 }
 
-void writeHistory(db::Recordset& log, const FaultFormValues& v, FaultSaveState& state)
+// The history merged with the one stored now; history was prepared from the
+// window before the save took the database.
+void writeHistory(db::Recordset& log, const ProblemDetailMerge& history, FaultSaveState& state)
 {
     const QString stored = log.text(field::FaultDescription);
-    MergedProblemDetail merged = mergeProblemDetail(state.loadedHistory, v.historyRows, stored);
+    MergedProblemDetail merged = history.merge(stored);
     if (merged.text != stored) log.setField(field::FaultDescription, merged.text);
     state.loadedHistory = merged.text;
     state.historyRowAt = std::move(merged.rowAt);
@@ -329,7 +331,7 @@ void countCall(db::DataSource& source, const RowRef& customer, FaultSaveState& s
 void progress(int percent) { UpdateProgress(static_cast<std::int16_t>(percent)); }
 
 void saveNew(db::DataSource& source, const FaultFormValues& v, const FaultFormValues& was, FaultSaveState& state,
-             const std::optional<QString>& renewal)
+             const std::optional<QString>& renewal, const ProblemDetailMerge& history)
 {
     using namespace field;
     const EmptyBox empty = EmptyBox::KeepsStored;
@@ -339,7 +341,7 @@ void saveNew(db::DataSource& source, const FaultFormValues& v, const FaultFormVa
     putChangedBox(log, FaultProblem, v.log.faultProblem, was.log.faultProblem, empty, v.log.faultProblem.toUpper());
     putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, empty, v.log.onsiteNumber);
     progress(20);
-    writeHistory(log, v, state);
+    writeHistory(log, history, state);
     log.Update();
 
     progress(35);
@@ -376,7 +378,7 @@ void saveNew(db::DataSource& source, const FaultFormValues& v, const FaultFormVa
 }
 
 void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormValues& was, FaultSaveState& state,
-              const std::optional<QString>& renewal)
+              const std::optional<QString>& renewal, const ProblemDetailMerge& history)
 {
     using namespace field;
     const EmptyBox empty = EmptyBox::Written;
@@ -391,7 +393,7 @@ void saveOpen(db::DataSource& source, const FaultFormValues& v, const FaultFormV
     putChangedBox(log, OnsiteNumber, v.log.onsiteNumber, was.log.onsiteNumber, empty, v.log.onsiteNumber);
     if (contact.found() && contactChanged(v, was)) log.setField(FaultContactId, contact.id);
     progress(20);
-    writeHistory(log, v, state);
+    writeHistory(log, history, state);
     log.Update();
 
     progress(40);
@@ -460,12 +462,15 @@ bool SaveFaultRecords(FaultWindowKind kind, const FaultFormValues& values, Fault
     };
     try {
         if (kind == FaultWindowKind::Open && !state.loaded) throw SaveFailed();
+        // What the history merge needs of the window alone is made before
+        // the save holds the database.
+        const ProblemDetailMerge history(state.loadedHistory, values.historyRows);
         source.setDatabaseName(settings().DatabaseLocation);
         source.beginTransaction();
         if (kind == FaultWindowKind::New)
-            saveNew(source, values, was, working, renewal);
+            saveNew(source, values, was, working, renewal, history);
         else
-            saveOpen(source, values, was, working, renewal);
+            saveOpen(source, values, was, working, renewal, history);
         source.commit();
         source.close();
     } catch (const NameGone& gone) {

@@ -10,7 +10,7 @@
 // button clicked changes the status, even when it ends as read. Every other
 // field keeps what is stored now, whatever another workstation, a transfer
 // or the responder wrote meanwhile; the history is merged with the stored
-// one (mergeProblemDetail).
+// one (ProblemDetailMerge).
 //
 // The log, its customer and the chosen contact are the rows the window read,
 // reached by their row keys and checked to hold still the number or

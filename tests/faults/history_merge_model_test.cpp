@@ -1,8 +1,15 @@
 // Two windows on one log, each editing the history it loaded, one saving
-// after the other: what is stored is checked against a model of what each
-// engineer did to each entry, over random histories full of equal entries.
+// after the other: what is stored is checked against a model of what two
+// engineers do to one history, over random histories full of equal entries.
+// A history changes in three ways only: an entry's text is edited (its
+// stamp stays), an entry is removed, or an entry is appended at the end; the
+// status buttons append copies of entries already there in the same minute.
+// Where the stored text allows several readings of what the first window
+// did, the save may take any of the likeliest; nothing it did, nor anything
+// the second did, may then be lost or doubled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <set>
@@ -19,7 +26,7 @@ using Entries = std::vector<Entry>;
 using Rows = std::vector<ProblemDetailGridRow>;
 
 // Few stamps and texts, so that equal entries are common. Rows added after
-// the load are stamped later than every loaded one.
+// the load are stamped in the minute of the last loaded one, or later.
 const QString kLoadedStamps[] = {QStringLiteral("15/12/26   09:30"), QStringLiteral("15/12/26   09:31")};
 const QString kAddedStamp = QStringLiteral("15/12/26   10:00");
 const QString kTexts[] = {QStringLiteral("Closed by AB"), QStringLiteral("Re-Opened by AB"),
@@ -64,9 +71,11 @@ std::vector<std::optional<Entry>> entryOutcome(const Entry& loaded, const Done& 
 
 // A reading of the stored text against the loaded one: for each loaded
 // entry, the stored entry it became (the same, or with its stamp and another
-// text), or none when it is gone; stored entries that no loaded one became
-// were added elsewhere. A save sees only the texts, so it can tell apart
-// only readings that keep most entries and then change most.
+// text), or none when it is gone. The stored text is the loaded entries in
+// their order, some changed or gone, then the entries appended since: so
+// every stored entry before the last one that a loaded entry became is one
+// that a loaded entry became. A save sees only the texts, so it can tell
+// apart only readings that keep most entries and then change most.
 struct Reading {
     std::vector<int> storedOf;  // -1: gone
     int kept = 0;
@@ -83,22 +92,22 @@ Entries outcome(const Entries& loaded, const Entries& stored, const Reading& rea
         const int s = reading.storedOf[b];
         Done elsewhere{Act::Remove, {}};
         if (s >= 0) {
-            // Stored entries between the last one placed and this one were added there.
-            for (; next < s; ++next) result.push_back(stored[next]);
+            EXPECT_EQ(s, next);
             next = s + 1;
             elsewhere = stored[s] == loaded[b] ? Done{Act::Keep, {}} : Done{Act::Change, stored[s].description};
         }
         for (const std::optional<Entry>& e : entryOutcome(loaded[b], elsewhere, here.done[b]))
             if (e) result.push_back(*e);
     }
+    // Appended elsewhere, then here.
     for (; next < int(stored.size()); ++next) result.push_back(stored[next]);
     for (const Entry& e : here.added) result.push_back(e);
     return result;
 }
 
-// Every reading of stored against loaded, by trying each loaded entry as
-// gone and as each later stored entry with its stamp.
-void readings(const Entries& loaded, const Entries& stored, size_t b, int from, Reading& current,
+// Every reading of stored against loaded: each loaded entry in turn is gone,
+// or is the next stored entry when that has its stamp.
+void readings(const Entries& loaded, const Entries& stored, size_t b, int next, Reading& current,
               std::vector<Reading>& all)
 {
     if (b == loaded.size()) {
@@ -106,17 +115,18 @@ void readings(const Entries& loaded, const Entries& stored, size_t b, int from, 
         return;
     }
     current.storedOf[b] = -1;
-    readings(loaded, stored, b + 1, from, current, all);
-    for (int s = from; s < int(stored.size()); ++s) {
-        if (stored[s].stamp != loaded[b].stamp) continue;
-        const bool same = stored[s] == loaded[b];
-        current.storedOf[b] = s;
+    readings(loaded, stored, b + 1, next, current, all);
+    if (next < int(stored.size()) && stored[next].stamp == loaded[b].stamp) {
+        const bool same = stored[next] == loaded[b];
+        current.storedOf[b] = next;
         (same ? current.kept : current.changed) += 1;
-        readings(loaded, stored, b + 1, s + 1, current, all);
+        readings(loaded, stored, b + 1, next + 1, current, all);
         (same ? current.kept : current.changed) -= 1;
     }
     current.storedOf[b] = -1;
 }
+
+std::pair<int, int> rank(const Reading& r) { return {r.kept, r.changed}; }
 
 // The readings a save cannot tell from one another.
 std::vector<Reading> likeliestReadings(const Entries& loaded, const Entries& stored)
@@ -124,7 +134,6 @@ std::vector<Reading> likeliestReadings(const Entries& loaded, const Entries& sto
     std::vector<Reading> all;
     Reading current{std::vector<int>(loaded.size(), -1)};
     readings(loaded, stored, 0, 0, current, all);
-    const auto rank = [](const Reading& r) { return std::pair(r.kept, r.changed); };
     std::pair<int, int> best{-1, -1};
     for (const Reading& r : all) best = std::max(best, rank(r));
     std::vector<Reading> likeliest;
@@ -135,7 +144,9 @@ std::vector<Reading> likeliestReadings(const Entries& loaded, const Entries& sto
 
 // A window's random edits of the loaded entries: changes (the same one as
 // the other window's, now and then), removals (a row deleted, or emptied as
-// the first row must be), rows added, and rows added and left empty.
+// the first row must be), rows added, and rows added and left empty. Most
+// rows added are what the status buttons add: a copy of an entry the
+// history may hold already, in the minute of the last loaded entry.
 Window edit(std::mt19937& random, const Entries& loaded, const char* who, const Window* other)
 {
     const auto chance = [&random](int percent) { return int(random() % 100) < percent; };
@@ -158,8 +169,8 @@ Window edit(std::mt19937& random, const Entries& loaded, const char* who, const 
         else if (b == 0 || chance(30))
             w.rows.push_back({{loaded[b].stamp, QString()}, int(b)});
     }
-    for (int n = int(random() % 3); n > 0; --n) {
-        const Entry added{kAddedStamp, kTexts[random() % 3]};
+    for (int n = int(random() % 4); n > 0; --n) {
+        const Entry added{chance(70) ? loaded.back().stamp : kAddedStamp, kTexts[random() % 3]};
         w.added.push_back(added);
         w.rows.push_back({added, -1});
     }
@@ -177,10 +188,11 @@ std::string shown(const Entries& entries)
 TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
 {
     int ambiguous = 0;
-    for (unsigned seed = 1; seed <= 4000; ++seed) {
+    int readOtherwise = 0;  // the other window's edits likelier read as something else
+    for (unsigned seed = 1; seed <= 20000; ++seed) {
         std::mt19937 random(seed);
         Entries loaded;
-        for (int n = 1 + int(random() % 6); n > 0; --n)
+        for (int n = 1 + int(random() % 7); n > 0; --n)
             loaded.push_back({kLoadedStamps[random() % 2], kTexts[random() % 3]});
         const QString base = problemDetailText(loaded);
         const Window other = edit(random, loaded, "B", nullptr);
@@ -191,9 +203,8 @@ TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
         const MergedProblemDetail first = mergeProblemDetail(base, other.rows, base);
         const Entries stored = parseProblemDetailText(first.text);
         Entries expectedFirst;
-        const Window unchanged{std::vector<Done>(loaded.size())};
         for (size_t b = 0; b < loaded.size(); ++b)
-            for (const std::optional<Entry>& e : entryOutcome(loaded[b], unchanged.done[b], other.done[b]))
+            for (const std::optional<Entry>& e : entryOutcome(loaded[b], Done{}, other.done[b]))
                 if (e) expectedFirst.push_back(*e);
         for (const Entry& e : other.added) expectedFirst.push_back(e);
         ASSERT_EQ(stored, expectedFirst);
@@ -207,21 +218,27 @@ TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
             (other.done[b].act == Act::Keep ? truth.kept : truth.changed) += 1;
         }
         const std::vector<Reading> likeliest = likeliestReadings(loaded, stored);
-        ASSERT_EQ(std::pair(truth.kept, truth.changed), std::pair(likeliest[0].kept, likeliest[0].changed));
         std::set<std::string> possible;
         for (const Reading& r : likeliest) possible.insert(shown(outcome(loaded, stored, r, here)));
         const Entries expected = outcome(loaded, stored, truth, here);
-        ASSERT_TRUE(possible.count(shown(expected)));
+        if (rank(truth) == rank(likeliest[0])) {
+            ASSERT_TRUE(possible.count(shown(expected)));
+        } else {
+            ++readOtherwise;
+        }
         if (possible.size() > 1) ++ambiguous;
 
         const MergedProblemDetail second = mergeProblemDetail(base, here.rows, first.text);
         const Entries result = parseProblemDetailText(second.text);
+        // Prepared before the save takes the database, the merge stores the
+        // same, whether the history changed meanwhile or not.
+        const ProblemDetailMerge prepared(base, here.rows);
+        EXPECT_EQ(prepared.merge(first.text).text, second.text);
+        EXPECT_EQ(prepared.merge(base).text, mergeProblemDetail(base, here.rows, base).text);
+        EXPECT_EQ(prepared.merge(base).rowAt, mergeProblemDetail(base, here.rows, base).rowAt);
         SCOPED_TRACE(testing::Message() << "stored " << shown(stored) << "\n  stored now " << shown(result)
                                         << "\n  as done " << shown(expected));
-        if (possible.size() == 1)
-            EXPECT_EQ(result, expected);
-        else
-            EXPECT_TRUE(possible.count(shown(result)));
+        EXPECT_TRUE(possible.count(shown(result)));
 
         // A window that changed nothing stores the stored bytes.
         const bool changedNothing = here.added.empty()
@@ -243,8 +260,10 @@ TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
         EXPECT_EQ(mergeProblemDetail(first.text, otherShows, second.text).text, second.text);
     }
     // Some stored texts say less than what was done (which of two equal
-    // entries went); those outcomes are only as one of the readings.
+    // entries went, or that an entry went and a copy of it was appended);
+    // those outcomes are only as one of the likeliest readings.
     RecordProperty("ambiguous", ambiguous);
+    RecordProperty("readOtherwise", readOtherwise);
 }
 
 } // namespace

@@ -824,6 +824,36 @@ TEST_F(OpenFaultTest, TwoWindowsEditingOneHistoryWithEqualRows)
     }
 }
 
+// Both windows read "Opened by AB" of 14:00 and "Closed by AB" of 14:01. B
+// corrects its 14:01 row and, in the same minute, clicks Completed again,
+// which appends another "Closed by AB" of 14:01, and saves; A deletes its
+// 14:01 row and saves. The correction stays, and so does B's new row.
+TEST_F(OpenFaultTest, ARowAppendedElsewhereEqualToOneReadIsKept)
+{
+    settings().ContractChecking = kFalse;
+    const QString opened = QStringLiteral("15/12/26   14:00    Opened by AB");
+    const QString closed = QStringLiteral("15/12/26   14:01    Closed by AB");
+    exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ?, "STATUS" = 'O' WHERE "FAULT REFERENCE NO" = 'QF10000')",
+         {opened + "\n\r" + closed});
+    setNow(QDateTime(QDate(2026, 12, 15), QTime(14, 1, 40)));
+    auto a = window();
+    auto b = window();
+    find(*a, QStringLiteral("QF10000"));
+    find(*b, QStringLiteral("QF10000"));
+    ASSERT_TRUE(a->loaded() && b->loaded());
+    editRow(*b, 1, QStringLiteral("Closed by AB: patch 2 sent"));
+    b->control<QRadioButton>(QStringLiteral("FaultCompletedRadio"))->click();
+    ASSERT_EQ(gridTexts(*b), QStringList({"Opened by AB", "Closed by AB: patch 2 sent", "Closed by AB"}));
+    ASSERT_TRUE(b->SaveFault());
+    deleteRow(*a, 1);
+    ASSERT_TRUE(a->SaveFault());
+    const QString stored =
+        rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString();
+    EXPECT_EQ(stored, opened + "\n\r" + QStringLiteral("15/12/26   14:01    Closed by AB: patch 2 sent") + "\n\r"
+                          + closed);
+    EXPECT_EQ(gridTexts(*a), QStringList({"Opened by AB", "Closed by AB: patch 2 sent", "Closed by AB"}));
+}
+
 // A first row typed without a stamp into an emptied history, while the
 // responder appends a row, is stored after that row and reads back as typed,
 // blanks included.

@@ -273,6 +273,18 @@ TEST(ProblemDetailText, MergeOfBaseWindowRowsAndStoredText)
         {"EmptyStoredEntryDropped", joined({kOpened}) + kSep + kS2 + kGap,
          rowsOf(joined({kOpened}) + kSep + kS2 + kGap), joined({kOpened}) + kSep + kS2 + kGap, joined({kOpened})},
         {"EveryRowEmptied", joined({kOpened}), Rows{{{kS1, ""}, 0}}, joined({kOpened}), QString()},
+        // Rows whose base index repeats or steps back were added by the
+        // window: they never stand for the entry they name.
+        {"RepeatedBaseIndexIsAnAddedRow", joined({kOpened, kJams}), Rows{{kOpened, 0}, {kJams, 1}, {kOpened, 0}},
+         joined({kOpened, kJams, kByMail}), joined({kOpened, kJams, kByMail, kOpened})},
+        {"SteppingBackIsAnAddedRow", joined({kOpened, kJams, kToner}),
+         Rows{{kOpened, 0}, {kToner, 2}, {kJamsOnTray, 1}}, joined({kOpened, kJams, kToner}),
+         joined({kOpened, kToner, kJamsOnTray})},
+        // A stored entry standing before one paired with the base is never
+        // read as appended: the base's entries come first, in their order.
+        {"EntryBeforeAPairedOneIsNeverAppended", joined({kOpened, kClosed}), Rows{{kOpened, 0}, {kMine, -1}},
+         joined({kOpened, {kS3, "Closed by AB: patch 2 sent"}, kClosed}),
+         joined({kOpened, {kS3, "Closed by AB: patch 2 sent"}, kClosed, kMine})},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +306,38 @@ TEST(ProblemDetailText, MergeOfBaseWindowRowsAndStoredText)
             else
                 EXPECT_EQ(result[merged.rowAt[r]].stamp, row.entry.stamp) << r;
         }
+    }
+}
+
+// Both windows read "Opened by AB" and "Closed by AB" of 14:01. The other
+// corrected its 14:01 entry and, in the same minute, clicked Completed again
+// (another "Closed by AB" of 14:01 at the end), and saved. What this window
+// does to its 14:01 row then lands on the corrected entry, and the entry
+// appended there stays.
+TEST(ProblemDetailText, AnEntryAppendedElsewhereEqualToOneReadIsKept)
+{
+    const ProblemDetailEntry opened{QStringLiteral("15/12/26   14:00"), "Opened by AB"};
+    const ProblemDetailEntry closed{QStringLiteral("15/12/26   14:01"), "Closed by AB"};
+    const ProblemDetailEntry patch{closed.stamp, "Closed by AB: patch 2 sent"};
+    const ProblemDetailEntry told{closed.stamp, "Closed by AB: customer told"};
+    const QString base = joined({opened, closed});
+    const QString stored = joined({opened, patch, closed});
+    struct Case {
+        const char* name;
+        Rows rows;  // this window's grid
+        QString stored;
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"DeletesItsRow", Rows{{opened, 0}}, stored, {opened, patch, closed}},
+        {"CorrectsItOtherwise", Rows{{opened, 0}, {told, 1}}, stored, {opened, patch, told, closed}},
+        {"MakesTheSameCorrection", Rows{{opened, 0}, {patch, 1}}, stored, {opened, patch, closed}},
+        // Nothing removed elsewhere and no copy appended.
+        {"Control", Rows{{opened, 0}}, joined({opened, patch}), {opened, patch}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseProblemDetailText(mergeProblemDetail(base, c.rows, c.stored).text), c.expected);
     }
 }
 

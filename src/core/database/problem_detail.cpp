@@ -1,7 +1,9 @@
 #include "core/database/problem_detail.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 
 #include <QHash>
 
@@ -56,11 +58,13 @@ qsizetype entryEnd(const QString& text, qsizetype from)
 // stamp and a text; no stamp the program writes is a lone CR.
 const QString kNoStampMark = QStringLiteral("\r");
 
-// One entry of a stored text with the bytes it is stored as: the text from
-// the end of the separator before it to the start of the one after it.
+// One entry of a stored text, as views into that text: the bytes it is
+// stored as (from the end of the separator before it to the start of the
+// one after it), its stamp and its text.
 struct StoredEntry {
-    QString bytes;
-    ProblemDetailEntry entry;
+    QStringView bytes;
+    QStringView stamp;
+    QStringView description;
 };
 
 std::vector<StoredEntry> splitProblemDetailText(const QString& text)
@@ -72,19 +76,30 @@ std::vector<StoredEntry> splitProblemDetailText(const QString& text)
         // The entry's end is found before its stamp gap, so that an entry
         // without a gap never takes its stamp from the entries after it.
         const qsizetype end = entryEnd(text, start);
-        QString bytes = text.mid(start, end < 0 ? -1 : end - start);
-        const qsizetype gap = bytes.indexOf(kStampGap);
-        ProblemDetailEntry entry = gap < 0 ? ProblemDetailEntry{QString(), bytes}
-                                           : ProblemDetailEntry{bytes.left(gap), bytes.mid(gap + kStampGap.size())};
-        if (entry.stamp == kNoStampMark) entry.stamp.clear();
-        entries.push_back({std::move(bytes), std::move(entry)});
+        const QStringView bytes = QStringView(text).mid(start, (end < 0 ? text.size() : end) - start);
+        StoredEntry entry{bytes, {}, bytes};
+        if (const qsizetype gap = bytes.indexOf(kStampGap); gap >= 0) {
+            entry.stamp = bytes.left(gap);
+            entry.description = bytes.mid(gap + kStampGap.size());
+        }
+        if (entry.stamp == kNoStampMark) entry.stamp = {};
+        entries.push_back(entry);
         if (end < 0) break;
         start = end + separatorSize;
     }
     return entries;
 }
 
-bool startsWithBlankOrLf(const QString& text)
+bool sameEntry(const StoredEntry& a, const StoredEntry& b)
+{
+    return a.stamp == b.stamp && a.description == b.description;
+}
+bool sameEntry(const ProblemDetailEntry& a, const StoredEntry& b)
+{
+    return a.stamp == b.stamp && a.description == b.description;
+}
+
+bool startsWithBlankOrLf(QStringView text)
 {
     return !text.isEmpty() && (text.at(0) == QLatin1Char(' ') || text.at(0) == QLatin1Char('\n'));
 }
@@ -93,30 +108,33 @@ bool startsWithBlankOrLf(const QString& text)
 // entry.
 class HistoryWriter {
 public:
+    explicit HistoryWriter(qsizetype expectedSize = 0) { m_text.reserve(expectedSize); }
+
     // An entry as the program writes it; an entry with an empty text is
     // left out. True when the entry was written.
-    bool addEntry(const ProblemDetailEntry& entry)
+    bool addEntry(QStringView stamp, QStringView description)
     {
-        if (entry.description.isEmpty()) return false;
-        if (!entry.stamp.isEmpty()) return add(entry.stamp + kStampGap + entry.description);
+        if (description.isEmpty()) return false;
+        if (!stamp.isEmpty()) return add(stamp, kStampGap, description);
         if (m_first) {
             // The first entry can start with its gap: nothing comes before
             // it to join.
-            if (entry.description.contains(kStampGap)) return add(kStampGap + entry.description);
-            return add(entry.description);
+            if (description.contains(kStampGap)) return add(kStampGap, description);
+            return add(description);
         }
         // A bare text reads back as an entry without a stamp as long as it
         // holds no gap and does not join the entry before.
-        if (entry.description.contains(kStampGap) || startsWithBlankOrLf(entry.description))
-            return add(kNoStampMark + kStampGap + entry.description);
-        return add(entry.description);
+        if (description.contains(kStampGap) || startsWithBlankOrLf(description))
+            return add(kNoStampMark, kStampGap, description);
+        return add(description);
     }
+    bool addEntry(const ProblemDetailEntry& entry) { return addEntry(entry.stamp, entry.description); }
     // An entry kept in the bytes it is stored as; bytes that could stand
     // only first are written anew where they would join the entry before.
     bool addStored(const StoredEntry& stored)
     {
-        if (stored.entry.description.isEmpty()) return false;
-        if (!m_first && startsWithBlankOrLf(stored.bytes)) return addEntry(stored.entry);
+        if (stored.description.isEmpty()) return false;
+        if (!m_first && startsWithBlankOrLf(stored.bytes)) return addEntry(stored.stamp, stored.description);
         return add(stored.bytes);
     }
 
@@ -129,23 +147,30 @@ public:
     }
 
 private:
-    bool add(QString row)
+    // One row, given in pieces.
+    bool add(QStringView a, QStringView b = {}, QStringView c = {})
     {
+        std::array<QStringView, 3> row{a, b, c};
+        size_t first = 0;
         if (!m_first) {
             // A blank or an LF right after a separator would make the
             // separator part of the entry before; such leading white space
             // (of a stamp typed into the table by hand) is left out so that
             // the entry stays its own.
-            qsizetype lead = 0;
-            while (lead < row.size() && (row.at(lead) == QLatin1Char(' ') || row.at(lead) == QLatin1Char('\n')))
-                ++lead;
-            row.remove(0, lead);
-            if (row.isEmpty()) return false;
+            for (; first < row.size(); ++first) {
+                QStringView& piece = row[first];
+                qsizetype lead = 0;
+                while (lead < piece.size() && (piece.at(lead) == QLatin1Char(' ') || piece.at(lead) == QLatin1Char('\n')))
+                    ++lead;
+                piece = piece.mid(lead);
+                if (!piece.isEmpty()) break;
+            }
+            if (first == row.size()) return false;
             m_text += QLatin1String(kProblemDetailSeparator);
         }
-        m_text += row;
+        for (size_t i = first; i < row.size(); ++i) m_text += row[i];
         m_first = false;
-        m_closeLast = row.endsWith(QLatin1String(kProblemDetailSeparator));
+        m_closeLast = m_text.endsWith(QLatin1String(kProblemDetailSeparator));
         return true;
     }
 
@@ -154,100 +179,188 @@ private:
     bool m_closeLast = false;
 };
 
-// How the entries of the base and of the stored text pair: each step of the
-// walk through both in order either pairs a base entry with a stored one,
-// equal (kept as it was) or with the same stamp and another text (changed:
-// a text is all a window can change), or passes over a base entry that is
-// no longer stored (removed) or a stored entry the base lacks (added).
-enum class Step { Kept, Changed, Removed, Added };
-struct Pairing {
-    Step step;
-    int base;    // -1 for Added
-    int stored;  // -1 for Removed
+struct ViewHash {
+    size_t operator()(QStringView view) const { return qHash(view); }
 };
 
-// The pairing with the most entries kept (a longest common subsequence),
-// then the most entries changed. Of equal pairings the one that pairs
-// earlier entries first is taken, so of two equal entries where one is
-// gone, the first stands for the one left.
-std::vector<Pairing> pairEntries(const std::vector<ProblemDetailEntry>& base, const std::vector<StoredEntry>& stored)
-{
-    const int nb = int(base.size());
-    const int ns = int(stored.size());
-    std::vector<Pairing> steps;
-    // Most saves find the base as it was with rows appended: its entries
-    // pair one to one up to the first difference.
-    int prefix = 0;
-    while (prefix < nb && prefix < ns && base[prefix] == stored[prefix].entry) {
-        steps.push_back({Step::Kept, prefix, prefix});
-        ++prefix;
-    }
-    const int n = nb - prefix;
-    const int m = ns - prefix;
-    if (n == 0 || m == 0) {
-        for (int b = prefix; b < nb; ++b) steps.push_back({Step::Removed, b, -1});
-        for (int s = prefix; s < ns; ++s) steps.push_back({Step::Added, -1, s});
-        return steps;
-    }
-
-    std::vector<size_t> stampHash(nb), textHash(nb), storedStampHash(ns), storedTextHash(ns);
-    for (int b = prefix; b < nb; ++b) {
-        stampHash[b] = qHash(base[b].stamp);
-        textHash[b] = qHash(base[b].description);
-    }
-    for (int s = prefix; s < ns; ++s) {
-        storedStampHash[s] = qHash(stored[s].entry.stamp);
-        storedTextHash[s] = qHash(stored[s].entry.description);
-    }
-    const auto sameStamp = [&](int b, int s) {
-        return stampHash[b] == storedStampHash[s] && base[b].stamp == stored[s].entry.stamp;
-    };
-    const auto sameText = [&](int b, int s) {
-        return textHash[b] == storedTextHash[s] && base[b].description == stored[s].entry.description;
-    };
-
-    // score(i, j): the best pairing of the base from prefix + i and the
-    // stored text from prefix + j on, as entries kept times weight plus
-    // entries changed, so that one more kept outweighs any number changed.
-    const std::int64_t weight = std::int64_t(std::max(n, m)) + 1;
-    const size_t width = size_t(m) + 1;
-    std::vector<std::int64_t> score((size_t(n) + 1) * width, 0);
-    const auto at = [&](int i, int j) -> std::int64_t& { return score[size_t(i) * width + size_t(j)]; };
-    const auto paired = [&](int i, int j) -> std::int64_t {
-        const int b = prefix + i, s = prefix + j;
-        if (!sameStamp(b, s)) return -1;
-        return (sameText(b, s) ? weight : 1) + at(i + 1, j + 1);
-    };
-    for (int i = n - 1; i >= 0; --i)
-        for (int j = m - 1; j >= 0; --j) at(i, j) = std::max({paired(i, j), at(i + 1, j), at(i, j + 1)});
-
-    int i = 0, j = 0;
-    while (i < n && j < m) {
-        const int b = prefix + i, s = prefix + j;
-        const std::int64_t best = at(i, j);
-        if (paired(i, j) == best) {
-            steps.push_back({sameText(b, s) ? Step::Kept : Step::Changed, b, s});
-            ++i;
-            ++j;
-        } else if (at(i + 1, j) == best) {
-            steps.push_back({Step::Removed, b, -1});
-            ++i;
-        } else {
-            steps.push_back({Step::Added, -1, s});
-            ++j;
-        }
-    }
-    for (; i < n; ++i) steps.push_back({Step::Removed, prefix + i, -1});
-    for (; j < m; ++j) steps.push_back({Step::Added, -1, prefix + j});
-    return steps;
-}
+// Each stored entry is tried against the first base entries of its stamp
+// that it can follow: about kCandidateBudget over the whole pairing, and,
+// whatever the budget, up to kLeastCandidates for each entry, so that time
+// and memory stay bounded where many entries share one stamp. The earliest
+// reading is always among them, so what can pair still pairs.
+constexpr std::int64_t kCandidateBudget = std::int64_t(1) << 20;
+constexpr int kLeastCandidates = 64;
 
 } // namespace
+
+struct ProblemDetailMerge::Prepared {
+    QString baseText;
+    std::vector<StoredEntry> base;  // views into baseText
+    std::vector<ProblemDetailGridRow> rows;
+
+    // What the window did to each entry of its base, and the grid row that
+    // shows it (-1: none).
+    enum class Mine { Kept, Changed, Removed };
+    std::vector<Mine> mine;
+    std::vector<int> rowOf;
+    std::vector<int> added;  // the rows the window added, in its order
+    bool changed = false;
+    qsizetype ownSize = 0;   // the length of the rows the window changed or added, as stored
+
+    // The base's entries by stamp: group g's positions, ascending, are
+    // positions[groupStart[g]] up to positions[groupStart[g + 1]].
+    std::unordered_map<QStringView, int, ViewHash> groupOf;
+    std::vector<int> groupStart;
+    std::vector<int> positions;
+
+    // What merge(baseText) gives, for a ProblemDetailMerge.
+    MergedProblemDetail asRead;
+
+    Prepared(const QString& baseText, std::vector<ProblemDetailGridRow> gridRows);
+    std::vector<int> pairStored(const std::vector<StoredEntry>& stored) const;
+    MergedProblemDetail merge(const QString& stored) const;
+};
+
+ProblemDetailMerge::Prepared::Prepared(const QString& text, std::vector<ProblemDetailGridRow> gridRows)
+    : baseText(text), base(splitProblemDetailText(baseText)), rows(std::move(gridRows))
+{
+    const int baseCount = int(base.size());
+    const int rowCount = int(rows.size());
+    // The grid keeps the base's order, so a row that would stand at or
+    // before an entry already shown is one the window added.
+    mine.assign(baseCount, Mine::Removed);
+    rowOf.assign(baseCount, -1);
+    int lastShown = -1;
+    for (int r = 0; r < rowCount; ++r) {
+        const int b = rows[r].baseIndex;
+        const bool empty = rows[r].entry.description.isEmpty();
+        if (b > lastShown && b < baseCount) {
+            lastShown = b;
+            rowOf[b] = r;
+            // An empty row is never stored, whether the window emptied it
+            // or read it so.
+            if (!empty) mine[b] = sameEntry(rows[r].entry, base[b]) ? Mine::Kept : Mine::Changed;
+            if (mine[b] != Mine::Changed) continue;
+        } else {
+            if (empty) continue;
+            added.push_back(r);
+        }
+        ownSize += rows[r].entry.stamp.size() + rows[r].entry.description.size() + 8;
+    }
+    changed = !added.empty() || std::any_of(mine.begin(), mine.end(), [](Mine m) { return m != Mine::Kept; });
+
+    std::vector<int> groupOfEntry(baseCount);
+    std::vector<int> counts;
+    for (int b = 0; b < baseCount; ++b) {
+        const auto [at, isNew] = groupOf.try_emplace(base[b].stamp, int(counts.size()));
+        if (isNew) counts.push_back(0);
+        groupOfEntry[b] = at->second;
+        ++counts[at->second];
+    }
+    groupStart.assign(counts.size() + 1, 0);
+    for (size_t g = 0; g < counts.size(); ++g) groupStart[g + 1] = groupStart[g] + counts[g];
+    positions.resize(baseCount);
+    std::vector<int> next(groupStart.begin(), groupStart.end() - 1);
+    for (int b = 0; b < baseCount; ++b) positions[next[groupOfEntry[b]]++] = b;
+}
+
+// The base entry each stored entry from the first on is read as, up to the
+// last one paired; the stored entries after it were appended. Each pairs
+// with a later base entry than the one before and has its stamp; the base
+// entries passed over were removed. Of these readings the one with the most
+// entries kept equal, then the most changed, and of those the one pairing
+// earlier base entries first.
+std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<StoredEntry>& stored) const
+{
+    const int baseCount = int(base.size());
+    const int storedCount = int(stored.size());
+    std::vector<int> baseOf;
+    // Most saves find the base as it was with rows appended: its entries
+    // pair one to one up to the first difference, and no other reading
+    // does better there.
+    int prefix = 0;
+    while (prefix < baseCount && prefix < storedCount && sameEntry(base[prefix], stored[prefix]))
+        baseOf.push_back(prefix++);
+    if (prefix == baseCount || prefix == storedCount) return baseOf;
+
+    // One row for each stored entry from the prefix on: its candidates, a
+    // run of the base positions of its stamp, each with the best reading up
+    // to it (entries kept weigh more than any number changed) and the
+    // candidate of the row before that reading follows.
+    const int least = std::max<int>(kLeastCandidates, int(kCandidateBudget / (storedCount - prefix)));
+    const std::int64_t keptWeight = std::int64_t(storedCount) + 1;
+    struct Row {
+        int first;  // into positions
+        int count;
+        int cells;  // into follows
+    };
+    std::vector<Row> table;
+    std::vector<int> follows;
+    std::vector<std::int64_t> before, current;
+    std::int64_t best = 0;
+    int bestRow = -1, bestCandidate = -1;
+    for (int s = prefix; s < storedCount; ++s) {
+        const auto group = groupOf.find(stored[s].stamp);
+        if (group == groupOf.end()) break;
+        const int* groupEnd = positions.data() + groupStart[group->second + 1];
+        // Only base entries after the earliest one the entry before can be
+        // read as.
+        const int after = table.empty() ? prefix : positions[table.back().first] + 1;
+        const int* from = std::lower_bound(positions.data() + groupStart[group->second], groupEnd, after);
+        const int count = int(std::min<std::ptrdiff_t>(groupEnd - from, least));
+        if (count == 0) break;
+        const Row row{int(from - positions.data()), count, int(follows.size())};
+        follows.resize(follows.size() + size_t(count), -1);
+        current.assign(size_t(count), 0);
+        const Row* last = table.empty() ? nullptr : &table.back();
+        int k = 0, lastBestAt = -1;
+        std::int64_t lastBest = 0;
+        for (int c = 0; c < count; ++c) {
+            const int b = from[c];
+            if (last) {
+                // The best reading of the row before that ends before b;
+                // there is one, as b comes after its first candidate.
+                for (; k < last->count && positions[size_t(last->first + k)] < b; ++k)
+                    if (lastBestAt < 0 || before[size_t(k)] > lastBest) {
+                        lastBest = before[size_t(k)];
+                        lastBestAt = k;
+                    }
+                follows[size_t(row.cells + c)] = lastBestAt;
+            }
+            current[size_t(c)] = lastBest + (sameEntry(base[size_t(b)], stored[size_t(s)]) ? keptWeight : 1);
+            if (current[size_t(c)] > best) {
+                best = current[size_t(c)];
+                bestRow = int(table.size());
+                bestCandidate = c;
+            }
+        }
+        table.push_back(row);
+        std::swap(before, current);
+    }
+    baseOf.resize(size_t(prefix + bestRow + 1));
+    for (int r = bestRow, c = bestCandidate; r >= 0; --r) {
+        baseOf[size_t(prefix + r)] = positions[size_t(table[size_t(r)].first + c)];
+        c = follows[size_t(table[size_t(r)].cells + c)];
+    }
+    return baseOf;
+}
+
+ProblemDetailMerge::ProblemDetailMerge(const QString& base, std::vector<ProblemDetailGridRow> rows)
+{
+    auto prepared = std::make_unique<Prepared>(base, std::move(rows));
+    // Most saves find the history as the window read it: what they store
+    // then is known before the save takes the database.
+    prepared->asRead = prepared->merge(prepared->baseText);
+    m = std::move(prepared);
+}
+
+ProblemDetailMerge::~ProblemDetailMerge() = default;
 
 std::vector<ProblemDetailEntry> parseProblemDetailText(const QString& text)
 {
     std::vector<ProblemDetailEntry> entries;
-    for (StoredEntry& stored : splitProblemDetailText(text)) entries.push_back(std::move(stored.entry));
+    for (const StoredEntry& stored : splitProblemDetailText(text))
+        entries.push_back({stored.stamp.toString(), stored.description.toString()});
     return entries;
 }
 
@@ -258,91 +371,83 @@ QString problemDetailText(const std::vector<ProblemDetailEntry>& entries)
     return writer.text();
 }
 
-MergedProblemDetail mergeProblemDetail(const QString& base, const std::vector<ProblemDetailGridRow>& rows,
-                                       const QString& stored)
+MergedProblemDetail ProblemDetailMerge::merge(const QString& stored) const
 {
-    const std::vector<ProblemDetailEntry> baseEntries = parseProblemDetailText(base);
-    const std::vector<StoredEntry> storedEntries = splitProblemDetailText(stored);
-    const int baseCount = int(baseEntries.size());
-    const int rowCount = int(rows.size());
+    return stored == m->baseText ? m->asRead : m->merge(stored);
+}
 
-    // What the window did to each entry of its base: the grid row that
-    // shows it, left alone or changed; without a row, or emptied, it was
-    // removed. The grid keeps the base's order, so a row that would stand
-    // before an entry already shown is one the window added.
-    enum class Mine { Kept, Changed, Removed };
-    std::vector<Mine> mine(baseCount, Mine::Removed);
-    std::vector<int> rowOf(baseCount, -1);
-    std::vector<int> added;
-    bool changed = false;
-    int lastShown = -1;
-    for (int r = 0; r < rowCount; ++r) {
-        const int b = rows[r].baseIndex;
-        const bool empty = rows[r].entry.description.isEmpty();
-        if (b > lastShown && b < baseCount) {
-            lastShown = b;
-            rowOf[b] = r;
-            // An empty row is never stored, whether the window emptied it
-            // or read it so.
-            if (!empty) mine[b] = rows[r].entry == baseEntries[b] ? Mine::Kept : Mine::Changed;
-        } else if (!empty) {
-            added.push_back(r);
-        }
+MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) const
+{
+    // Nothing written elsewhere since the window read the history: the
+    // stored text reads as the base, entry for entry.
+    const bool unchangedElsewhere = stored == baseText;
+    std::vector<StoredEntry> split;
+    if (!unchangedElsewhere) split = splitProblemDetailText(stored);
+    const std::vector<StoredEntry>& storedEntries = unchangedElsewhere ? base : split;
+    std::vector<int> baseOf;
+    if (unchangedElsewhere) {
+        baseOf.resize(storedEntries.size());
+        for (size_t s = 0; s < baseOf.size(); ++s) baseOf[s] = int(s);
+    } else {
+        baseOf = pairStored(storedEntries);
     }
-    for (int b = 0; b < baseCount; ++b)
-        if (mine[b] != Mine::Kept) changed = true;
-    if (!added.empty()) changed = true;
 
-    const std::vector<Pairing> steps = pairEntries(baseEntries, storedEntries);
     MergedProblemDetail merged;
-    merged.rowAt.assign(rowCount, -1);
+    merged.rowAt.assign(rows.size(), -1);
     if (!changed) {
-        for (const Pairing& p : steps)
-            if (p.base >= 0 && p.stored >= 0) merged.rowAt[rowOf[p.base]] = p.stored;
+        for (size_t s = 0; s < baseOf.size(); ++s)
+            if (const int row = rowOf[size_t(baseOf[s])]; row >= 0) merged.rowAt[size_t(row)] = int(s);
         merged.text = stored;
         return merged;
     }
 
-    HistoryWriter writer;
+    HistoryWriter writer(stored.size() + ownSize + 8);
     int index = 0;
     const auto place = [&](int row, bool written) {
         if (!written) return;
-        if (row >= 0) merged.rowAt[row] = index;
+        if (row >= 0) merged.rowAt[size_t(row)] = index;
         ++index;
     };
-    const auto keepStored = [&](int row, int s) { place(row, writer.addStored(storedEntries[s])); };
-    const auto writeRow = [&](int row) { place(row, writer.addEntry(rows[row].entry)); };
-    for (const Pairing& p : steps) {
-        const int row = p.base >= 0 ? rowOf[p.base] : -1;
-        switch (p.step) {
-        case Step::Added:
-            keepStored(-1, p.stored);
-            break;
-        case Step::Kept:
+    const auto keepStored = [&](int row, int s) { place(row, writer.addStored(storedEntries[size_t(s)])); };
+    const auto writeRow = [&](int row) { place(row, writer.addEntry(rows[size_t(row)].entry)); };
+    // A base entry no longer stored: removed elsewhere, it stays removed
+    // unless changed here.
+    const auto removedElsewhere = [&](int b) {
+        if (mine[size_t(b)] == Mine::Changed) writeRow(rowOf[size_t(b)]);
+    };
+    int b = 0;
+    for (int s = 0; s < int(baseOf.size()); ++s) {
+        for (; b < baseOf[size_t(s)]; ++b) removedElsewhere(b);
+        const int row = rowOf[size_t(b)];
+        const Mine done = mine[size_t(b)];
+        if (sameEntry(storedEntries[size_t(s)], base[size_t(b)])) {
             // Stored as the window read it: what the window did stands.
-            if (mine[p.base] == Mine::Kept) keepStored(row, p.stored);
-            else if (mine[p.base] == Mine::Changed) writeRow(row);
-            break;
-        case Step::Changed:
-            // Changed elsewhere: that change stays, removed here or not; a
-            // different change made here follows it, the same one is stored
-            // once.
-            if (mine[p.base] == Mine::Changed && rows[row].entry != storedEntries[p.stored].entry) {
-                keepStored(-1, p.stored);
-                writeRow(row);
-            } else {
-                keepStored(mine[p.base] == Mine::Removed ? -1 : row, p.stored);
-            }
-            break;
-        case Step::Removed:
-            // Removed elsewhere: it stays removed unless changed here.
-            if (mine[p.base] == Mine::Changed) writeRow(row);
-            break;
+            if (done == Mine::Kept) keepStored(row, s);
+            else if (done == Mine::Changed) writeRow(row);
+        } else if (done == Mine::Changed && !sameEntry(rows[size_t(row)].entry, storedEntries[size_t(s)])) {
+            // Changed elsewhere and differently here: both stand, the
+            // stored one first.
+            keepStored(-1, s);
+            writeRow(row);
+        } else {
+            // Changed elsewhere: that change stays, removed here or not; the
+            // same change made here is stored once.
+            keepStored(done == Mine::Removed ? -1 : row, s);
         }
+        ++b;
     }
+    for (; b < int(base.size()); ++b) removedElsewhere(b);
+    // The entries appended elsewhere, then the rows added here.
+    for (int s = int(baseOf.size()); s < int(storedEntries.size()); ++s) keepStored(-1, s);
     for (int r : added) writeRow(r);
     merged.text = writer.text();
     return merged;
+}
+
+MergedProblemDetail mergeProblemDetail(const QString& base, const std::vector<ProblemDetailGridRow>& rows,
+                                       const QString& stored)
+{
+    return ProblemDetailMerge::Prepared(base, rows).merge(stored);
 }
 
 } // namespace qf

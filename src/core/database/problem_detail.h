@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace qf {
@@ -66,20 +67,52 @@ struct ProblemDetailGridRow {
 // entry corrected or removed elsewhere is neither doubled nor brought back,
 // and every entry kept keeps its stored bytes.
 //
-// Entries pair by their place: the grid's rows with the base entries they
-// were read from, and the base with the stored text along a longest common
-// subsequence of equal entries, where a stored entry with the stamp of a
-// base entry and another text is that entry changed. Equal entries (two
-// "Closed by AB" of one minute) thus stand for the ones at their place. An
-// entry changed the same way here and elsewhere is stored once; changed
-// differently, both versions stand where it stood, the stored one first.
-// Removed on one side and changed on the other, the changed version stands
-// where the entry stood. A save that changes no entry stores the stored text
-// as it is.
+// The grid's rows pair with the base entries they were read from; a row
+// whose base index repeats or steps back (0, 1, 0) is one the window added.
+// The base pairs with the stored text under the history's own rule: an entry
+// is edited in place keeping its stamp, or removed, and new entries come only
+// at the end, so the stored text is the base's entries in order, some edited
+// or removed, then the entries appended since. Every stored entry before the
+// last one paired with the base is paired too (an entry of the same stamp,
+// equal or with its text changed), never read as appended. Of the readings
+// the texts allow, the one with the most entries kept, then the most
+// changed, is taken (where many entries share one stamp, of those within
+// ProblemDetailMerge's reach), and of those the one pairing earlier entries
+// first; equal entries (two "Closed by AB" of one minute) thus stand for the
+// ones at their place. An entry changed the same way here and elsewhere is
+// stored once; changed differently, both versions stand where it stood, the
+// stored one first. Removed on one side and changed on the other, the
+// changed version stands where the entry stood. A save that changes no entry
+// stores the stored text as it is.
 struct MergedProblemDetail {
     QString text;             // the history to store
     std::vector<int> rowAt;   // for each window row, its entry's index in text; -1 when not stored
 };
+
+// The merge in two halves: what needs only the window (its base read and
+// indexed by stamp, what its grid did to each entry, and what it stores when
+// the history is still stored as the window read it) is made first, before
+// the save holds the database; merge() then pairs the stored text and builds
+// what to store. Only entries of one stamp can pair, so the pairing costs
+// about what the history is long while stamps differ, and is held to a
+// bounded number of candidates for each entry where many share one stamp.
+class ProblemDetailMerge {
+public:
+    ProblemDetailMerge(const QString& base, std::vector<ProblemDetailGridRow> rows);
+    ~ProblemDetailMerge();
+    ProblemDetailMerge(const ProblemDetailMerge&) = delete;
+    ProblemDetailMerge& operator=(const ProblemDetailMerge&) = delete;
+
+    MergedProblemDetail merge(const QString& stored) const;
+
+private:
+    struct Prepared;
+    std::unique_ptr<const Prepared> m;
+    friend MergedProblemDetail mergeProblemDetail(const QString&, const std::vector<ProblemDetailGridRow>&,
+                                                  const QString&);
+};
+
+// The merge in one step.
 MergedProblemDetail mergeProblemDetail(const QString& base, const std::vector<ProblemDetailGridRow>& rows,
                                        const QString& stored);
 
