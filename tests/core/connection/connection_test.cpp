@@ -362,10 +362,11 @@ TEST_F(ConnectDatabaseTest, EveryTableShapeWhoseKeysMayBeGivenAgainIsRefusedUnti
         const char* name;
         const char* key;
         const char* options;
+        const char* strict;  // the table's strictness, as the engine lists it, once synchronised
     } shapes[] = {
-        {"no row-order column", "", ""},
-        {"a row-order column that is no key", "qf_row INTEGER", ""},
-        {"a table without row ids", "\"qf_row\" INTEGER PRIMARY KEY", " WITHOUT ROWID"},
+        {"no row-order column", "", "", "0"},
+        {"a row-order column that is no key", "qf_row INTEGER", "", "0"},
+        {"a strict table without row ids", "\"qf_row\" INTEGER PRIMARY KEY", " STRICT, WITHOUT ROWID", "1"},
     };
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -396,6 +397,8 @@ TEST_F(ConnectDatabaseTest, EveryTableShapeWhoseKeysMayBeGivenAgainIsRefusedUnti
         EXPECT_TRUE(m_prompts->boxes().empty());
         EXPECT_EQ(appState().DatabaseConnected, kTrue);
         EXPECT_EQ(appState().LogPrefix, QStringLiteral("QF"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT wr, strict FROM pragma_table_list('Faults')")),
+                  (std::vector<std::vector<QVariant>>{{QStringLiteral("0"), QString::fromUtf8(shape.strict)}}));
         DisconnectDatabase();
     }
 }
