@@ -141,7 +141,7 @@ QString definitionWithKey(const QString& liveSql, const db::CreateTableText& tab
         edits.push_back({{table.columns.first().definition.start, table.columns.first().definition.start},
                          templateKey + QStringLiteral(", ")});
     if (table.withoutRowid)
-        edits.push_back({table.options, table.strict ? QStringLiteral("STRICT") : QString()});
+        edits.push_back({table.options, table.strict ? QStringLiteral(" STRICT") : QString()});
 
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.span.start > b.span.start; });
     QString definition = liveSql;

@@ -184,8 +184,7 @@ public:
         }
 
         // Table options: WITHOUT ROWID, STRICT, parted by commas.
-        table.options = {m_tokens[close].end, m_tokens[close].end};
-        if (close + 1 < count()) table.options = {m_tokens[close + 1].start, m_tokens.back().end};
+        table.options = {m_tokens[close].end, m_tokens.back().end};
         for (qsizetype t = close + 1; t < count(); ++t) {
             if (isWord(t, u"WITHOUT") && isWord(t + 1, u"ROWID")) table.withoutRowid = true;
             if (isWord(t, u"STRICT")) table.strict = true;

@@ -37,8 +37,8 @@ struct CreateTableText {
     bool columnList = false;
     QVector<ColumnText> columns;
     QVector<TableConstraintText> constraints;
-    // The table options after the list (WITHOUT ROWID, STRICT); an empty
-    // span right after the list when there are none.
+    // The table options (WITHOUT ROWID, STRICT): from the end of the list to
+    // the end of the last option, empty when there are none.
     TextSpan options;
     bool withoutRowid = false;
     bool strict = false;

@@ -721,6 +721,9 @@ TEST_F(MaintenanceTest, SynchronizeReKeysEveryTableShapeWhoseKeysCouldBeGivenAga
         bool refused, synchronized;
         QStringList keysAfter;  // the rows' keys after Synchronize, when not the keys before
         QStringList ownColumns = {};
+        // What the table's stored definition holds beyond the template's
+        // once synchronised, at the end of its list.
+        const char* ownDefinition = "";
     };
     const QStringList kept;
     const Case cases[] = {
@@ -740,6 +743,18 @@ TEST_F(MaintenanceTest, SynchronizeReKeysEveryTableShapeWhoseKeysCouldBeGivenAga
                           QStringLiteral(", /* the key, ( */ CONSTRAINT \"the key\" PRIMARY KEY (\"qf_row\")"));
          },
          true, true, kept},
+        {"the key a table constraint among others without commas",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" INTEGER"),
+                          QStringLiteral(", UNIQUE (\"Customer id\") PRIMARY KEY (\"qf_row\") CHECK (\"Notes\" <> 'x')"));
+         },
+         true, true, kept, {}, ", UNIQUE (\"Customer id\") CHECK (\"Notes\" <> 'x')"},
+        {"the key a table constraint before another without a comma",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" INTEGER"),
+                          QStringLiteral(", PRIMARY KEY (\"qf_row\") UNIQUE (\"Customer id\")"));
+         },
+         true, true, kept, {}, ", UNIQUE (\"Customer id\")"},
         {"a table without row ids",
          [&](const QString& f) { reshapeTable(f, QStringLiteral("Customer"), key, QString(), QStringLiteral(" WITHOUT ROWID")); },
          true, true, kept},
@@ -748,7 +763,8 @@ TEST_F(MaintenanceTest, SynchronizeReKeysEveryTableShapeWhoseKeysCouldBeGivenAga
              reshapeTable(f, QStringLiteral("Customer"), QString(),
                           QStringLiteral(", \"Name length\" INTEGER GENERATED ALWAYS AS (length(\"Customer Name\"))"));
          },
-         true, true, kept, {QStringLiteral("Name length|INTEGER|0")}},
+         true, true, kept, {QStringLiteral("Name length|INTEGER|0")},
+         ", \"Name length\" INTEGER GENERATED ALWAYS AS (length(\"Customer Name\"))"},
         {"a row-order column that is no key, a row added without one",
          [](const QString& f) {
              reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" INTEGER"));
@@ -824,6 +840,10 @@ TEST_F(MaintenanceTest, SynchronizeReKeysEveryTableShapeWhoseKeysCouldBeGivenAga
         const QStringList columns = rows(m_database, columnsSql);
         EXPECT_EQ(columns.mid(0, rows(templatePath, columnsSql).size()), rows(templatePath, columnsSql));
         EXPECT_EQ(columns.mid(rows(templatePath, columnsSql).size()), c.ownColumns);
+        QString definition = rows(templatePath, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'Customer'")).first();
+        definition.insert(definition.size() - 1, QString::fromUtf8(c.ownDefinition));
+        EXPECT_EQ(rows(m_database, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'Customer'")),
+                  QStringList{definition});
         EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
         // The file's own index and trigger are there and at work.
         EXPECT_EQ(rows(m_database, QStringLiteral("SELECT name FROM sqlite_schema WHERE tbl_name = 'Customer' "
