@@ -81,4 +81,41 @@ void makeKeysReusable(const QString& database)
     QFile::rename(older, database);
 }
 
+void reshapeTable(const QString& database, const QString& table, const QString& keyDefinition,
+                  const QString& inside, const QString& options)
+{
+    const QString key = QStringLiteral("\"qf_row\" INTEGER PRIMARY KEY AUTOINCREMENT");
+    auto db = db::openDatabase(database, db::OpenMode::ReadWrite);
+    const std::string name = db::quoteIdentifier(table).toStdString();
+    QString definition;
+    std::vector<std::string> indexes;
+    std::string fields;
+    {
+        SQLite::Statement query(*db, "SELECT type, sql FROM sqlite_schema WHERE tbl_name = ? AND sql IS NOT NULL");
+        query.bind(1, table.toStdString());
+        while (query.executeStep()) {
+            if (query.getColumn(0).getString() == "table")
+                definition = QString::fromStdString(query.getColumn(1).getString());
+            else
+                indexes.push_back(query.getColumn(1).getString());
+        }
+        SQLite::Statement columns(*db, "SELECT name FROM pragma_table_info(?) WHERE name <> 'qf_row'");
+        columns.bind(1, table.toStdString());
+        while (columns.executeStep())
+            fields += ", " + db::quoteIdentifier(QString::fromStdString(columns.getColumn(0).getString())).toStdString();
+    }
+    definition.replace(keyDefinition.isEmpty() ? key + QStringLiteral(", ") : key, keyDefinition);
+    definition.chop(1);
+    definition += inside + QLatin1Char(')') + options;
+
+    db->exec("BEGIN");
+    db->exec("ALTER TABLE " + name + " RENAME TO reshaped_from");
+    db->exec(definition.toStdString());
+    db->exec("INSERT INTO " + name + " (" + (keyDefinition.isEmpty() ? "rowid" : "\"qf_row\"") + fields +
+             ") SELECT \"qf_row\"" + fields + " FROM reshaped_from");
+    db->exec("DROP TABLE reshaped_from");
+    for (const std::string& sql : indexes) db->exec(sql);
+    db->exec("COMMIT");
+}
+
 } // namespace qf::test

@@ -21,4 +21,13 @@ std::vector<std::vector<QVariant>> rowsOf(const QString& database, const QString
 // hands out again once the row holding the largest key is deleted.
 void makeKeysReusable(const QString& database);
 
+// Makes a table of the database file over in the shape another tool may
+// have left it: its key definition, "qf_row" INTEGER PRIMARY KEY
+// AUTOINCREMENT, becomes keyDefinition (none at all when empty, the rows
+// then keeping their keys as row ids), inside is added at the end of its
+// list of columns and constraints, and options after the list. Its rows,
+// keys and indexes stay.
+void reshapeTable(const QString& database, const QString& table, const QString& keyDefinition,
+                  const QString& inside = QString(), const QString& options = QString());
+
 } // namespace qf::test

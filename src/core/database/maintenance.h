@@ -24,10 +24,13 @@ void SynchronizeDatabase();
 // Creates a database at path as a copy of the template; never overwrites a file.
 void CreateNewDatabase(const QString& path);
 
-// Whether a table of the database at path has a row key that the engine may
-// give again: the plain INTEGER PRIMARY KEY that files were made with before
-// keys were never given again. Synchronisation gives such tables the
-// template's key. Throws db::DbError.
+// Whether a table of the template that the database at path holds as a
+// table keys its rows by anything but a row id declared AUTOINCREMENT, so
+// that the engine may give a key again: the plain INTEGER PRIMARY KEY that
+// files were made with before keys were never given again, or any shape
+// another tool leaves (no row-order column, one that is not the row id, a
+// table without row ids). Synchronisation gives such tables the template's
+// key. Throws db::DbError.
 bool RowKeysMayBeGivenAgain(const QString& path);
 
 namespace maintenance_internal {

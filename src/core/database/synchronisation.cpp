@@ -1,14 +1,13 @@
 #include "core/database/maintenance.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QStringList>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,7 +112,8 @@ void requireEarlierVersion(SQLite::Database& live)
 // Adds to the live database what the template has and it lacks: tables,
 // columns (with their defaults), row keys that are never given again, and
 // indexes, and the template's version. One transaction; no row, key or value
-// is removed or changed, and the template is only read.
+// is removed or changed, what the file holds beyond the template (its own
+// columns, indexes, triggers and views) stays, and the template is only read.
 void importDesign(const QString& livePath, const QString& templatePath)
 {
     auto live = db::openDatabase(livePath, db::OpenMode::ReadWrite);
@@ -130,15 +130,18 @@ void importDesign(const QString& livePath, const QString& templatePath)
                 live->exec(object.sql.toStdString());
                 continue;
             }
-            QSet<QString> present;
-            for (const QString& name : columnNames(*live, object.name)) present << name.toLower();
-            const QHash<QString, QString> definitions = db::columnDefinitions(object.sql);
+            const QStringList present = columnNames(*live, object.name);
+            const db::CreateTableText definitions = db::readCreateTable(object.sql);
             for (const QString& name : columnNames(*templ, object.name)) {
-                if (present.contains(name.toLower())) continue;
-                const QString definition = definitions.value(name.toLower());
-                if (definition.isEmpty()) fail();
+                const auto same = [&](const QString& p) { return db::sameName(p, name); };
+                if (std::any_of(present.begin(), present.end(), same)) continue;
+                // A missing row-order key comes with the table's new key below.
+                if (db::sameName(name, QLatin1String(db::kRowOrderColumn))) continue;
+                const int column = definitions.column(name);
+                if (column < 0) fail();
+                const db::TextSpan definition = definitions.columns[column].definition;
                 live->exec("ALTER TABLE " + quoted(object.name) + " ADD COLUMN " +
-                           definition.toStdString());
+                           object.sql.mid(definition.start, definition.size()).toStdString());
             }
             takeTemplateRowKey(*live, *templ, object);
         }

@@ -5,7 +5,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
-#include <optional>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,34 +20,42 @@ namespace qf::maintenance_detail {
 
 namespace {
 
-// The table's row-order column as the engine knows it; none when the table
-// has no such column.
-struct RowKeyColumn {
-    bool rowId = false;          // the table's INTEGER PRIMARY KEY, so its values are the row ids
-    bool neverReused = false;    // AUTOINCREMENT
-};
-
-std::optional<RowKeyColumn> rowKeyColumn(SQLite::Database& db, const QString& table)
+// Whether the table's row-order column is its row id declared AUTOINCREMENT,
+// the one key the engine never hands out again. The engine knows it only of
+// a table whose column of that name is its INTEGER PRIMARY KEY; a view, a
+// virtual table, a table without row ids or without the column has no such
+// key. A schema that cannot be read now is a failure, not an answer.
+bool keyNeverGivenAgain(SQLite::Database& db, const QString& table)
 {
     const QByteArray name = table.toUtf8();
     const char* type = nullptr;
     const char* collation = nullptr;
     int notNull = 0, primaryKey = 0, autoincrement = 0;
-    if (sqlite3_table_column_metadata(db.getHandle(), "main", name.constData(), db::kRowOrderColumn, &type,
-                                      &collation, &notNull, &primaryKey, &autoincrement) != SQLITE_OK)
-        return std::nullopt;
-    const bool integer = type && QString::fromUtf8(type).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-    return RowKeyColumn{primaryKey != 0 && integer, autoincrement != 0};
+    const int rc = sqlite3_table_column_metadata(db.getHandle(), "main", name.constData(), db::kRowOrderColumn,
+                                                 &type, &collation, &notNull, &primaryKey, &autoincrement);
+    if (rc == SQLITE_OK) return autoincrement != 0;
+    if (isBusyCode(rc)) throw db::DbError(db::ErrorCode::Busy, QStringLiteral("The database is locked"));
+    return false;
 }
 
-// The live database's own spelling of a table's name and its definition.
-std::pair<QString, QString> liveTable(SQLite::Database& live, const QString& name)
+// The type of the schema object that holds a name ("table", "view", ...),
+// with the object's own spelling of the name and its definition; an empty
+// type when none does.
+struct NamedObject {
+    QString type;
+    QString name;
+    QString sql;
+};
+
+NamedObject objectNamed(SQLite::Database& db, const QString& name)
 {
-    SQLite::Statement query(live, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    SQLite::Statement query(db, "SELECT type, name, sql FROM sqlite_schema WHERE name = ? COLLATE NOCASE "
+                                "AND type IN ('table', 'view') ORDER BY rowid LIMIT 1");
     query.bind(1, name.toStdString());
-    if (!query.executeStep()) fail();
+    if (!query.executeStep()) return {};
     return {QString::fromStdString(query.getColumn(0).getString()),
-            QString::fromStdString(query.getColumn(1).getString())};
+            QString::fromStdString(query.getColumn(1).getString()),
+            QString::fromStdString(query.getColumn(2).getString())};
 }
 
 // A table name that no object of the database has.
@@ -62,50 +70,155 @@ QString unusedTableName(SQLite::Database& db, const QString& stem)
     }
 }
 
+struct Column {
+    QString name;
+    bool stored;  // written by an INSERT; a generated column is computed instead
+};
+
+std::vector<Column> columnsOf(SQLite::Database& db, const QString& table)
+{
+    SQLite::Statement query(db, "SELECT name, hidden FROM pragma_table_xinfo(?)");
+    query.bind(1, table.toStdString());
+    std::vector<Column> columns;
+    while (query.executeStep())
+        columns.push_back({QString::fromStdString(query.getColumn(0).getString()), query.getColumn(1).getInt() == 0});
+    return columns;
+}
+
+// The name by which a query reaches the engine's row id: one that no column
+// of the table takes for itself; empty when every one is taken.
+QString rowIdName(const std::vector<Column>& columns)
+{
+    for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+        const QString candidate = QString::fromLatin1(alias);
+        if (std::none_of(columns.begin(), columns.end(),
+                         [&](const Column& c) { return db::sameName(c.name, candidate); }))
+            return candidate;
+    }
+    return {};
+}
+
+struct Edit {
+    db::TextSpan span;
+    QString text;
+};
+
+// The live table's definition with the template's key in place of its own:
+// the row-order column's definition becomes the template's (or the template's
+// comes first, when the table has none), a PRIMARY KEY constraint that names
+// only that column goes, and so does WITHOUT ROWID. Everything else stays as
+// the file has it. Fails when the table has a primary key of its own, which
+// the template's key could only take by changing what the file's table
+// holds to be unique.
+QString definitionWithKey(const QString& liveSql, const db::CreateTableText& table, const QString& templateKey)
+{
+    if (!table.columnList || table.columns.isEmpty()) fail();
+    const QString keyName = QString::fromLatin1(db::kRowOrderColumn);
+    const int key = table.column(keyName);
+
+    std::vector<Edit> edits;
+    for (int i = 0; i < table.columns.size(); ++i)
+        if (table.columns[i].primaryKey && i != key) fail();
+    const auto& constraints = table.constraints;
+    for (qsizetype i = 0; i < constraints.size(); ++i) {
+        if (constraints[i].primaryKey.isEmpty()) continue;
+        if (constraints[i].primaryKey.size() != 1 || !db::sameName(constraints[i].primaryKey.first(), keyName))
+            fail();
+        // The constraint goes with what parts it from its neighbour: the
+        // blanks up to a constraint that follows it without a comma, else
+        // everything after the item before it (a constraint, or the last
+        // column), the comma included.
+        const db::TextSpan span = constraints[i].span;
+        if (i + 1 < constraints.size() && !constraints[i + 1].afterComma)
+            edits.push_back({{span.start, constraints[i + 1].span.start}, QString()});
+        else
+            edits.push_back({{i > 0 ? constraints[i - 1].span.end : table.columns.last().definition.end, span.end},
+                             QString()});
+    }
+    if (key >= 0)
+        edits.push_back({table.columns[key].definition, templateKey});
+    else
+        edits.push_back({{table.columns.first().definition.start, table.columns.first().definition.start},
+                         templateKey + QStringLiteral(", ")});
+    if (table.withoutRowid)
+        edits.push_back({table.options, table.strict ? QStringLiteral(" STRICT") : QString()});
+
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.span.start > b.span.start; });
+    QString definition = liveSql;
+    for (const Edit& edit : edits) definition.replace(edit.span.start, edit.span.size(), edit.text);
+    return definition;
+}
+
 } // namespace
 
-// Gives a live table whose row-order key is a plain INTEGER PRIMARY KEY the
-// template's key, which the engine never hands out again. The engine cannot
-// change a column's definition, so the table is made anew from its own
-// definition with only the key's changed, and takes its rows as they are:
-// their order, their keys and every value stay, and the largest key so far is
-// the last one given. Its indexes and triggers are made again on it; views
-// that read it are left as they are (legacy renaming leaves their text
-// alone) and read the new table by its name.
+// Gives a live table whose rows are keyed by anything but a row id declared
+// AUTOINCREMENT the template's key, which the engine never hands out again.
+// The engine cannot change a column's definition, so the table is made anew
+// from its own definition with only the key changed, and takes its rows: the
+// keys the record layer knew them by (the row-order column's values, or the
+// row ids of a table without that column) stay their keys, so their order
+// stays too, and the largest is the last one given. A row whose key column
+// is empty, which the record layer could never reach again by its key, takes
+// a new key after the largest. Every other value stays, and so does every
+// index and trigger of the table, made again on it; views that read it are
+// left as they are (legacy renaming leaves their text alone) and read the
+// new table by its name.
 void takeTemplateRowKey(SQLite::Database& live, SQLite::Database& templ, const SchemaObject& templateTable)
 {
-    const std::optional<RowKeyColumn> wanted = rowKeyColumn(templ, templateTable.name);
-    if (!wanted || !wanted->neverReused) return;
-    const std::optional<RowKeyColumn> present = rowKeyColumn(live, templateTable.name);
-    if (present && present->neverReused) return;
-    // Only a key that is the row id keeps its values as the new key.
-    if (!present || !present->rowId) fail();
+    if (!keyNeverGivenAgain(templ, templateTable.name) || keyNeverGivenAgain(live, templateTable.name)) return;
+    const NamedObject table = objectNamed(live, templateTable.name);
+    if (table.type != QLatin1String("table")) fail();
 
-    const auto [name, liveSql] = liveTable(live, templateTable.name);
-    const QString keyName = QString::fromLatin1(db::kRowOrderColumn).toLower();
-    const QString oldKey = db::columnDefinitions(liveSql).value(keyName);
-    const QString newKey = db::columnDefinitions(templateTable.sql).value(keyName);
-    const qsizetype at = oldKey.isEmpty() ? -1 : liveSql.indexOf(oldKey);
-    if (at < 0 || newKey.isEmpty()) fail();
-    QString definition = liveSql;
-    definition.replace(at, oldKey.size(), newKey);
+    const db::CreateTableText templateText = db::readCreateTable(templateTable.sql);
+    const int templateKey = templateText.column(QLatin1String(db::kRowOrderColumn));
+    if (templateKey < 0) fail();
+    const db::TextSpan keySpan = templateText.columns[templateKey].definition;
+    const db::CreateTableText liveText = db::readCreateTable(table.sql);
+    const QString definition =
+        definitionWithKey(table.sql, liveText, templateTable.sql.mid(keySpan.start, keySpan.size()));
+
+    // The rows' keys: the row-order column's values, else the row ids.
+    const std::vector<Column> columns = columnsOf(live, table.name);
+    QString keySource;
+    std::string copied;
+    for (const Column& c : columns) {
+        if (db::sameName(c.name, QLatin1String(db::kRowOrderColumn))) {
+            keySource = c.name;
+        } else if (c.stored) {
+            copied += ", " + quoted(c.name);
+        }
+    }
+    std::string order;
+    if (keySource.isEmpty()) {
+        keySource = rowIdName(columns);
+        if (keySource.isEmpty()) fail();
+        order = quoted(keySource);
+    } else {
+        // Empty keys come last, in the order they were added where the table
+        // keeps row ids.
+        const QString rowId = liveText.withoutRowid ? QString() : rowIdName(columns);
+        order = quoted(keySource) + " IS NULL, " + quoted(keySource);
+        if (!rowId.isEmpty()) order += ", " + quoted(rowId);
+    }
 
     std::vector<std::string> dependents;
     {
         SQLite::Statement query(live, "SELECT sql FROM sqlite_schema WHERE type IN ('index', 'trigger') "
                                       "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid");
-        query.bind(1, name.toStdString());
+        query.bind(1, table.name.toStdString());
         while (query.executeStep()) dependents.push_back(query.getColumn(0).getString());
     }
 
+    const std::string name = quoted(table.name);
     const std::string aside = quoted(unusedTableName(live, QStringLiteral("qf_rekey")));
     live.exec("PRAGMA legacy_alter_table = ON");
-    live.exec("ALTER TABLE " + quoted(name) + " RENAME TO " + aside);
+    live.exec("ALTER TABLE " + name + " RENAME TO " + aside);
     live.exec("PRAGMA legacy_alter_table = OFF");
     live.exec(definition.toStdString());
     // Rows are taken as stored, also those an older rule of a column let in.
     live.exec("PRAGMA ignore_check_constraints = ON");
-    live.exec("INSERT INTO " + quoted(name) + " SELECT * FROM " + aside);
+    live.exec("INSERT INTO " + name + " (" + quoted(QLatin1String(db::kRowOrderColumn)) + copied + ") SELECT " +
+              quoted(keySource) + copied + " FROM " + aside + " ORDER BY " + order);
     live.exec("PRAGMA ignore_check_constraints = OFF");
     live.exec("DROP TABLE " + aside);
     for (const std::string& sql : dependents) live.exec(sql);
@@ -115,14 +228,18 @@ void takeTemplateRowKey(SQLite::Database& live, SQLite::Database& templ, const S
 
 namespace qf {
 
+// Every table of the template that the file holds as a table must be keyed
+// as the template keys it. A view in a table's name is the file's own
+// design, which Synchronize does not replace: its rows have no key the
+// engine gives, and its reads fail or succeed as they would elsewhere.
 bool RowKeysMayBeGivenAgain(const QString& path)
 {
     bool reusable = false;
     db::readThroughIdleConnection(path, [&](SQLite::Database& db) {
         for (const TableDef& t : schemaTables()) {
-            const std::optional<maintenance_detail::RowKeyColumn> key =
-                maintenance_detail::rowKeyColumn(db, QString::fromLatin1(t.name));
-            if (key && key->rowId && !key->neverReused) reusable = true;
+            const QString name = QString::fromLatin1(t.name);
+            if (maintenance_detail::objectNamed(db, name).type != QLatin1String("table")) continue;
+            if (!maintenance_detail::keyNeverGivenAgain(db, name)) reusable = true;
         }
     });
     return reusable;

@@ -7,11 +7,15 @@
 
 namespace qf::maintenance_detail {
 
-// Gives a live table whose row-order key is a plain INTEGER PRIMARY KEY the
-// key of templateTable, which the engine never hands out again; does nothing
-// when the template's key is not of that kind or the live one already is.
-// Fails when the live key is not the table's row id. Runs inside the
-// caller's transaction.
+// Gives a live table whose rows are keyed by anything but a row id declared
+// AUTOINCREMENT (a plain INTEGER PRIMARY KEY, no row-order column, one that
+// is not the row id, a table without row ids) the key of templateTable,
+// which the engine never hands out again, keeping its rows with their keys
+// and order and its own columns, constraints, indexes and triggers; does
+// nothing when the template's key is not of that kind or the live one
+// already is. Fails when the table can take the key only by changing what
+// it holds: a primary key of its own, keys that are not distinct whole
+// numbers, a view or a virtual table. Runs inside the caller's transaction.
 void takeTemplateRowKey(SQLite::Database& live, SQLite::Database& templ, const SchemaObject& templateTable);
 
 } // namespace qf::maintenance_detail

@@ -352,6 +352,57 @@ TEST_F(ConnectDatabaseTest, AFileWhoseKeysMayBeGivenAgainIsRefusedUntilSynchroni
     EXPECT_EQ(appState().EngineerList, (QStringList{QStringLiteral("AB"), QString()}));
 }
 
+// A table another tool made or changed may key its rows in other shapes the
+// engine can give a key again in; each is refused as the file above is, and
+// connects once synchronised.
+TEST_F(ConnectDatabaseTest, EveryTableShapeWhoseKeysMayBeGivenAgainIsRefusedUntilSynchronised)
+{
+    writeDatabaseTemplate(path(QStringLiteral("QFERN.DBS")));
+    const struct {
+        const char* name;
+        const char* key;
+        const char* options;
+        const char* strict;  // the table's strictness, as the engine lists it, once synchronised
+    } shapes[] = {
+        {"no row-order column", "", "", "0"},
+        {"a row-order column that is no key", "qf_row INTEGER", "", "0"},
+        {"a strict table without row ids", "\"qf_row\" INTEGER PRIMARY KEY", " STRICT, WITHOUT ROWID", "1"},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        QFile::remove(m_database);
+        createSchemaDatabase(m_database);
+        addFault(QStringLiteral("QF10000"));
+        reshapeTable(m_database, QStringLiteral("Faults"), QString::fromUtf8(shape.key), QString(),
+                     QString::fromUtf8(shape.options));
+        const QByteArray before = readFileBytes(m_database);
+
+        m_prompts->clear();
+        m_prompts->answerBox(BoxAnswer::Ok);
+        m_prompts->answerBox(BoxAnswer::Ok);
+        ConnectDatabase();
+        ASSERT_EQ(m_prompts->boxes().size(), 2u);
+        EXPECT_EQ(m_prompts->boxes()[0].text, kSynchroniseBox.text);
+        EXPECT_EQ(m_prompts->boxes()[1].text, kErrorBox.text);
+        expectState(false);
+        EXPECT_EQ(readFileBytes(m_database), before);
+
+        m_prompts->clear();
+        m_prompts->answerBox(BoxAnswer::Ok);
+        SynchronizeDatabase();
+        ASSERT_EQ(m_prompts->boxTexts(),
+                  std::vector<QString>{QStringLiteral("Database synchronization completed successfully")});
+        m_prompts->clear();
+        ConnectDatabase();
+        EXPECT_TRUE(m_prompts->boxes().empty());
+        EXPECT_EQ(appState().DatabaseConnected, kTrue);
+        EXPECT_EQ(appState().LogPrefix, QStringLiteral("QF"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT wr, strict FROM pragma_table_list('Faults')")),
+                  (std::vector<std::vector<QVariant>>{{QStringLiteral("0"), QString::fromUtf8(shape.strict)}}));
+        DisconnectDatabase();
+    }
+}
+
 TEST_F(ConnectDatabaseTest, MissingDatabaseDisconnectsAndOpensTheDatabaseTab)
 {
     for (const QString& location : {QString(), path(QStringLiteral("nowhere.mdb"))}) {

@@ -706,6 +706,157 @@ TEST_F(MaintenanceTest, SynchronizeGivesAnOlderFileKeysThatAreNeverGivenAgain)
     EXPECT_EQ(readFileBytes(m_database), synchronised);
 }
 
+// Files made or changed by other tools key a table's rows in other shapes.
+// Each whose keys the engine may give again is refused at connection, and
+// Synchronize gives its table the template's key with its rows, their keys
+// and order, and what the file holds beyond the template (its own column,
+// index and trigger). A shape Synchronize cannot take without changing what
+// the file holds fails and leaves the file as it is.
+TEST_F(MaintenanceTest, SynchronizeReKeysEveryTableShapeWhoseKeysCouldBeGivenAgain)
+{
+    const QString key = QStringLiteral("\"qf_row\" INTEGER PRIMARY KEY");
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> reshape;
+        bool refused, synchronized;
+        QStringList keysAfter;  // the rows' keys after Synchronize, when not the keys before
+        QStringList ownColumns = {};
+        // What the table's stored definition holds beyond the template's
+        // once synchronised, at the end of its list.
+        const char* ownDefinition = "";
+    };
+    const QStringList kept;
+    const Case cases[] = {
+        {"AUTOINCREMENT missing", [&](const QString& f) { reshapeTable(f, QStringLiteral("Customer"), key); },
+         true, true, kept},
+        {"no row-order column, rows keyed by row id",
+         [](const QString& f) { reshapeTable(f, QStringLiteral("Customer"), QString()); }, true, true, kept},
+        {"the row-order column of another type",
+         [](const QString& f) { reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("qf_row INT PRIMARY KEY")); },
+         true, true, kept},
+        {"INTEGER PRIMARY KEY DESC, which is no row id",
+         [&](const QString& f) { reshapeTable(f, QStringLiteral("Customer"), key + QStringLiteral(" DESC")); },
+         true, true, kept},
+        {"the key a named table constraint, after a comment",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("QF_ROW INTEGER"),
+                          QStringLiteral(", /* the key, ( */ CONSTRAINT \"the key\" PRIMARY KEY (\"qf_row\")"));
+         },
+         true, true, kept},
+        {"the key a table constraint among others without commas",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" INTEGER"),
+                          QStringLiteral(", UNIQUE (\"Customer id\") PRIMARY KEY (\"qf_row\") CHECK (\"Notes\" <> 'x')"));
+         },
+         true, true, kept, {}, ", UNIQUE (\"Customer id\") CHECK (\"Notes\" <> 'x')"},
+        {"the key a table constraint before another without a comma",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" INTEGER"),
+                          QStringLiteral(", PRIMARY KEY (\"qf_row\") UNIQUE (\"Customer id\")"));
+         },
+         true, true, kept, {}, ", UNIQUE (\"Customer id\")"},
+        {"a table without row ids",
+         [&](const QString& f) { reshapeTable(f, QStringLiteral("Customer"), key, QString(), QStringLiteral(" WITHOUT ROWID")); },
+         true, true, kept},
+        {"a generated column of the file's own, no row-order column",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QString(),
+                          QStringLiteral(", \"Name length\" INTEGER GENERATED ALWAYS AS (length(\"Customer Name\"))"));
+         },
+         true, true, kept, {QStringLiteral("Name length|INTEGER|0")},
+         ", \"Name length\" INTEGER GENERATED ALWAYS AS (length(\"Customer Name\"))"},
+        {"a row-order column that is no key, a row added without one",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" INTEGER"));
+             exec(f, QStringLiteral("INSERT INTO Customer (\"Customer id\", \"Customer Name\") VALUES ('CU0021', 'Late')"));
+         },
+         true, true, {"1", "3", "5", "7", "9", "11", "13", "15", "17", "19", "20"}},
+        {"a primary key of the file's own",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QString(), QStringLiteral(", PRIMARY KEY (\"Customer id\")"));
+         },
+         true, false, kept},
+        {"the row-order column one of two key columns",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" INTEGER"),
+                          QStringLiteral(", PRIMARY KEY (\"qf_row\", \"Customer id\")"));
+         },
+         true, false, kept},
+        {"keys that are no whole numbers",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" TEXT PRIMARY KEY"));
+             exec(f, QStringLiteral("UPDATE Customer SET qf_row = 'k' || qf_row WHERE qf_row = 3"));
+         },
+         true, false, kept},
+        {"a view in the table's name",
+         [](const QString& f) {
+             exec(f, QStringLiteral("ALTER TABLE Customer RENAME TO \"Own customers\"; "
+                                    "CREATE VIEW Customer AS SELECT * FROM \"Own customers\""));
+         },
+         false, false, kept},
+    };
+    const QString templatePath = path(QStringLiteral("QFERN.DBS"));
+    const QString columnsSql = QStringLiteral("SELECT name, type, pk FROM pragma_table_xinfo('Customer')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_database);
+        createSchemaDatabase(m_database);
+        addCustomers(20);  // keys 1, 3, ... 19; 20, the largest given, deleted
+        c.reshape(m_database);
+        const bool view = rows(m_database, QStringLiteral("SELECT type FROM sqlite_schema WHERE name = 'Customer'"))
+                          == QStringList{QStringLiteral("view")};
+        if (!view)
+            exec(m_database, QStringLiteral(
+                "CREATE TABLE Removed (id TEXT); "
+                "CREATE INDEX \"Customer by Notes\" ON Customer (Notes); "
+                "CREATE TRIGGER \"Customer removed\" AFTER DELETE ON Customer "
+                "BEGIN INSERT INTO Removed VALUES (old.\"Customer id\"); END"));
+        const bool keyed = rows(m_database, QStringLiteral("SELECT count(*) FROM pragma_table_xinfo('Customer') "
+                                                           "WHERE name = 'qf_row'")) == QStringList{QStringLiteral("1")};
+        const QString keySql = keyed ? QStringLiteral("qf_row") : QStringLiteral("rowid");
+        const QString customersSql = QStringLiteral("SELECT %1, \"Customer id\", \"Customer Name\" FROM Customer "
+                                                    "ORDER BY %1 IS NULL, %1").arg(keySql);
+        QStringList before = rows(m_database, customersSql);
+        const QByteArray bytesBefore = readFileBytes(m_database);
+        EXPECT_EQ(RowKeysMayBeGivenAgain(m_database), c.refused);
+
+        m_prompts->clear();
+        m_prompts->answerBox(BoxAnswer::Ok);
+        SynchronizeDatabase();
+        if (!c.synchronized) {
+            expectBoxes({{QStringLiteral("Synchronization failed to complete"), QStringLiteral("Database Synchronization"),
+                          BoxIcon::Exclamation, BoxButtons::Ok}});
+            EXPECT_EQ(readFileBytes(m_database), bytesBefore);
+            continue;
+        }
+        expectBoxes({info("Database synchronization completed successfully", "Database Synchronization")});
+        EXPECT_FALSE(RowKeysMayBeGivenAgain(m_database));
+        for (int i = 0; i < c.keysAfter.size(); ++i)
+            before[i] = c.keysAfter[i] + before[i].mid(before[i].indexOf(QLatin1Char('|')));
+        EXPECT_EQ(rows(m_database, QStringLiteral("SELECT qf_row, \"Customer id\", \"Customer Name\" FROM Customer "
+                                                  "ORDER BY qf_row")),
+                  before);
+        // The template's columns, with the table's own after them.
+        const QStringList columns = rows(m_database, columnsSql);
+        EXPECT_EQ(columns.mid(0, rows(templatePath, columnsSql).size()), rows(templatePath, columnsSql));
+        EXPECT_EQ(columns.mid(rows(templatePath, columnsSql).size()), c.ownColumns);
+        QString definition = rows(templatePath, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'Customer'")).first();
+        definition.insert(definition.size() - 1, QString::fromUtf8(c.ownDefinition));
+        EXPECT_EQ(rows(m_database, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'Customer'")),
+                  QStringList{definition});
+        EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
+        // The file's own index and trigger are there and at work.
+        EXPECT_EQ(rows(m_database, QStringLiteral("SELECT name FROM sqlite_schema WHERE tbl_name = 'Customer' "
+                                                  "AND name IN ('Customer by Notes', 'Customer removed') ORDER BY name")),
+                  (QStringList{QStringLiteral("Customer by Notes"), QStringLiteral("Customer removed")}));
+        exec(m_database, QStringLiteral("DELETE FROM Customer WHERE \"Customer id\" = 'CU0003'"));
+        EXPECT_EQ(rows(m_database, QStringLiteral("SELECT id FROM Removed")), QStringList{QStringLiteral("CU0003")});
+        const qint64 next = c.keysAfter.isEmpty() ? 20 : 21;
+        EXPECT_EQ(nextCustomerKey(m_database), next);
+        EXPECT_EQ(nextCustomerKey(m_database), next + 1) << "a key is never given again";
+    }
+}
+
 // Compaction copies the record of the keys given with the rows; a repair that
 // rebuilds the file does too.
 TEST_F(MaintenanceTest, CompactionAndRepairKeepTheKeysGivenSoFar)
