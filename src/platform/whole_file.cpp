@@ -7,6 +7,28 @@
 
 namespace qf {
 
+namespace {
+
+std::function<bool(const QString&)>& syncResult()
+{
+    static std::function<bool(const QString&)> result;
+    return result;
+}
+
+// Puts the bytes of the open file fd on disk; path is the file it is to
+// become. Where the disk's room runs out late, or the device fails, the
+// sync is where it shows.
+bool syncToDisk(int fd, const QString& path)
+{
+    const bool synced = ::fsync(fd) == 0;
+    if (syncResult()) return syncResult()(path);
+    return synced;
+}
+
+} // namespace
+
+void setSyncResult(std::function<bool(const QString& path)> result) { syncResult() = std::move(result); }
+
 bool appendToFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -19,9 +41,10 @@ bool appendToFile(const QString& path, const QByteArray& bytes)
 
 bool commitWhole(QSaveFile& file)
 {
-    // commit() flushes too, but goes on to the rename when that last flush
-    // fails (a disk that filled up), putting a cut-off file in place.
-    return file.flush() && file.commit();
+    // commit() flushes and syncs too, but goes on to the rename when the
+    // last flush or the sync fails (a disk that filled up, a failing
+    // device), putting a file in place whose bytes may never reach the disk.
+    return file.flush() && syncToDisk(file.handle(), file.fileName()) && file.commit();
 }
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes)
@@ -34,8 +57,7 @@ bool renameWhole(const QString& temporary, const QString& path)
 {
     QFile file(temporary);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    // Where the disk's room runs out late, the sync is where it shows.
-    const bool synced = ::fsync(file.handle()) == 0;
+    const bool synced = syncToDisk(file.handle(), path);
     file.close();
     return synced && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
 }

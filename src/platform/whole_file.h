@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QSaveFile;
 
@@ -32,5 +33,10 @@ bool commitWhole(QSaveFile& file);
 // Returns whether it did; otherwise path is as it was and temporary is still
 // there, for its owner to remove.
 bool renameWhole(const QString& temporary, const QString& path);
+
+// For tests: the sync of every whole-file write answers what result says
+// for the file being written (path as the writer names it) instead of the
+// system's answer; an empty one restores the system's.
+void setSyncResult(std::function<bool(const QString& path)> result);
 
 } // namespace qf

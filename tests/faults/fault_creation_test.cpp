@@ -4,8 +4,12 @@
 #include <QSet>
 
 #include "connection_fixture.h"
+#include "core/database/connection.h"
+#include "core/database/database_template.h"
+#include "database_rows.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_creation.h"
+#include "platform/db/connection.h"
 #include "platform/db/data_source.h"
 
 using namespace qf;
@@ -182,6 +186,74 @@ TEST_F(FaultCreationTest, MissingDatabaseFailsWithTheBox)
     ASSERT_EQ(m_prompts->boxes().size(), 1u);
     EXPECT_EQ(m_prompts->boxes()[0].title, QStringLiteral("Fault Creation Error"));
     EXPECT_FALSE(QFile::exists(settings().DatabaseLocation));
+}
+
+// A record of the numbers given that cannot be read tells nothing of what
+// was given: the creation fails as any failure does, and the connection
+// before it leaves the record as it is.
+TEST_F(FaultCreationTest, ARecordThatCannotBeReadFailsTheCreation)
+{
+    const std::pair<const char*, const char*> damages[] = {
+        {"no counter column", R"(ALTER TABLE "Numbers Given" DROP COLUMN "HIGHEST GIVEN")"},
+        {"no field column",
+         R"(DROP INDEX "Numbers Given by NUMBERED FIELD"; ALTER TABLE "Numbers Given" DROP COLUMN "NUMBERED FIELD")"},
+        {"a counter that is Null", R"(UPDATE "Numbers Given" SET "HIGHEST GIVEN" = NULL WHERE "NUMBERED FIELD" = 'FAULT ID')"},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        settings().DatabaseLocation = path(QString::fromLatin1(name) + QStringLiteral(".mdb"));
+        createSchemaDatabase(settings().DatabaseLocation);
+        const auto run = [&](const QString& sql) { execOn(settings().DatabaseLocation, sql); };
+        run(QStringLiteral(R"(INSERT INTO "Faults"("FAULT ID", "FAULT REFERENCE NO") VALUES (1, 'QF10000'))"));
+        run(QStringLiteral(R"(INSERT INTO "Engineers"("ENGINEERS REFERENCE NO", "ENGINEERS INITIALS") VALUES ('A0001', 'AB'))"));
+        ConnectDatabase();
+        for (const QString& statement : QString::fromLatin1(damage).split(QStringLiteral("; "))) run(statement);
+        const QByteArray damaged = readFileBytes(settings().DatabaseLocation);
+        m_prompts->clear();
+        ConnectDatabase();
+        EXPECT_TRUE(m_prompts->boxes().empty());
+        EXPECT_EQ(appState().DatabaseConnected, kTrue);
+        EXPECT_EQ(readFileBytes(settings().DatabaseLocation), damaged);
+
+        m_prompts->answerBox(BoxAnswer::Ok);
+        EXPECT_FALSE(createFaultLog(m_data1));
+        EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{QStringLiteral("There was an error in trying to create a new fault log")});
+        EXPECT_EQ(rowsOf(settings().DatabaseLocation, QStringLiteral(R"(SELECT count(*) FROM "Faults")"))[0][0].toInt(), 1);
+        DisconnectDatabase();
+    }
+}
+
+// A file another workstation keeps locked past the wait fails the creation
+// with its box; one that lets go meanwhile is waited for.
+TEST_F(FaultCreationTest, ALockedFileIsWaitedForThenFailsTheCreation)
+{
+    struct LockWaitRestored {
+        ~LockWaitRestored() { db::setLockWait(0); }
+    } restored;
+    addFault(1, QStringLiteral("QF10000"));
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go" : "kept locked");
+        m_prompts->clear();
+        auto other = db::openDatabase(m_database, db::OpenMode::ReadWrite);
+        other->exec("BEGIN IMMEDIATE");
+        int waits = 0;
+        db::setLockWait(letGo ? 0 : 50, [&] {
+            if (++waits == 1 && letGo) other->exec("COMMIT");
+        });
+        if (!letGo) m_prompts->answerBox(BoxAnswer::Ok);
+        const int before = faultCount();
+
+        const std::optional<FaultNumber> created = createFaultLog(m_data1);
+
+        db::setLockWait(0);
+        if (!letGo) other->exec("COMMIT");
+        EXPECT_GE(waits, 1);
+        EXPECT_EQ(created.has_value(), letGo);
+        EXPECT_EQ(faultCount(), before + (letGo ? 1 : 0));
+        if (!letGo)
+            EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{QStringLiteral("There was an error in trying to create a new fault log")});
+        m_data1.close();
+    }
 }
 
 // Two workstations creating logs into one file at the same time, from an

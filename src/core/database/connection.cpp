@@ -191,12 +191,15 @@ bool versionAccepted(double version)
 // The file's first use gives it the record of the numbers given. A file
 // this workstation may not write stays without it, its generators following
 // the stored rows, until a connection that may write adds it; that is no
-// reason to refuse a connection that only reads.
+// reason to refuse a connection that only reads. Any other failure (the
+// file locked past the wait, a failing disk) fails the connection: going on
+// without the record could give a deleted log's number again.
 void keepNumbersGiven(const QString& location)
 {
     try {
         KeepNumbersGiven(location);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrorCode::ReadOnly) throw;
     }
 }
 

@@ -92,7 +92,7 @@ void writeBackup(SQLite::Database& live, const QString& livePath)
     auto temporary = emptyFileIn(target.absolutePath(), target.fileName());
     {
         SQLite::Database copy(nativePath(temporary->fileName()), SQLite::OPEN_READWRITE);
-        copy.setBusyTimeout(db::kBusyTimeoutMs);
+        db::waitForLocks(copy);
         copyPages(live, copy);
     }
     copyAccess(livePath, temporary->fileName());
@@ -133,7 +133,7 @@ void overwriteLive(SQLite::Database& live, const QString& freshPath, unsigned ve
     if (dataVersion(live) != versionBefore) fail(true);
     if (onLocked) onLocked();
 
-    live.setBusyTimeout(db::kBusyTimeoutMs);
+    db::waitForLocks(live);
     rc = sqlite3_backup_step(backup, 1);
     if (rc == SQLITE_OK) {
         runReplaceHook(ReplaceStage::Writing);

@@ -158,11 +158,11 @@ void requireNoOtherUser(SQLite::Database& db)
     try {
         db.exec("BEGIN EXCLUSIVE");
     } catch (const SQLite::Exception& e) {
-        db.setBusyTimeout(db::kBusyTimeoutMs);
+        db::waitForLocks(db);
         engineFailure(e.getErrorCode());
     }
     db.exec("COMMIT");
-    db.setBusyTimeout(db::kBusyTimeoutMs);
+    db::waitForLocks(db);
 }
 
 // ---------------------------------------------------------------------------

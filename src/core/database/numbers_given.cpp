@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <QStringList>
+
 #include "core/database/identifiers.h"
 #include "core/database/schema.h"
 #include "platform/db/connection.h"
@@ -101,13 +103,42 @@ int highestStored(SQLite::Database& db, const GeneratedField& generated)
     return highest;
 }
 
+// The record's two columns, named with their table: the engine takes an
+// unknown name in double quotes standing alone for a text, so a table that
+// lacks a column would read as a record of nothing given.
 const QString& recordSql()
 {
-    static const QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
-                                   .arg(db::quoteIdentifier(QString::fromLatin1(field::NumberedField)),
-                                        db::quoteIdentifier(QString::fromLatin1(field::HighestGiven)),
-                                        db::quoteIdentifier(QString::fromLatin1(table::NumbersGiven)));
+    static const QString sql = [] {
+        const QString table = db::quoteIdentifier(QString::fromLatin1(table::NumbersGiven));
+        QStringList columns;
+        for (const char* name : {field::NumberedField, field::HighestGiven}) {
+            const QString column = db::quoteIdentifier(QString::fromLatin1(name));
+            columns << table + QLatin1Char('.') + column + QStringLiteral(" AS ") + column;
+        }
+        return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table);
+    }();
     return sql;
+}
+
+// What a file's first use finds of the record.
+enum class RecordState {
+    Complete,
+    NoTable,
+    RowsMissing, // a generator has no row (a hand-made or damaged table)
+    Unreadable,  // a column is missing: each generator fails until it is mended
+};
+
+RecordState recordState(SQLite::Database& db)
+{
+    if (!hasTable(db, table::NumbersGiven)) return RecordState::NoTable;
+    try {
+        SQLite::Statement(db, recordSql().toStdString());
+    } catch (const SQLite::Exception&) {
+        return RecordState::Unreadable;
+    }
+    for (const GeneratedField& generated : kGeneratedFields)
+        if (!recorded(db, generated.field)) return RecordState::RowsMissing;
+    return RecordState::Complete;
 }
 
 } // namespace
@@ -117,9 +148,14 @@ NumbersGiven::NumbersGiven(db::DataSource& source) : m_source(source)
     m_source.setRecordSource(recordSql());
     try {
         db::Recordset& rows = m_source.Refresh();
-        for (; !rows.eof(); rows.MoveNext())
-            m_highest.insert(rows.text(field::NumberedField).toLower(),
-                             rows.field(field::HighestGiven).toInt());
+        for (; !rows.eof(); rows.MoveNext()) {
+            // A counter that is no whole number tells nothing of what was
+            // given: taken as none, the generator could give a number again.
+            const QVariant highest = rows.field(field::HighestGiven);
+            if (highest.metaType().id() != QMetaType::LongLong)
+                throw db::DbError(db::ErrorCode::Other, QStringLiteral("The record of numbers given cannot be read"));
+            m_highest.insert(rows.text(field::NumberedField).toLower(), int(highest.toLongLong()));
+        }
         m_kept = true;
     } catch (const db::DbError& e) {
         if (e.code() != db::ErrorCode::NoSuchTable) throw;
@@ -159,19 +195,23 @@ void fillNumbersGiven(SQLite::Database& db)
 
 void KeepNumbersGiven(const QString& path)
 {
+    const auto toMend = [](RecordState state) {
+        return state == RecordState::NoTable || state == RecordState::RowsMissing;
+    };
     try {
-        bool kept = true;
-        db::readThroughIdleConnection(path, [&](SQLite::Database& db) { kept = hasTable(db, table::NumbersGiven); });
-        if (kept) return;
+        RecordState state = RecordState::Complete;
+        db::readThroughIdleConnection(path, [&](SQLite::Database& db) { state = recordState(db); });
+        if (!toMend(state)) return;
         auto db = db::openDatabase(path, db::OpenMode::ReadWrite);
         SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
-        // Another workstation may have added it while this one waited.
-        if (!hasTable(*db, table::NumbersGiven)) {
+        // Another workstation may have mended it while this one waited.
+        state = recordState(*db);
+        if (state == RecordState::NoTable) {
             const TableDef& numbers = *findTable(QString::fromLatin1(table::NumbersGiven));
             db->exec(createTableSql(numbers));
             for (const IndexDef& index : numbers.indexes) db->exec(createIndexSql(numbers, index));
-            fillNumbersGiven(*db);
         }
+        if (toMend(state)) fillNumbersGiven(*db);
         transaction.commit();
     } catch (const SQLite::Exception& e) {
         throw db::engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));

@@ -10,6 +10,8 @@
 // A file made before the record was kept has no such table. Its first
 // connection adds it, or synchronisation does, with each counter set from
 // the stored rows; until then its generators follow the stored rows alone.
+// A record that cannot be read (a column missing, a counter that is no
+// number) fails every generator; it is never taken for no record.
 //
 // Typical use, inside the generator's transaction:
 //
@@ -56,15 +58,18 @@ private:
 };
 
 // For the connection, a file's first use: gives a file without the record
-// the "Numbers Given" table, each counter set from the stored rows, in one
-// BEGIN IMMEDIATE transaction. Nothing when the table is there. Throws
-// db::DbError.
+// the "Numbers Given" table, and a record that lacks a generator's row that
+// row, each counter set from the stored rows, in one BEGIN IMMEDIATE
+// transaction. Nothing when the record is whole, or when it lacks a column
+// (every generator then fails). Throws db::DbError (ReadOnly for a file
+// this workstation may not write).
 void KeepNumbersGiven(const QString& path);
 
 // Sets every counter the record lacks from the stored rows: the highest
 // counter among the field's stored numbers or identifiers that have the
 // generator's form. For a connection inside its write transaction, on a
-// file whose "Numbers Given" table was just made. Throws SQLite::Exception.
+// file whose "Numbers Given" table was just made or lacks a row. Throws
+// SQLite::Exception.
 void fillNumbersGiven(SQLite::Database& db);
 
 } // namespace qf

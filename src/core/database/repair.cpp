@@ -53,7 +53,7 @@ void rebuildInto(const QString& source, const QString& target)
 {
     SQLite::Database out(nativePath(target), SQLite::OPEN_READWRITE);
     db::registerCollation(out);
-    out.setBusyTimeout(db::kBusyTimeoutMs);
+    db::waitForLocks(out);
     {
         SQLite::Statement attach(out, "ATTACH DATABASE ? AS damaged");
         attach.bind(1, nativePath(source));

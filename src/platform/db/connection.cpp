@@ -2,17 +2,47 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qf::db {
 
 namespace {
 
+struct LockWait {
+    int limitMs = kBusyTimeoutMs;
+    std::function<void()> eachWait;
+};
+
+LockWait& lockWait()
+{
+    static LockWait wait;
+    return wait;
+}
+
+// The engine calls this each time it finds the file locked, count being 0
+// at the first call of a wait; answering 0 ends the wait with Busy. The
+// engine's own timed wait sleeps longer and longer between tries, up to a
+// tenth of a second, and so could miss every moment in which another
+// workstation writing log after log let go of the file.
+int waitOnLock(void*, int count)
+{
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point waitingSince;
+    const Clock::time_point now = Clock::now();
+    if (count == 0) waitingSince = now;
+    if (now - waitingSince >= std::chrono::milliseconds(lockWait().limitMs)) return 0;
+    if (lockWait().eachWait) lockWait().eachWait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 100 ? 1 : 2));
+    return 1;
+}
+
 void configure(SQLite::Database& db)
 {
     registerCollation(db);
-    db.setBusyTimeout(kBusyTimeoutMs);
+    waitForLocks(db);
 }
 
 // The engine reads a name that starts with "file:" as a URI whose options may
@@ -29,6 +59,13 @@ std::function<bool(const QString&)>& writeAccessCheck()
 }
 
 } // namespace
+
+void waitForLocks(SQLite::Database& db) { sqlite3_busy_handler(db.getHandle(), waitOnLock, nullptr); }
+
+void setLockWait(int limitMs, std::function<void()> eachWait)
+{
+    lockWait() = {limitMs > 0 ? limitMs : kBusyTimeoutMs, std::move(eachWait)};
+}
 
 bool mayWriteFile(const QString& path)
 {

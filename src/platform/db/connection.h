@@ -2,7 +2,7 @@
 // Opening the database file. Every connection registers the text rules
 // (text_rules.h: the QF_NOCASE collation and the QF_LIKE function), uses
 // journal mode DELETE (the file may sit on a share that several
-// workstations open) and waits a few seconds for another workstation's lock.
+// workstations open) and waits for another workstation's lock (waitForLocks).
 
 #include <QByteArray>
 #include <QString>
@@ -16,8 +16,21 @@
 
 namespace qf::db {
 
-// How long a connection waits for another workstation's lock.
-inline constexpr int kBusyTimeoutMs = 5000;
+// How long a connection waits for another workstation's lock before it
+// gives up with Busy: half a minute.
+inline constexpr int kBusyTimeoutMs = 30000;
+
+// Makes the connection wait for another workstation's lock, up to
+// kBusyTimeoutMs, trying again every millisecond or two: a workstation
+// that writes one row after another lets go of the file only for moments,
+// which a wait that tries less often can miss until it runs out. Every
+// connection opened here waits so; for one whose wait was switched off.
+void waitForLocks(SQLite::Database& db);
+
+// For tests: how long a connection waits (limitMs; 0 restores
+// kBusyTimeoutMs), and a call made each time it finds the file locked and
+// waits on, on the thread that waits.
+void setLockWait(int limitMs, std::function<void()> eachWait = {});
 
 // Whether the file may be opened for writing now: the system's answer
 // (access(2)), or the answer of the check a test put in. A read-write open

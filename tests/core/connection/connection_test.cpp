@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "core/database/connection.h"
 #include "core/database/database_template.h"
 #include "core/database/maintenance.h"
+#include "core/database/numbers_given.h"
 #include "core/database/support_team.h"
 #include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
@@ -222,6 +224,7 @@ TEST_F(ConnectDatabaseTest, HotJournalOfAnInterruptedWriteIsRolledBackAndTheComm
     addEngineer(QStringLiteral("AB"));
     addFault(QStringLiteral("QF10000"), QStringLiteral("AB"));
     const QString crashed = path(QStringLiteral("crashed.mdb"));
+    KeepNumbersGiven(m_database); // a record whole, so the connection writes nothing of its own
     {
         auto writer = db::openDatabase(m_database, db::OpenMode::ReadWrite);
         // A cache this small writes changes into the file before the commit.
@@ -308,6 +311,101 @@ TEST_F(ConnectDatabaseTest, AFileThatMayNotBeWrittenConnectsWithoutTheRecord)
     EXPECT_TRUE(m_prompts->boxes().empty());
     EXPECT_EQ(appState().DatabaseConnected, kTrue);
     EXPECT_EQ(readFileBytes(m_database), before);
+}
+
+// A record that lacks a generator's row, as a new file's empty table does
+// or a hand-made one may, takes the missing rows at the first connection,
+// each from the stored rows whatever their order; the rows it holds stay.
+TEST_F(ConnectDatabaseTest, ARecordLackingAGeneratorsRowIsFilledFromTheStoredRows)
+{
+    struct Case {
+        const char* name;
+        const char* damage;
+        int logCounter; // FAULT REFERENCE NO afterwards; recorded as 10020 before
+    };
+    const Case cases[] = {
+        {"no table", R"(DROP TABLE "Numbers Given")", 0},
+        {"an empty table", R"(DELETE FROM "Numbers Given")", 0},
+        {"no row for the customers", R"(DELETE FROM "Numbers Given" WHERE "NUMBERED FIELD" = 'Customer id')", 10020},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().DatabaseLocation = path(QString::fromLatin1(c.name) + QStringLiteral(".mdb"));
+        createSchemaDatabase(settings().DatabaseLocation);
+        const auto run = [&](const QString& sql) { execOn(settings().DatabaseLocation, sql); };
+        for (const char* id : {"CU0001", "CU0005", "CU0003"})
+            run(QStringLiteral(R"(INSERT INTO "Customer"("Customer id", "Customer Name") VALUES ('%1', 'NAME %1'))")
+                    .arg(QString::fromLatin1(id)));
+        for (const auto& [field, counter] : givenRecord(10020, 0, 0, 0, 0, 0, 0, 0))
+            run(QStringLiteral(R"(INSERT INTO "Numbers Given"("NUMBERED FIELD", "HIGHEST GIVEN") VALUES ('%1', %2))")
+                    .arg(field)
+                    .arg(counter));
+        run(QString::fromLatin1(c.damage));
+
+        ConnectDatabase();
+        EXPECT_TRUE(m_prompts->boxes().empty());
+        EXPECT_EQ(appState().DatabaseConnected, kTrue);
+        EXPECT_EQ(numbersGiven(settings().DatabaseLocation), givenRecord(c.logCounter, 0, 5, 0, 0, 0, 0, 0));
+        DisconnectDatabase();
+    }
+}
+
+// A file's first use waits for another workstation's write before it adds
+// the record. Still locked past the wait, or on a disk that refuses it, the
+// connection fails: going on without the record could give a deleted
+// log's number again.
+TEST_F(ConnectDatabaseTest, TheFirstUseWaitsForTheFileAndFailsWhenTheRecordCannotBeAdded)
+{
+    struct LockWaitRestored {
+        ~LockWaitRestored() { db::setLockWait(0); }
+    } restored;
+    enum class Other { WritesThenLetsGo, KeepsWriting, DiskFull };
+    const std::pair<Other, const char*> cases[] = {
+        {Other::WritesThenLetsGo, "another workstation writes, then lets go"},
+        {Other::KeepsWriting, "another workstation keeps writing"},
+        {Other::DiskFull, "the disk is full"},
+    };
+    settings().AdminUser = kTrue;
+    settings().ResponderEnabled = kTrue;
+    for (const auto& [other, name] : cases) {
+        SCOPED_TRACE(name);
+        m_prompts->clear();
+        exec(QStringLiteral(R"(DROP TABLE IF EXISTS "Numbers Given")"));
+        exec(QStringLiteral("VACUUM")); // no free page for the table: it must grow the file
+        auto writer = db::openDatabase(m_database, db::OpenMode::ReadWrite);
+        std::optional<FileSizeLimit> full;
+        if (other == Other::DiskFull)
+            full.emplace(rlim_t(QFileInfo(m_database).size()));
+        else
+            writer->exec("BEGIN IMMEDIATE");
+        int waits = 0;
+        db::setLockWait(other == Other::KeepsWriting ? 50 : 0, [&, other = other] {
+            if (++waits == 1 && other == Other::WritesThenLetsGo) writer->exec("COMMIT");
+        });
+        const bool fails = other != Other::WritesThenLetsGo;
+        if (fails) m_prompts->answerBox(BoxAnswer::Ok);
+
+        ConnectDatabase();
+
+        full.reset();
+        db::setLockWait(0);
+        if (other == Other::KeepsWriting) writer->exec("COMMIT");
+        writer.reset();
+        if (other != Other::DiskFull) EXPECT_GE(waits, 1);
+        expectState(!fails);
+        if (fails) {
+            ASSERT_EQ(m_prompts->boxes().size(), 1u);
+            EXPECT_EQ(m_prompts->boxes()[0].text, kErrorBox.text);
+            EXPECT_EQ(m_prompts->boxes()[0].title, kErrorBox.title);
+            EXPECT_EQ(m_prompts->boxes()[0].icon, kErrorBox.icon);
+            EXPECT_TRUE(statusLines().contains("Failed to connect to the database"));
+            EXPECT_TRUE(rowsOf(m_database, QStringLiteral(R"(SELECT 1 FROM sqlite_schema WHERE name = 'Numbers Given')")).empty());
+        } else {
+            EXPECT_TRUE(m_prompts->boxes().empty());
+            EXPECT_EQ(numbersGiven(m_database).size(), 8u);
+        }
+        SwitchDatabaseOffline();
+    }
 }
 
 // A file made before row keys were never given again would give a deleted

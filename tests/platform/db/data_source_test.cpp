@@ -675,3 +675,115 @@ TEST_F(DataSourceTest, ATransactionBegunAfterRebindingWorksOnTheNewFile)
 }
 
 } // namespace
+
+namespace {
+
+// Restores the lock wait of every connection when it goes.
+struct LockWaitRestored {
+    ~LockWaitRestored() { setLockWait(0); }
+};
+
+} // namespace
+
+// A transaction runs on a writable connection of its own: a record set the
+// caller opened read-only, or as a snapshot, is closed; a writable one on
+// the same file joins it and stays on its row.
+TEST_F(DataSourceTest, BeginTransactionClosesARecordSetThatMayNotWrite)
+{
+    struct Case {
+        const char* name;
+        bool readOnly;
+        RecordsetType type;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"read-only", true, RecordsetType::Dynaset, false},
+        {"snapshot", false, RecordsetType::Snapshot, false},
+        {"writable", false, RecordsetType::Dynaset, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_source.setReadOnly(c.readOnly);
+        m_source.setRecordsetType(c.type);
+        open(QStringLiteral("Contact")).MoveLast();
+        m_source.setReadOnly(false);
+        m_source.setRecordsetType(RecordsetType::Dynaset);
+
+        m_source.beginTransaction();
+        EXPECT_EQ(m_source.isOpen(), c.staysOpen);
+        if (c.staysOpen) {
+            Recordset& joined = m_source.recordset();
+            EXPECT_EQ(joined.text("Contact id"), QStringLiteral("CT00004"));
+            joined.Edit();
+            joined.setField("Contact Name", "IN THE TRANSACTION");
+            joined.Update();
+        } else {
+            EXPECT_EQ(codeOf([&] { m_source.recordset(); }), ErrorCode::NoCurrentRow);
+        }
+        m_source.rollback();
+        m_source.close();
+        EXPECT_EQ(column("Contact", "Contact Name").last(), QStringLiteral("CLAIRE"));
+        m_source.close();
+    }
+}
+
+// Every connection waits for another workstation's lock, and gives up with
+// Busy only once the file stays locked past the limit: a transaction's
+// start waits for another's write, its commit for another's read, and a
+// single write for either.
+TEST_F(DataSourceTest, ALockedFileIsWaitedForUpToTheLimit)
+{
+    LockWaitRestored restored;
+    struct Case {
+        const char* name;
+        const char* otherHolds; // what the other workstation runs first
+        std::function<void(DataSource&)> write;
+        int transfersWritten;   // the rows of Transfers once the write went through
+    };
+    const Case cases[] = {
+        {"a transaction begun while another writes", "BEGIN IMMEDIATE",
+         [](DataSource& source) {
+             source.beginTransaction();
+             source.commit();
+         },
+         1},
+        {"a commit while another reads", "BEGIN; SELECT count(*) FROM Transfers",
+         [](DataSource& source) {
+             source.beginTransaction();
+             source.setRecordSource(QStringLiteral("Transfers"));
+             source.Refresh().Delete();
+             source.commit();
+         },
+         0},
+        {"a single write while another writes", "BEGIN IMMEDIATE",
+         [](DataSource& source) {
+             source.setRecordSource(QStringLiteral("Transfers"));
+             source.Refresh().Delete();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        for (const bool letGo : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (letGo ? ", then let go" : ", held"));
+            exec(m_path, "DELETE FROM Transfers; INSERT INTO Transfers (\"FAULT REFERENCE NO\") VALUES ('QF10001')");
+            auto other = openDatabase(m_path, OpenMode::ReadWrite);
+            other->exec(c.otherHolds);
+            int waits = 0;
+            // Held, the limit is made short; let go, the other ends its
+            // transaction once this one has started to wait.
+            setLockWait(letGo ? 0 : 50, [&] {
+                if (++waits == 1 && letGo) other->exec("COMMIT");
+            });
+            DataSource source;
+            source.setDatabaseName(m_path);
+            const std::optional<ErrorCode> failure = codeOf([&] { c.write(source); });
+            source.close();
+            setLockWait(0);
+            if (!letGo) other->exec("COMMIT");
+            EXPECT_GE(waits, 1);
+            EXPECT_EQ(failure, letGo ? std::nullopt : std::optional(ErrorCode::Busy));
+            const int transfers = openDatabase(m_path, OpenMode::ReadOnly)->execAndGet("SELECT count(*) FROM Transfers");
+            EXPECT_EQ(transfers, letGo ? c.transfersWritten : 1);
+        }
+    }
+}
