@@ -24,7 +24,8 @@ inline constexpr int kBusyTimeoutMs = 30000;
 // kBusyTimeoutMs, trying again every millisecond or two: a workstation
 // that writes one row after another lets go of the file only for moments,
 // which a wait that tries less often can miss until it runs out. Every
-// connection opened here waits so; for one whose wait was switched off.
+// connection opened here waits so; maintenance calls it again to restore
+// the wait on a connection whose wait it switched off.
 void waitForLocks(SQLite::Database& db);
 
 // For tests: how long a connection waits (limitMs; 0 restores
