@@ -141,6 +141,31 @@ TEST(SmtpRules, AddressesGoInTheirAsciiForm)
     }
 }
 
+TEST(SmtpRules, OneAddressInEitherForm)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"c@b\xc3\xbc" "cher.example", "c@xn--bcher-kva.example", true},
+        {"C@B\xc3\x9c" "CHER.EXAMPLE", "c@xn--bcher-kva.example", true},
+        {"c@xn--bcher-kva.example", "C@XN--BCHER-KVA.EXAMPLE", true},
+        // Full stops of other scripts: ideographic, fullwidth, halfwidth.
+        {"c@b\xc3\xbc" "cher\xe3\x80\x82" "example", "c@xn--bcher-kva.example", true},
+        {"c@b\xc3\xbc" "cher\xef\xbc\x8e" "example", "c@b\xc3\xbc" "cher.example", true},
+        {"c@b\xc3\xbc" "cher\xef\xbd\xa1" "example", "C@XN--BCHER-KVA.EXAMPLE", true},
+        {"john@example\xe3\x80\x82" "com", "JOHN@EXAMPLE.COM", true},
+        {"c@b\xc3\xbc" "cher.example", "d@b\xc3\xbc" "cher.example", false},
+        {"c@b\xc3\xbc" "cher.example", "c@bucher.example", false},
+        {"c@xn--bcher-kva.example", "c@xn--bcher-kva.example.org", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mail::sameAddress(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(mail::sameAddress(QString::fromUtf8(c.b), QString::fromUtf8(c.a)), c.same) << c.b << " " << c.a;
+    }
+}
+
 TEST(ReplyLines, ClearForgetsWhatWasSearched)
 {
     // A dialogue that ended mid-line leaves bytes already searched; after
@@ -280,6 +305,24 @@ TEST_F(SmtpSendTest, OneMessageReachesTheServerWhole)
     EXPECT_EQ(lines.mid(7), QStringList({QString(), QStringLiteral("First line"), QStringLiteral(".leading dot"),
                                          QStringLiteral("bare LF"), QStringLiteral("bare CR"),
                                          QStringLiteral("..two dots"), QStringLiteral("last")}));
+}
+
+TEST_F(SmtpSendTest, AReturnAddressInUnicodeIsSentInItsAsciiForm)
+{
+    for (const QString& returnAddress :
+         {QStringLiteral("support@bücher.example"), QStringLiteral("support@bücher。example")}) {
+        s_sink->clear();
+        settings().ResponderSmtpReturnAddress = returnAddress;
+        EXPECT_TRUE(send(QStringLiteral("Fault Notification"), QStringLiteral("contact@bücher.example"),
+                         QStringLiteral("abc")));
+        EXPECT_TRUE(m_prompts->boxes().empty());
+        const auto mails = s_sink->received();
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0].mailFrom, QStringLiteral("support@xn--bcher-kva.example"));
+        EXPECT_EQ(mails[0].rcptTo, QStringList{QStringLiteral("contact@xn--bcher-kva.example")});
+        EXPECT_TRUE(mails[0].data.contains("\r\nFrom: Quillfern Auto Responder <support@xn--bcher-kva.example>\r\n"));
+        EXPECT_TRUE(mails[0].data.contains("@xn--bcher-kva.example>\r\nAuto-Submitted:")) << "the Message-ID's domain";
+    }
 }
 
 TEST_F(SmtpSendTest, TextBeyondAsciiArrivesIntact)
