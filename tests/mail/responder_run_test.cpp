@@ -615,7 +615,7 @@ TEST_F(ResponderRunTest, ScriptedPopFailures)
         if (c.box) m_prompts->answerBox(BoxAnswer::Ok);
 
         RunResponder();
-        pumpEvents(100);
+        EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= c.commands.size(); }));
 
         QStringList lines = statusLines();
         if (c.lastLines.first() == QLatin1String("STAT")) {
@@ -755,7 +755,7 @@ TEST_F(ResponderRunTest, ASilentServerFailsTheRetrievalInItsPauses)
               (QStringList{QStringLiteral("Email Responder - POP message retieval failure"),
                            QStringLiteral("Email Responder - POP communication failed")}));
     EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
-    pumpEvents(100);
+    EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= 5; }));
     EXPECT_EQ(server.received(), (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"),
                                               QStringLiteral("STAT"), QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
     EXPECT_TRUE(s_sink->received().empty());
@@ -924,7 +924,12 @@ TEST_F(ResponderRunTest, OneAddressInEitherFormAndTheFirstOfTwoMailboxes)
          replyText(QStringLiteral("CLOSE QF10001"),
                    {QStringLiteral("Could not locate the log you specified to close - QF10001.")})}};
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(replies(), expected);
+    const auto got = replies();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].first.toStdString(), expected[i].first.toStdString());
+        EXPECT_EQ(got[i].second.toStdString(), expected[i].second.toStdString());
+    }
 }
 
 TEST_F(ResponderRunTest, SendersAndSubjectsBeyondAscii)

@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 #include <sys/socket.h>
 
@@ -108,12 +109,30 @@ void ScriptedServer::onReadable()
     }
 }
 
+void ScriptedServer::release()
+{
+    m_released = true;
+    schedule(std::exchange(m_held, {}));
+}
+
 void ScriptedServer::play(const Turn& turn)
 {
     m_endless->stop();
+    m_held.clear();
+    const qsizetype hold = turn.indexOf(kHold);
+    if (hold < 0 || m_released) {
+        schedule(hold < 0 ? turn : turn.sliced(0, hold) + turn.sliced(hold + 1));
+        return;
+    }
+    schedule(turn.sliced(0, hold));
+    m_held = turn.sliced(hold + 1);
+}
+
+void ScriptedServer::schedule(const Turn& chunks)
+{
     QPointer<QTcpSocket> socket = m_client;
     int delay = 0;
-    for (const QByteArray& chunk : turn) {
+    for (const QByteArray& chunk : chunks) {
         QTimer::singleShot(delay, this, [this, socket, chunk] {
             if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
             if (chunk.startsWith(kEndless)) {

@@ -35,6 +35,10 @@ public:
     // closed in order (FIN), or reset (RST).
     static inline const QByteArray kClose = QByteArrayLiteral("\x01close");
     static inline const QByteArray kReset = QByteArrayLiteral("\x01reset");
+    // A chunk that holds the rest of its turn back until release() is
+    // called (at once, when it was called before).
+    static inline const QByteArray kHold = QByteArrayLiteral("\x01hold");
+    void release();
     // A chunk that sends piece again and again without end, every everyMs
     // milliseconds (0: as fast as the client takes it in), until the
     // connection ends or the next turn is played. It must be its turn's last.
@@ -54,6 +58,7 @@ private:
     void onConnection();
     void onReadable();
     void play(const Turn& turn);
+    void schedule(const Turn& chunks);
     void startEndless(const QByteArray& chunk);
     void sendEndless();
 
@@ -67,6 +72,8 @@ private:
     QByteArray m_buffer;
     QStringList m_received;
     int m_connections = 0;
+    bool m_released = false;
+    Turn m_held; // the rest of a turn a hold keeps back
     QTimer* m_endless;
     QByteArray m_endlessPiece;
     qint64 m_endlessOctets = 0;

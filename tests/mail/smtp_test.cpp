@@ -412,8 +412,9 @@ TEST_F(MailTest, SmtpFailuresReportTheirStep)
             c.setup == BadRecipient ? QStringLiteral("contact@example.com>") : to, QStringLiteral("abc"));
         frmSmtpClient::Unload();
         EXPECT_EQ(sent, c.failure == nullptr);
-        // Let the server read what was sent last.
-        pumpEvents(100);
+        // The QUIT sent after a failure may reach the server after SendMail
+        // has returned.
+        EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= c.commands.size(); }));
 
         const QString caller = QStringLiteral("Email Responder");
         QStringList expected{caller + QStringLiteral(" - SMTP transfer attempt")};
@@ -446,26 +447,24 @@ TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
     const Turn go{"354 go ahead\r\n"};
     const Turn bye{"221 bye\r\n"};
     const std::vector<Turn> whole{greet, ok, ok, ok, go, ok, bye};
-    // Empty chunks hold the end back a moment, so that the second send is
-    // already waiting when the first connection goes.
-    const Turn closeAtGreeting{"", "", "", ScriptedServer::kClose};
+    // The first connection says nothing until the second send is waiting.
+    const Turn held{ScriptedServer::kHold, greet.first()};
     const struct {
         const char* name;
         std::vector<Turn> first; // the first connection's script
         const char* failure;
         QStringList firstCommands;
     } cases[] = {
-        {"closed at the greeting", {closeAtGreeting}, " - SMTP connection failure", {}},
-        {"reset at the greeting", {{"", "", "", ScriptedServer::kReset}}, " - SMTP connection failure", {}},
-        {"closed after MAIL", {greet, ok, {ScriptedServer::kClose}}, " - SMTP sender failure",
+        {"closed at the greeting", {{ScriptedServer::kHold, ScriptedServer::kClose}}, " - SMTP connection failure", {}},
+        {"reset at the greeting", {{ScriptedServer::kHold, ScriptedServer::kReset}}, " - SMTP connection failure", {}},
+        {"closed after MAIL", {held, ok, {ScriptedServer::kClose}}, " - SMTP sender failure",
          {QStringLiteral("HELO quillfern.localdomain"), QStringLiteral("MAIL FROM:<support@quillfern.test>")}},
-        {"reset after MAIL", {greet, ok, {ScriptedServer::kReset}}, " - SMTP sender failure",
+        {"reset after MAIL", {held, ok, {ScriptedServer::kReset}}, " - SMTP sender failure",
          {QStringLiteral("HELO quillfern.localdomain"), QStringLiteral("MAIL FROM:<support@quillfern.test>")}},
-        {"closed after the data", {greet, ok, ok, ok, go, {ScriptedServer::kClose}}, " - SMTP message failure",
+        {"closed after the data", {held, ok, ok, ok, go, {ScriptedServer::kClose}}, " - SMTP message failure",
          {QStringLiteral("HELO quillfern.localdomain"), QStringLiteral("MAIL FROM:<support@quillfern.test>"),
           QStringLiteral("RCPT TO:<first@example.com>"), QStringLiteral("DATA"), QStringLiteral("<data>")}},
-        {"timed out on HELO", {greet, {}}, " - SMTP helo failure",
-         {QStringLiteral("HELO quillfern.localdomain")}},
+        {"timed out on HELO", {held, {}}, " - SMTP helo failure", {QStringLiteral("HELO quillfern.localdomain")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,6 +478,9 @@ TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
         frmSmtpClient& client = frmSmtpClient::Load();
         std::optional<bool> second;
         QTimer::singleShot(0, [&] {
+            // The second send is queued before SendMail lets any event run,
+            // so the first connection may go on from here.
+            server.release();
             second = frmSmtpClient::Load().SendMail(QStringLiteral("Email Responder"), QStringLiteral("Fault Request"),
                                                     QStringLiteral("second@example.com"), QStringLiteral("reply"));
             frmSmtpClient::Unload();
@@ -486,7 +488,6 @@ TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
         const bool first = client.SendMail(QStringLiteral("Email Notification"), QStringLiteral("Fault Notification"),
                                            QStringLiteral("first@example.com"), QStringLiteral("notice"));
         frmSmtpClient::Unload();
-        pumpEvents(100);
 
         EXPECT_FALSE(first);
         ASSERT_TRUE(second.has_value()) << "the second send ran within the first";
@@ -508,6 +509,7 @@ TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
                                          QStringLiteral("<data>"), QStringLiteral("QUIT")};
         // A QUIT after a time-out may reach the server after the second
         // connection and go unheard.
+        EXPECT_TRUE(eventsUntil([&] { return server.received().endsWith(QStringLiteral("QUIT")); }));
         const QStringList received = server.received();
         EXPECT_EQ(received.mid(0, c.firstCommands.size()), c.firstCommands);
         EXPECT_EQ(received.mid(received.size() - secondCommands.size()), secondCommands);
