@@ -327,6 +327,19 @@ protected:
         std::sort(result.begin(), result.end());
         return result;
     }
+    // The replies received are the expected ones, each to its recipient, in
+    // any order.
+    void expectReplies(std::vector<std::pair<QString, QString>> expected) const
+    {
+        std::sort(expected.begin(), expected.end());
+        const auto got = replies();
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first.toStdString(), expected[i].first.toStdString());
+            // A reply may quote a subject of a megabyte.
+            EXPECT_TRUE(got[i].second == expected[i].second) << got[i].second.left(2000).toStdString();
+        }
+    }
     // The texts of the replies, in order, each checked to go to john.smith.
     std::vector<std::string> replyTextsToJohn() const
     {
@@ -430,14 +443,7 @@ TEST_F(ResponderRunTest, OneRunAnswersTheMailboxAndEmptiesIt)
          replyText(QStringLiteral("CLOSE QF10004"),
                    {QStringLiteral("Could not locate the log you specified to close - QF10004.")})},
     };
-    auto sortedExpected = expected;
-    std::sort(sortedExpected.begin(), sortedExpected.end());
-    const auto got = replies();
-    ASSERT_EQ(got.size(), sortedExpected.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].first, sortedExpected[i].first);
-        EXPECT_EQ(got[i].second.toStdString(), sortedExpected[i].second.toStdString());
-    }
+    expectReplies(expected);
 
     QStringList log{QStringLiteral("Close request received from John.Smith@Example.COM"),
                     QStringLiteral("Info request received from john.smith@example.com"),
@@ -923,13 +929,7 @@ TEST_F(ResponderRunTest, OneAddressInEitherFormAndTheFirstOfTwoMailboxes)
         {QStringLiteral("stranger@evil.example"),
          replyText(QStringLiteral("CLOSE QF10001"),
                    {QStringLiteral("Could not locate the log you specified to close - QF10001.")})}};
-    std::sort(expected.begin(), expected.end());
-    const auto got = replies();
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].first.toStdString(), expected[i].first.toStdString());
-        EXPECT_EQ(got[i].second.toStdString(), expected[i].second.toStdString());
-    }
+    expectReplies(expected);
 }
 
 TEST_F(ResponderRunTest, SendersAndSubjectsBeyondAscii)
@@ -971,13 +971,7 @@ TEST_F(ResponderRunTest, SendersAndSubjectsBeyondAscii)
         {QStringLiteral("john.smith@example.com"),
          replyText(unclosed, {QStringLiteral("Could not locate the log you requested information on - ")
                               + unclosed.mid(5) + QLatin1Char('.')})}};
-    std::sort(expected.begin(), expected.end());
-    const auto got = replies();
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].first, expected[i].first);
-        EXPECT_TRUE(got[i].second == expected[i].second) << got[i].second.left(200).toStdString();
-    }
+    expectReplies(expected);
     // The sender is recorded as the message wrote it.
     EXPECT_TRUE(logEntries().contains(QStringLiteral("Close request received from desk@bücher.example")));
     EXPECT_EQ(statusLines().count(QStringLiteral("Email Responder - return path missing")), 1);
