@@ -64,7 +64,8 @@ void PopReplyReader::take(QByteArrayView segment, std::int16_t& stage, QByteArra
             reply.append(segment);
         }
     }
-    if (m_line.size() < kLongestReplyLine) m_line.append(segment.first(qMin(segment.size(), kLongestReplyLine - m_line.size())));
+    if (const qsizetype room = kLongestReplyLine - m_line.size(); room > 0)
+        m_line.append(segment.first(qMin(segment.size(), room)));
     m_lineLength += segment.size();
     m_mostHeld = qMax(m_mostHeld, reply.size() + m_line.size());
 }

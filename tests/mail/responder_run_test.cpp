@@ -247,8 +247,10 @@ TEST(PopRules, TheBoundsOfARetrievalFollowTheDeclaredSize)
     EXPECT_EQ(mail::retrievalTimeBoundMs(6'000'000, 10'000, 16'000), 385'000);
     EXPECT_EQ(mail::retrievalTimeBoundMs(1, 0, 16'000), 1);
     EXPECT_EQ(mail::retrievalTimeBoundMs(0, 500, 16'000), 500);
-    const qint64 largest = mail::retrievalTimeBoundMs(mail::statMaildropOctets("+OK 1 99999999999999999999"), 10'000, 1);
-    EXPECT_GT(largest, qint64(1) << 39) << "a huge maildrop may take years, and the bound does not overflow";
+    // A maildrop beyond any may take years, and its bound does not overflow.
+    const qint64 huge = mail::statMaildropOctets("+OK 1 99999999999999999999");
+    EXPECT_GT(mail::retrievalTimeBoundMs(huge, 10'000, 1), qint64(1) << 39);
+    EXPECT_GT(mail::retrievalOctetBound(huge), huge);
 }
 
 class ResponderRunTest : public ConnectionTest {
