@@ -32,8 +32,16 @@ const LoginStep kLoginSteps[] = {
 constexpr std::int16_t kLoginPauses = 15;
 constexpr std::int16_t kRetrievalPauses = 50;
 constexpr std::int16_t kCommandPauses = 15;
+// What the connection takes in at a time: a server that sends without end
+// fills no more than this before the reader has looked at it.
+constexpr qint64 kReadBufferOctets = 64 * 1024;
+
+mail::RetrievalPace g_pace;
 
 } // namespace
+
+mail::RetrievalPace mail::retrievalPace() { return g_pace; }
+void mail::setRetrievalPace(const RetrievalPace& pace) { g_pace = pace; }
 
 frmPopClient::frmPopClient()
 {
@@ -42,6 +50,7 @@ frmPopClient::frmPopClient()
     setEnabled(false);
     tcpClient = new QTcpSocket(this);
     tcpClient->setObjectName(QStringLiteral("tcpClient"));
+    tcpClient->setReadBufferSize(kReadBufferOctets);
     connect(tcpClient, &QTcpSocket::readyRead, this, &frmPopClient::tcpClient_DataArrival);
     connect(tcpClient, &QTcpSocket::disconnected, this, &frmPopClient::tcpClient_Lost);
     connect(tcpClient, &QTcpSocket::errorOccurred, this, &frmPopClient::tcpClient_Lost);
@@ -71,10 +80,13 @@ bool frmPopClient::PopStageWait(std::int16_t stageToWaitFor, std::int16_t popPau
 {
     // A message is waited for as long as its bytes keep coming: a large one
     // on a slow line takes longer than the pauses allow in all, while a
-    // server that falls silent still fails in their time.
-    const auto limit = stageToWaitFor == mail::kPopRetrieved ? mail::ReplyWait::Limit::FromLastArrival
-                                                             : mail::ReplyWait::Limit::FromStart;
-    return m_wait.wait(PopStage, stageToWaitFor, popPauseRepeats, mail::kPopError, m_connectionLost, limit);
+    // server that falls silent still fails in their time. A server that
+    // keeps sending a little but never the end fails when the retrieval has
+    // lasted as long as its declared size allows.
+    if (stageToWaitFor == mail::kPopRetrieved)
+        return m_wait.wait(PopStage, stageToWaitFor, popPauseRepeats, mail::kPopError, m_connectionLost,
+                           mail::ReplyWait::Limit::FromLastArrival, m_retrievalEnds);
+    return m_wait.wait(PopStage, stageToWaitFor, popPauseRepeats, mail::kPopError, m_connectionLost);
 }
 
 void frmPopClient::sendLine(const QByteArray& command)
@@ -139,10 +151,19 @@ void frmPopClient::GetPopMail()
                   + QStringLiteral(" messages available for download"));
         if (*count == 0) PopStage = mail::kPopDeleted;
 
+        // Each retrieval is bounded by what the server declared: it may hold
+        // no more than the maildrop's size allows, and it must come at the
+        // least rate.
+        const qint64 declared = mail::statMaildropOctets(PopReply);
+        const qint64 pauseMs = qint64(settingsNow.ResponderCommsTimeout) * 200;
+        const qint64 graceMs = g_pace.graceMs >= 0 ? g_pace.graceMs : pauseMs * kRetrievalPauses;
+        const qint64 retrievalMs = mail::retrievalTimeBoundMs(declared, graceMs, g_pace.leastOctetsPerSecond);
+
         for (std::int16_t i = 1; i <= *count; ++i) {
             PopStage = mail::kPopRetrieving;
             PopReply.clear();
-            m_replies.startRetrieval();
+            m_replies.startRetrieval(mail::retrievalOctetBound(declared));
+            m_retrievalEnds = QDeadlineTimer(retrievalMs, Qt::PreciseTimer);
             sendLine("RETR " + QByteArray::number(i));
             if (!PopStageWait(mail::kPopRetrieved, kRetrievalPauses)) {
                 failSession(QStringLiteral("Email Responder - POP message retieval failure"));
@@ -195,7 +216,10 @@ void frmPopClient::closeSession()
     // already answered and marked for deletion go and are never answered twice.
     if (m_loggedIn && tcpClient->state() == QAbstractSocket::ConnectedState) {
         m_loggedIn = false;
-        m_replies.clear();
+        // The server answers QUIT once it has sent the rest of a message
+        // under way, which is passed over without being held.
+        m_replies.giveUp();
+        PopReply.clear();
         PopStage = mail::kPopDeleted;
         sendLine(QByteArrayLiteral("QUIT"));
         PopStageWait(mail::kPopQuitAnswered, kCommandPauses);

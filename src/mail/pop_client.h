@@ -4,6 +4,7 @@
 // request it holds, answers it through frmSmtpClient and deletes it.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -37,6 +38,10 @@ public:
     QByteArray PopReply;
     QByteArray CrLf;
 
+    // The most octets of the server's replies held at once in this window's
+    // sessions, a retrieved message included.
+    qsizetype mostOctetsHeld() const { return m_replies.mostHeld(); }
+
 private:
     void Form_Load();
     void tcpClient_DataArrival();
@@ -48,11 +53,26 @@ private:
     QTcpSocket* tcpClient = nullptr;
     mail::PopReplyReader m_replies;
     mail::ReplyWait m_wait;
+    // When the retrieval under way has lasted as long as it may.
+    QDeadlineTimer m_retrievalEnds;
     bool m_connectionLost = false;
     bool m_loggedIn = false;
 };
 
 namespace mail {
+// How long a retrieval may last: graceMs from its RETR (by default, with a
+// negative value, the time of the retrieval's pauses), and then the
+// maildrop's declared size at leastOctetsPerSecond. A message that has not
+// come whole by then ends the retrieval, as one that keeps arriving past the
+// declared size does.
+struct RetrievalPace {
+    qint64 leastOctetsPerSecond = 16'000;
+    qint64 graceMs = -1;
+};
+RetrievalPace retrievalPace();
+// Tests set a pace of their own, so that their bounds come in seconds.
+void setRetrievalPace(const RetrievalPace& pace);
+
 // One responder run. Installed behind the core's RunResponder, which
 // Responder > Download Mail Requests, the "Responder" button and a
 // connection from the offline state call.

@@ -9,7 +9,7 @@
 namespace qf::mail {
 
 bool ReplyWait::wait(const std::int16_t& stage, std::int16_t wanted, std::int16_t pauses, std::int16_t errorStage,
-                     const bool& connectionLost, Limit limit)
+                     const bool& connectionLost, Limit limit, QDeadlineTimer ends)
 {
     if (pauses <= 0) return false;
     const qint64 pauseMs = qint64(settings().ResponderCommsTimeout) * 200;
@@ -23,7 +23,8 @@ bool ReplyWait::wait(const std::int16_t& stage, std::int16_t wanted, std::int16_
         if (stage == errorStage || connectionLost) return false;
         if (m_arrived && limit == Limit::FromLastArrival) deadline.setRemainingTime(longest, Qt::PreciseTimer);
         m_arrived = false;
-        const qint64 left = deadline.remainingTime();
+        qint64 left = deadline.remainingTime();
+        if (!ends.isForever()) left = qMin(left, ends.remainingTime());
         if (left <= 0) return false;
         QEventLoop loop;
         QTimer timer;

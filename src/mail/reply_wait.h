@@ -5,6 +5,7 @@
 // is gone; the number of pauses times ResponderCommsTimeout x 0.2 s is only
 // the longest it may last.
 
+#include <QDeadlineTimer>
 #include <cstdint>
 
 class QEventLoop;
@@ -19,11 +20,13 @@ public:
     enum class Limit { FromStart, FromLastArrival };
 
     // True once stage equals wanted; false when it is errorStage, when
-    // connectionLost is set, or when the pauses are used up. A pause length
-    // of zero or less ends at once without handling any event. The time is
-    // measured on a monotonic clock, so midnight changes nothing.
+    // connectionLost is set, when the pauses are used up, or when ends has
+    // passed, however the pauses are counted. A pause length of zero or less
+    // ends at once without handling any event. The time is measured on a
+    // monotonic clock, so midnight changes nothing.
     bool wait(const std::int16_t& stage, std::int16_t wanted, std::int16_t pauses, std::int16_t errorStage,
-              const bool& connectionLost, Limit limit = Limit::FromStart);
+              const bool& connectionLost, Limit limit = Limit::FromStart,
+              QDeadlineTimer ends = QDeadlineTimer(QDeadlineTimer::Forever));
     // Lets a running wait look at the stage again; the connection handlers
     // call it.
     void wake();

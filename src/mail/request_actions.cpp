@@ -12,6 +12,7 @@
 #include "core/session/session_settings.h"
 #include "mail/mail_footer.h"
 #include "mail/responder_log.h"
+#include "mail/smtp_rules.h"
 #include "platform/clock.h"
 #include "platform/db/data_source.h"
 
@@ -203,7 +204,9 @@ QString actionMail(const QString& subject, const QString& mailFrom)
             const QString contactId = log.text(field::FaultContactId);
             if (!contactId.isEmpty() && findOther(contacts, table::Contact, field::ContactId, contactId)) {
                 const QString email = contacts.recordset().text(field::Email);
-                accepted = !email.isEmpty() && email.compare(mailFrom, Qt::CaseInsensitive) == 0;
+                // One address in either form: a domain in Unicode or in its
+                // ASCII form, letter case aside.
+                accepted = !email.isEmpty() && mail::sameAddress(email, mailFrom);
             }
         }
         if (!accepted) {

@@ -37,6 +37,7 @@ bool failBeforeConnecting(const QString& callerProgram, const QString& stepText)
 // stack of the SendMail that waits for it.
 struct frmSmtpClient::Exchange {
     QString callerProgram;
+    QByteArray mailFrom;
     QByteArray mailTo;
     QByteArray message;
     bool done = false;
@@ -113,16 +114,19 @@ bool frmSmtpClient::SendMail(const QString& callerProgram, const QString& smtpSu
         const SessionSettings& s = settings();
         if (s.ResponderSmtpHostname.isEmpty() || s.ResponderSmtpPort == 0)
             return failBeforeConnecting(callerProgram, QStringLiteral(" - SMTP details not entered correctly"));
-        // An address the server could not take is never sent.
-        if (!mail::isSendableAddress(s.ResponderSmtpReturnAddress))
+        // An address the server could not take is never sent; a domain in
+        // Unicode goes in its ASCII form, the return address's as the
+        // recipient's.
+        const QString returnAddress = mail::sendingAddress(s.ResponderSmtpReturnAddress);
+        if (!mail::isSendableAddress(returnAddress))
             return failBeforeConnecting(callerProgram, QStringLiteral(" - SMTP sender failure"));
-        // A domain in Unicode goes in its ASCII form.
         const QString mailTo = mail::sendingAddress(smtpMailTo);
         if (!mail::isSendableAddress(mailTo))
             return failBeforeConnecting(callerProgram, QStringLiteral(" - SMTP recipient failure"));
-        exchange.message = mail::buildSmtpMessage({s.ResponderSmtpReturnAddress, smtpSubject, smtpMessage, kind, now()});
+        exchange.message = mail::buildSmtpMessage({returnAddress, smtpSubject, smtpMessage, kind, now()});
         if (exchange.message.isEmpty()) return failBeforeConnecting(callerProgram, QString());
         exchange.callerProgram = callerProgram;
+        exchange.mailFrom = returnAddress.toLatin1();
         exchange.mailTo = mailTo.toLatin1();
     } catch (const std::exception&) {
         return failBeforeConnecting(callerProgram, QString());
@@ -176,7 +180,7 @@ void frmSmtpClient::startStep()
         sendLine(QByteArrayLiteral("HELO ") + mail::kHeloDomain);
         break;
     case mail::SmtpCommand::MailFrom:
-        sendLine("MAIL FROM:<" + s.ResponderSmtpReturnAddress.toLatin1() + '>');
+        sendLine("MAIL FROM:<" + m_current->mailFrom + '>');
         break;
     case mail::SmtpCommand::RcptTo:
         sendLine("RCPT TO:<" + m_current->mailTo + '>');

@@ -1,5 +1,7 @@
 #include "mail/smtp_rules.h"
 
+#include "platform/db/text_rules.h"
+
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
@@ -134,6 +136,11 @@ QString sendingAddress(const QString& address)
     const QByteArray ace = QUrl::toAce(domain);
     if (ace.isEmpty()) return address;
     return local.toString() + QLatin1Char('@') + QString::fromLatin1(ace);
+}
+
+bool sameAddress(const QString& a, const QString& b)
+{
+    return db::foldCase(sendingAddress(a)) == db::foldCase(sendingAddress(b));
 }
 
 } // namespace qf::mail

@@ -65,9 +65,14 @@ bool isSendableAddress(const QString& address);
 // Whether every character of the text is ASCII.
 bool isAscii(QStringView text);
 
-// The address as it is sent without SMTPUTF8: a domain beyond ASCII after an
-// ASCII local part in its ASCII (xn--) form; any other address unchanged,
-// for isSendableAddress to judge.
+// The one form of an address, in which it is sent without SMTPUTF8 and
+// compared: a domain beyond ASCII after an ASCII local part in its ASCII
+// (xn--) form, full stops of other scripts (U+3002, U+FF0E, U+FF61) read as
+// "."; any other address unchanged, for isSendableAddress to judge.
 QString sendingAddress(const QString& address);
+
+// True when two addresses are one address: equal in their one form, letter
+// case aside. How the responder matches a sender to a contact's address.
+bool sameAddress(const QString& a, const QString& b);
 
 } // namespace qf::mail

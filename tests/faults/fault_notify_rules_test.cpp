@@ -137,6 +137,7 @@ TEST(FaultNotification, StatusWordsAndAddressTest)
         {"jo@example.com", NotificationAddress::Usable},
         // Sent to in its ASCII form, as the SMTP sender sends it.
         {"jo@b\xc3\xbc" "cher.example", NotificationAddress::Usable},
+        {"jo@b\xc3\xbc" "cher\xe3\x80\x82" "example", NotificationAddress::Usable},
         {"j\xc3\xb6@example.com", NotificationAddress::Invalid},
     };
     for (const auto& c : cases)

@@ -1,5 +1,6 @@
 #include "mail_test_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -38,6 +39,15 @@ void pumpEvents(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool eventsUntil(const std::function<bool()>& done, int mostMs)
+{
+    QDeadlineTimer limit(mostMs);
+    // done() is looked at again whenever events have run, and at least
+    // every few milliseconds.
+    while (!done() && !limit.hasExpired()) pumpEvents(5);
+    return done();
 }
 
 } // namespace qf::test

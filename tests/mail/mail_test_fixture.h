@@ -4,6 +4,7 @@
 // on 127.0.0.1.
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "scripted_prompts.h"
@@ -27,6 +28,9 @@ protected:
 // encoded words and the transfer encoding undone, line ends as LF.
 // Lets events run for ms milliseconds (a peer reads what was sent last).
 void pumpEvents(int ms);
+// Lets events run until done() holds, for at most mostMs milliseconds;
+// returns whether it holds.
+bool eventsUntil(const std::function<bool()>& done, int mostMs = 30000);
 
 struct DecodedMail {
     QString subject;

@@ -190,6 +190,33 @@ TEST_F(RequestActionsTest, RepliesAndWritesOfEachRequest)
                    QStringLiteral("Please take a look at the fault log QF10001 and provide me with an update")}}));
 }
 
+TEST_F(RequestActionsTest, TheSenderIsItsContactInEitherFormOfTheAddress)
+{
+    const struct {
+        const char* stored;
+        const char* sender;
+        bool accepted;
+    } cases[] = {
+        // The Add dialog stores an address in capitals.
+        {"C@B\xc3\x9c" "CHER.EXAMPLE", "c@xn--bcher-kva.example", true},
+        {"c@xn--bcher-kva.example", "c@b\xc3\xbc" "cher.example", true},
+        {"c@b\xc3\xbc" "cher\xe3\x80\x82" "example", "C@XN--BCHER-KVA.EXAMPLE", true},
+        {"c@b\xc3\xbc" "cher.example", "c@b\xc3\xbc" "cher\xef\xbd\xa1" "example", true},
+        {"c@b\xc3\xbc" "cher.example", "c@bucher.example", false},
+        {"c@xn--bcher-kva.example", "d@xn--bcher-kva.example", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " " + c.sender);
+        exec(QStringLiteral(R"(UPDATE "Contact" SET "Email" = ? WHERE "Contact id" = 'CT00001')"),
+             {QString::fromUtf8(c.stored)});
+        const QStringList lines = actionMail(QStringLiteral("INFO QF10000"), QString::fromUtf8(c.sender))
+                                      .split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.contains(QStringLiteral("Fault Log Number : QF10000")), c.accepted);
+        EXPECT_EQ(lines.contains(QStringLiteral("Could not locate the log you requested information on - QF10000.")),
+                  !c.accepted);
+    }
+}
+
 TEST_F(RequestActionsTest, InfoDatesReadAsTheSessionShowsThem)
 {
     const QString contact = QStringLiteral("john.smith@example.com");

@@ -10,6 +10,7 @@
 #include "core/session/session_settings.h"
 #include "platform/db/data_source.h"
 #include "mail/install.h"
+#include "mail/pop_client.h"
 #include "mail/pop_rules.h"
 #include "mail/smtp_client.h"
 #include "mail_peers.h"
@@ -83,6 +84,11 @@ TEST(PopRules, HeadersReadFromTheRetrievedMessage)
          none, false},
         {"a local part beyond ASCII and an ASCII domain", "From: j\xc3\xbcrgen@xn--bcher-kva.example\n", none, true,
          none, false},
+        {"an ideographic full stop in the domain", "From: cust@b\xc3\xbc" "cher\xe3\x80\x82" "example\n",
+         "cust@b\xc3\xbc" "cher\xe3\x80\x82" "example", false, none, false},
+        // Of two mailboxes the first is the sender.
+        {"two mailboxes", "From: a@x.example, b@y.example\n", "a@x.example", false, none, false},
+        {"two mailboxes with names", "From: A <a@x.example>, B <b@y.example>\n", "a@x.example", false, none, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +157,100 @@ TEST(PopRules, UnclosedEncodedWordsAreReadAsTheyStand)
         ASSERT_TRUE(subject.has_value());
         EXPECT_TRUE(*subject == QString::fromUtf8(c.read)) << c.subject.left(40).toStdString();
     }
+}
+
+TEST(PopRules, ARetrievalEndsAtItsDotLineOrPastItsBound)
+{
+    using Chunks = QList<QByteArray>;
+    const struct {
+        const char* name;
+        qint64 bound;
+        Chunks chunks;
+        std::int16_t stage;
+        QByteArray reply;
+    } cases[] = {
+        {"whole in one chunk", 100, {"+OK\r\nA: b\r\n\r\n..x\r\n.\r\n"}, 5, "+OK\r\nA: b\r\n\r\n..x\r\n.\r\n"},
+        {"the dot line split over chunks", 100, {"+OK\r\nbody\r\n.", "\r", "\n"}, 5, "+OK\r\nbody\r\n.\r\n"},
+        {"bare line feeds", 100, {"+OK\nbody\n.\n"}, 5, "+OK\nbody\n.\n"},
+        {"a line ending in a dot is no end", 100, {"+OK\r\nend.\r\n..\r\n"}, 4, "+OK\r\nend.\r\n..\r\n"},
+        {"-ERR holds nothing", 100, {"-ERR no such message\r\n"}, 99, ""},
+        {"exactly the bound", 12, {"+OK\r\nab\r\n.\r\n"}, 5, "+OK\r\nab\r\n.\r\n"},
+        {"one octet past it", 11, {"+OK\r\nab\r\n", ".\r\n"}, 99, ""},
+        {"past it within one line", 20, {"+OK\r\n", QByteArray(40, 'A')}, 99, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mail::PopReplyReader reader;
+        std::int16_t stage = mail::kPopRetrieving;
+        QByteArray reply;
+        reader.startRetrieval(c.bound);
+        for (const QByteArray& chunk : c.chunks) reader.feed(chunk, stage, reply);
+        EXPECT_EQ(stage, c.stage);
+        EXPECT_EQ(reply, c.reply);
+        EXPECT_LE(reader.mostHeld(), c.bound + mail::PopReplyReader::kLongestReplyLine);
+    }
+}
+
+TEST(PopRules, TheRestOfAMessageGivenUpIsPassedOverUnheld)
+{
+    const QByteArray flood = QByteArray(76, 'A').append("\r\n").repeated(1000);
+    const struct {
+        const char* name;
+        QList<QByteArray> before; // while retrieving, bounded to 1000 octets
+        bool giveUp;              // the wait ran out before the end
+        QList<QByteArray> after;  // after QUIT was sent
+        std::int16_t stage;       // the QUIT wait's (from 6)
+    } cases[] = {
+        {"past the bound, then the end and the QUIT reply", {"+OK\r\n", flood}, false,
+         {flood, "+OK not a reply\r\n.\r\n+OK bye\r\n"}, 7},
+        {"no reply while the message lasts", {"+OK\r\n", flood}, false, {flood, "+OK in the body\r\n"}, 6},
+        {"given up in the message", {"+OK\r\nFrom: a@b.test\r\n"}, true, {"more\r\n+OK x\r\n.\r\n+OK bye\r\n"}, 7},
+        {"given up before the status line", {}, true, {"+OK\r\nbody\r\n.\r\n+OK bye\r\n"}, 7},
+        {"given up before a -ERR: no message follows", {}, true, {"-ERR no such message\r\n+OK bye\r\n"}, 7},
+        {"one endless line", {"+OK\r\n", QByteArray(5000, 'A')}, false, {QByteArray(1 << 20, 'A')}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mail::PopReplyReader reader;
+        std::int16_t stage = mail::kPopRetrieving;
+        QByteArray reply;
+        reader.startRetrieval(1000);
+        for (const QByteArray& chunk : c.before) reader.feed(chunk, stage, reply);
+        EXPECT_EQ(stage, c.giveUp ? mail::kPopRetrieving : mail::kPopError);
+        if (c.giveUp) reader.giveUp();
+        reply.clear();
+        stage = mail::kPopDeleted;
+        for (const QByteArray& chunk : c.after) reader.feed(chunk, stage, reply);
+        EXPECT_EQ(stage, c.stage);
+        if (c.stage == mail::kPopQuitAnswered) {
+            EXPECT_EQ(reply, QByteArray("+OK bye"));
+        }
+        EXPECT_LE(reader.mostHeld(), 1000 + mail::PopReplyReader::kLongestReplyLine);
+    }
+}
+
+TEST(PopRules, TheBoundsOfARetrievalFollowTheDeclaredSize)
+{
+    const struct {
+        const char* reply;
+        qint64 octets;
+    } stats[] = {
+        {"+OK 2 320", 320},     {"+OK 2  320", 320},     {"+OK 0 0", 0},
+        {"+OK 2 320 more", 320}, {"+OK 2 x", 0},         {"+OK 2 ", 0},
+        {"+OK 1 99999999999999999999999", qint64(1) << 50},
+    };
+    for (const auto& c : stats) EXPECT_EQ(mail::statMaildropOctets(c.reply), c.octets) << c.reply;
+
+    EXPECT_EQ(mail::retrievalOctetBound(320), 2 * 320 + 1024);
+    // 6 MB at 16 kB/s after 50 pauses of 0.2 s: 385 s, time enough for a
+    // slow line's 400 kB/s.
+    EXPECT_EQ(mail::retrievalTimeBoundMs(6'000'000, 10'000, 16'000), 385'000);
+    EXPECT_EQ(mail::retrievalTimeBoundMs(1, 0, 16'000), 1);
+    EXPECT_EQ(mail::retrievalTimeBoundMs(0, 500, 16'000), 500);
+    // A maildrop beyond any may take years, and its bound does not overflow.
+    const qint64 huge = mail::statMaildropOctets("+OK 1 99999999999999999999");
+    EXPECT_GT(mail::retrievalTimeBoundMs(huge, 10'000, 1), qint64(1) << 39);
+    EXPECT_GT(mail::retrievalOctetBound(huge), huge);
 }
 
 class ResponderRunTest : public ConnectionTest {
@@ -228,6 +328,19 @@ protected:
         }
         std::sort(result.begin(), result.end());
         return result;
+    }
+    // The replies received are the expected ones, each to its recipient, in
+    // any order.
+    void expectReplies(std::vector<std::pair<QString, QString>> expected) const
+    {
+        std::sort(expected.begin(), expected.end());
+        const auto got = replies();
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first.toStdString(), expected[i].first.toStdString());
+            // A reply may quote a subject of a megabyte.
+            EXPECT_TRUE(got[i].second == expected[i].second) << got[i].second.left(2000).toStdString();
+        }
     }
     // The texts of the replies, in order, each checked to go to john.smith.
     std::vector<std::string> replyTextsToJohn() const
@@ -332,14 +445,7 @@ TEST_F(ResponderRunTest, OneRunAnswersTheMailboxAndEmptiesIt)
          replyText(QStringLiteral("CLOSE QF10004"),
                    {QStringLiteral("Could not locate the log you specified to close - QF10004.")})},
     };
-    auto sortedExpected = expected;
-    std::sort(sortedExpected.begin(), sortedExpected.end());
-    const auto got = replies();
-    ASSERT_EQ(got.size(), sortedExpected.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].first, sortedExpected[i].first);
-        EXPECT_EQ(got[i].second.toStdString(), sortedExpected[i].second.toStdString());
-    }
+    expectReplies(expected);
 
     QStringList log{QStringLiteral("Close request received from John.Smith@Example.COM"),
                     QStringLiteral("Info request received from john.smith@example.com"),
@@ -517,7 +623,7 @@ TEST_F(ResponderRunTest, ScriptedPopFailures)
         if (c.box) m_prompts->answerBox(BoxAnswer::Ok);
 
         RunResponder();
-        pumpEvents(100);
+        EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= c.commands.size(); }));
 
         QStringList lines = statusLines();
         if (c.lastLines.first() == QLatin1String("STAT")) {
@@ -657,10 +763,175 @@ TEST_F(ResponderRunTest, ASilentServerFailsTheRetrievalInItsPauses)
               (QStringList{QStringLiteral("Email Responder - POP message retieval failure"),
                            QStringLiteral("Email Responder - POP communication failed")}));
     EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
-    pumpEvents(100);
+    EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= 5; }));
     EXPECT_EQ(server.received(), (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"),
                                               QStringLiteral("STAT"), QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
     EXPECT_TRUE(s_sink->received().empty());
+}
+
+// The program's pace of retrieval again when the test ends.
+class RetrievalPaceForTest {
+public:
+    explicit RetrievalPaceForTest(const mail::RetrievalPace& pace) : m_was(mail::retrievalPace())
+    {
+        mail::setRetrievalPace(pace);
+    }
+    ~RetrievalPaceForTest() { mail::setRetrievalPace(m_was); }
+
+private:
+    mail::RetrievalPace m_was;
+};
+
+const QStringList kRetrievalFailure{QStringLiteral("Email Responder - POP message retieval failure"),
+                                    QStringLiteral("Email Responder - POP communication failed")};
+
+TEST_F(ResponderRunTest, AnEndlessTrickleEndsInTheTimeItsDeclaredSizeAllows)
+{
+    // One octet every 30 ms and never the end: no silence ends the wait, and
+    // the octets the size allows would take a minute. 500 octets at 1 kB/s
+    // after half a second give the retrieval a second.
+    const RetrievalPaceForTest pace({1000, 500});
+    const qint64 allowedMs = 1000;
+    ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 500\r\n"},
+                           {"+OK message follows\r\n", "From: john.smith@example.com\r\n",
+                            ScriptedServer::endless("x", 30)}});
+    QElapsedTimer sinceRetr;
+    qint64 quitAt = -1;
+    server.onCommand = [&](const QString& command) {
+        if (command == QLatin1String("RETR 1")) sinceRetr.start();
+        if (command == QLatin1String("QUIT")) quitAt = sinceRetr.elapsed();
+    };
+    settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
+    m_prompts->answerBox(BoxAnswer::Ok);
+
+    RunResponder();
+
+    // The RETR reached the server a moment after the retrieval's time began.
+    EXPECT_GE(quitAt, allowedMs - 100);
+    EXPECT_LT(quitAt, allowedMs + 5000);
+    EXPECT_LT(server.endlessOctets(), mail::retrievalOctetBound(500)) << "the time ended it, not the size";
+    const QStringList lines = statusLines();
+    EXPECT_EQ(lines.mid(lines.size() - 2), kRetrievalFailure);
+    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
+    EXPECT_EQ(server.received().mid(3), (QStringList{QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
+    EXPECT_TRUE(s_sink->received().empty());
+    EXPECT_EQ(appState().MailInProgress, 0);
+}
+
+TEST_F(ResponderRunTest, AnEndlessFloodEndsHoldingNoMoreThanItsDeclaredSizeAllows)
+{
+    const struct {
+        const char* name;
+        QByteArray piece; // sent again and again, as fast as the program takes it in
+    } floods[] = {
+        {"lines", QByteArray(76, 'A').append("\r\n").repeated(840)},
+        {"one endless line", QByteArray(64 * 1024, 'A')},
+    };
+    const qint64 bound = mail::retrievalOctetBound(5000);
+    for (const auto& f : floods) {
+        SCOPED_TRACE(f.name);
+        m_prompts->clear();
+        m_prompts->answerBox(BoxAnswer::Ok);
+        ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 5000\r\n"},
+                               {"+OK message follows\r\n", ScriptedServer::endless(f.piece, 0)}});
+        settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
+
+        // The run's own steps, so that what the reader held can be read.
+        frmPopClient pop;
+        frmSmtpClient::Load();
+        pop.GetPopMail();
+        frmSmtpClient::Unload();
+
+        EXPECT_GT(server.endlessOctets(), 10 * bound) << "the flood went on past the bound";
+        EXPECT_LE(pop.mostOctetsHeld(), bound + mail::PopReplyReader::kLongestReplyLine);
+        const QStringList lines = statusLines();
+        EXPECT_EQ(lines.mid(lines.size() - 2), kRetrievalFailure);
+        EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
+        EXPECT_EQ(server.received().mid(3), (QStringList{QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
+    }
+    EXPECT_TRUE(s_sink->received().empty());
+}
+
+TEST_F(ResponderRunTest, RequestsAnsweredBeforeARetrievalRanOutKeepTheirDeletion)
+{
+    s_pop->put(QStringLiteral("01.info"), "From: john.smith@example.com\nSubject: INFO QF10001\n\n");
+    QByteArray large = "From: john.smith@example.com\nSubject: CLOSE QF10000\n\n";
+    large += QByteArray(76, 'A').append('\n').repeated(8000);
+    s_pop->put(QStringLiteral("02.large"), large);
+    s_pop->put(QStringLiteral("03.remind"), "From: john.smith@example.com\nSubject: REMIND QF10002\n\n");
+    Relay slow(s_pop->port());
+    slow.setBytesPerSecond(400'000);
+    settings().ResponderPopPort = static_cast<std::int16_t>(slow.port());
+    m_prompts->answerBox(BoxAnswer::Ok);
+    {
+        // Some 620 kB in the maildrop at 1 MB/s: the large message, 1.5 s
+        // on this line, is given 0.6 s.
+        const RetrievalPaceForTest pace({1'000'000, 0});
+        RunResponder();
+    }
+
+    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
+    QStringList lines = statusLines();
+    EXPECT_EQ(lines.mid(lines.size() - 2), kRetrievalFailure);
+    EXPECT_EQ(s_pop->count(), 2) << "the answered request is deleted, the others stay";
+    EXPECT_EQ(status("QF10000"), QStringLiteral("O"));
+    const std::string info =
+        replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", outstandingInfo())).toStdString();
+    EXPECT_EQ(replyTextsToJohn(), std::vector<std::string>{info});
+
+    // The next run answers the two left, and the first not again.
+    s_sink->clear();
+    settings().ResponderPopPort = static_cast<std::int16_t>(s_pop->port());
+    RunResponder();
+    EXPECT_EQ(s_pop->count(), 0);
+    EXPECT_EQ(status("QF10000"), QStringLiteral("C"));
+    std::vector<std::string> expected{
+        replyText(QStringLiteral("CLOSE QF10000"),
+                  foundBlock("QF10000", {QStringLiteral("This fault log has now been closed.")}))
+            .toStdString(),
+        replyText(QStringLiteral("REMIND QF10002"),
+                  foundBlock("QF10002", {QStringLiteral("The engineer JB has been given a reminder referencing this "
+                                                        "fault log.")}))
+            .toStdString()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(replyTextsToJohn(), expected);
+}
+
+TEST_F(ResponderRunTest, OneAddressInEitherFormAndTheFirstOfTwoMailboxes)
+{
+    // Stored as the Add dialog stores it, in capitals, and in its ASCII form.
+    exec(QStringLiteral(R"(INSERT INTO "Contact"("Contact id", "Customer id", "Contact Name", "Email")
+                           VALUES ('CT00002', 'CU0001', 'KUNDE', ?), ('CT00003', 'CU0001', 'DESK', ?))"),
+         {QStringLiteral("KUNDE@BÜCHER.EXAMPLE"), QStringLiteral("desk@xn--bcher-kva.example")});
+    exec(QStringLiteral(R"(UPDATE "Faults" SET "CONTACT ID" = 'CT00002' WHERE "FAULT REFERENCE NO" = 'QF10003')"));
+    exec(QStringLiteral(R"(UPDATE "Faults" SET "CONTACT ID" = 'CT00003' WHERE "FAULT REFERENCE NO" = 'QF10004')"));
+    s_pop->put(QStringLiteral("01.ace"), "From: kunde@xn--bcher-kva.example\nSubject: CLOSE QF10003\n\n");
+    s_pop->put(QStringLiteral("02.unicode"),
+               "From: desk@b\xc3\xbc" "cher\xe3\x80\x82" "example\nSubject: CLOSE QF10004\n\n");
+    s_pop->put(QStringLiteral("03.contactfirst"),
+               "From: john.smith@example.com, stranger@evil.example\nSubject: CLOSE QF10000\n\n");
+    s_pop->put(QStringLiteral("04.strangerfirst"),
+               "From: stranger@evil.example, john.smith@example.com\nSubject: CLOSE QF10001\n\n");
+
+    RunResponder();
+
+    EXPECT_TRUE(m_prompts->boxes().empty()) << m_prompts->boxTexts().front().toStdString();
+    EXPECT_EQ(status("QF10003"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10004"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10000"), QStringLiteral("C"));
+    EXPECT_EQ(status("QF10001"), QStringLiteral("O")) << "the second mailbox is not the sender";
+    const QStringList closed{QStringLiteral("This fault log has now been closed.")};
+    std::vector<std::pair<QString, QString>> expected{
+        {QStringLiteral("kunde@xn--bcher-kva.example"),
+         replyText(QStringLiteral("CLOSE QF10003"), foundBlock("QF10003", closed))},
+        {QStringLiteral("desk@xn--bcher-kva.example"),
+         replyText(QStringLiteral("CLOSE QF10004"), foundBlock("QF10004", closed))},
+        {QStringLiteral("john.smith@example.com"),
+         replyText(QStringLiteral("CLOSE QF10000"), foundBlock("QF10000", closed))},
+        {QStringLiteral("stranger@evil.example"),
+         replyText(QStringLiteral("CLOSE QF10001"),
+                   {QStringLiteral("Could not locate the log you specified to close - QF10001.")})}};
+    expectReplies(expected);
 }
 
 TEST_F(ResponderRunTest, SendersAndSubjectsBeyondAscii)
@@ -702,13 +973,7 @@ TEST_F(ResponderRunTest, SendersAndSubjectsBeyondAscii)
         {QStringLiteral("john.smith@example.com"),
          replyText(unclosed, {QStringLiteral("Could not locate the log you requested information on - ")
                               + unclosed.mid(5) + QLatin1Char('.')})}};
-    std::sort(expected.begin(), expected.end());
-    const auto got = replies();
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].first, expected[i].first);
-        EXPECT_TRUE(got[i].second == expected[i].second) << got[i].second.left(200).toStdString();
-    }
+    expectReplies(expected);
     // The sender is recorded as the message wrote it.
     EXPECT_TRUE(logEntries().contains(QStringLiteral("Close request received from desk@bücher.example")));
     EXPECT_EQ(statusLines().count(QStringLiteral("Email Responder - return path missing")), 1);

@@ -4,16 +4,50 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 #include <sys/socket.h>
 
 namespace qf::test {
 
+namespace {
+const QByteArray kEndless = QByteArrayLiteral("\x01endless:");
+// What an endless chunk leaves unsent before it sends more: enough to keep
+// the line full, little enough that the server itself holds no flood.
+constexpr qint64 kEndlessBacklog = 256 * 1024;
+} // namespace
+
 ScriptedServer::ScriptedServer(std::vector<Turn> script, QByteArray dataCommand)
-    : m_server(new QTcpServer(this)), m_script(std::move(script)), m_dataCommand(std::move(dataCommand))
+    : m_server(new QTcpServer(this)), m_script(std::move(script)), m_dataCommand(std::move(dataCommand)),
+      m_endless(new QTimer(this))
 {
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &ScriptedServer::onConnection);
+    connect(m_endless, &QTimer::timeout, this, &ScriptedServer::sendEndless);
+}
+
+QByteArray ScriptedServer::endless(const QByteArray& piece, int everyMs)
+{
+    return kEndless + QByteArray::number(everyMs) + ':' + piece;
+}
+
+void ScriptedServer::startEndless(const QByteArray& chunk)
+{
+    const QByteArray rest = chunk.mid(kEndless.size());
+    const qsizetype colon = rest.indexOf(':');
+    m_endlessPiece = rest.mid(colon + 1);
+    m_endless->start(rest.left(colon).toInt());
+}
+
+void ScriptedServer::sendEndless()
+{
+    if (!m_client || m_client->state() != QAbstractSocket::ConnectedState) {
+        m_endless->stop();
+        return;
+    }
+    if (m_client->bytesToWrite() > kEndlessBacklog) return;
+    m_client->write(m_endlessPiece);
+    m_endlessOctets += m_endlessPiece.size();
 }
 
 ScriptedServer::ScriptedServer(std::vector<std::vector<Turn>> scripts, QByteArray dataCommand)
@@ -33,6 +67,7 @@ void ScriptedServer::onConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         ++m_connections;
+        m_endless->stop();
         if (m_client) m_client->abort();
         m_client = socket;
         m_client->setParent(this);
@@ -74,14 +109,35 @@ void ScriptedServer::onReadable()
     }
 }
 
+void ScriptedServer::release()
+{
+    m_released = true;
+    schedule(std::exchange(m_held, {}));
+}
+
 void ScriptedServer::play(const Turn& turn)
+{
+    m_endless->stop();
+    m_held.clear();
+    const qsizetype hold = turn.indexOf(kHold);
+    if (hold < 0 || m_released) {
+        schedule(hold < 0 ? turn : turn.sliced(0, hold) + turn.sliced(hold + 1));
+        return;
+    }
+    schedule(turn.sliced(0, hold));
+    m_held = turn.sliced(hold + 1);
+}
+
+void ScriptedServer::schedule(const Turn& chunks)
 {
     QPointer<QTcpSocket> socket = m_client;
     int delay = 0;
-    for (const QByteArray& chunk : turn) {
-        QTimer::singleShot(delay, this, [socket, chunk] {
+    for (const QByteArray& chunk : chunks) {
+        QTimer::singleShot(delay, this, [this, socket, chunk] {
             if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
-            if (chunk == kClose) {
+            if (chunk.startsWith(kEndless)) {
+                startEndless(chunk);
+            } else if (chunk == kClose) {
                 socket->disconnectFromHost();
             } else if (chunk == kReset) {
                 // No linger: closing sends a reset instead of the orderly end.

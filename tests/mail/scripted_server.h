@@ -13,6 +13,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace qf::test {
 
@@ -34,12 +35,22 @@ public:
     // closed in order (FIN), or reset (RST).
     static inline const QByteArray kClose = QByteArrayLiteral("\x01close");
     static inline const QByteArray kReset = QByteArrayLiteral("\x01reset");
+    // A chunk that holds the rest of its turn back until release() is
+    // called (at once, when it was called before).
+    static inline const QByteArray kHold = QByteArrayLiteral("\x01hold");
+    void release();
+    // A chunk that sends piece again and again without end, every everyMs
+    // milliseconds (0: as fast as the client takes it in), until the
+    // connection ends or the next turn is played. It must be its turn's last.
+    static QByteArray endless(const QByteArray& piece, int everyMs);
     ~ScriptedServer() override;
 
     quint16 port() const;
     // The commands received, one line each; a data block is "<data>".
     QStringList received() const { return m_received; }
     int connections() const { return m_connections; }
+    // The octets the endless chunks have sent so far.
+    qint64 endlessOctets() const { return m_endlessOctets; }
     // Called with each command as it arrives, before the server answers it.
     std::function<void(const QString& command)> onCommand;
 
@@ -47,6 +58,9 @@ private:
     void onConnection();
     void onReadable();
     void play(const Turn& turn);
+    void schedule(const Turn& chunks);
+    void startEndless(const QByteArray& chunk);
+    void sendEndless();
 
     QTcpServer* m_server;
     QTcpSocket* m_client = nullptr;
@@ -58,6 +72,11 @@ private:
     QByteArray m_buffer;
     QStringList m_received;
     int m_connections = 0;
+    bool m_released = false;
+    Turn m_held; // the rest of a turn a hold keeps back
+    QTimer* m_endless;
+    QByteArray m_endlessPiece;
+    qint64 m_endlessOctets = 0;
 };
 
 } // namespace qf::test

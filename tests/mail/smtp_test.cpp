@@ -141,6 +141,31 @@ TEST(SmtpRules, AddressesGoInTheirAsciiForm)
     }
 }
 
+TEST(SmtpRules, OneAddressInEitherForm)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"c@b\xc3\xbc" "cher.example", "c@xn--bcher-kva.example", true},
+        {"C@B\xc3\x9c" "CHER.EXAMPLE", "c@xn--bcher-kva.example", true},
+        {"c@xn--bcher-kva.example", "C@XN--BCHER-KVA.EXAMPLE", true},
+        // Full stops of other scripts: ideographic, fullwidth, halfwidth.
+        {"c@b\xc3\xbc" "cher\xe3\x80\x82" "example", "c@xn--bcher-kva.example", true},
+        {"c@b\xc3\xbc" "cher\xef\xbc\x8e" "example", "c@b\xc3\xbc" "cher.example", true},
+        {"c@b\xc3\xbc" "cher\xef\xbd\xa1" "example", "C@XN--BCHER-KVA.EXAMPLE", true},
+        {"john@example\xe3\x80\x82" "com", "JOHN@EXAMPLE.COM", true},
+        {"c@b\xc3\xbc" "cher.example", "d@b\xc3\xbc" "cher.example", false},
+        {"c@b\xc3\xbc" "cher.example", "c@bucher.example", false},
+        {"c@xn--bcher-kva.example", "c@xn--bcher-kva.example.org", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mail::sameAddress(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(mail::sameAddress(QString::fromUtf8(c.b), QString::fromUtf8(c.a)), c.same) << c.b << " " << c.a;
+    }
+}
+
 TEST(ReplyLines, ClearForgetsWhatWasSearched)
 {
     // A dialogue that ended mid-line leaves bytes already searched; after
@@ -282,6 +307,24 @@ TEST_F(SmtpSendTest, OneMessageReachesTheServerWhole)
                                          QStringLiteral("..two dots"), QStringLiteral("last")}));
 }
 
+TEST_F(SmtpSendTest, AReturnAddressInUnicodeIsSentInItsAsciiForm)
+{
+    for (const QString& returnAddress :
+         {QStringLiteral("support@bücher.example"), QStringLiteral("support@bücher。example")}) {
+        s_sink->clear();
+        settings().ResponderSmtpReturnAddress = returnAddress;
+        EXPECT_TRUE(send(QStringLiteral("Fault Notification"), QStringLiteral("contact@bücher.example"),
+                         QStringLiteral("abc")));
+        EXPECT_TRUE(m_prompts->boxes().empty());
+        const auto mails = s_sink->received();
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0].mailFrom, QStringLiteral("support@xn--bcher-kva.example"));
+        EXPECT_EQ(mails[0].rcptTo, QStringList{QStringLiteral("contact@xn--bcher-kva.example")});
+        EXPECT_TRUE(mails[0].data.contains("\r\nFrom: Quillfern Auto Responder <support@xn--bcher-kva.example>\r\n"));
+        EXPECT_TRUE(mails[0].data.contains("@xn--bcher-kva.example>\r\nAuto-Submitted:")) << "the Message-ID's domain";
+    }
+}
+
 TEST_F(SmtpSendTest, TextBeyondAsciiArrivesIntact)
 {
     const QString subject = QStringLiteral("Störung im Netz – réseau ✓");
@@ -369,8 +412,9 @@ TEST_F(MailTest, SmtpFailuresReportTheirStep)
             c.setup == BadRecipient ? QStringLiteral("contact@example.com>") : to, QStringLiteral("abc"));
         frmSmtpClient::Unload();
         EXPECT_EQ(sent, c.failure == nullptr);
-        // Let the server read what was sent last.
-        pumpEvents(100);
+        // The QUIT sent after a failure may reach the server after SendMail
+        // has returned.
+        EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= c.commands.size(); }));
 
         const QString caller = QStringLiteral("Email Responder");
         QStringList expected{caller + QStringLiteral(" - SMTP transfer attempt")};
@@ -403,26 +447,24 @@ TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
     const Turn go{"354 go ahead\r\n"};
     const Turn bye{"221 bye\r\n"};
     const std::vector<Turn> whole{greet, ok, ok, ok, go, ok, bye};
-    // Empty chunks hold the end back a moment, so that the second send is
-    // already waiting when the first connection goes.
-    const Turn closeAtGreeting{"", "", "", ScriptedServer::kClose};
+    // The first connection says nothing until the second send is waiting.
+    const Turn held{ScriptedServer::kHold, greet.first()};
     const struct {
         const char* name;
         std::vector<Turn> first; // the first connection's script
         const char* failure;
         QStringList firstCommands;
     } cases[] = {
-        {"closed at the greeting", {closeAtGreeting}, " - SMTP connection failure", {}},
-        {"reset at the greeting", {{"", "", "", ScriptedServer::kReset}}, " - SMTP connection failure", {}},
-        {"closed after MAIL", {greet, ok, {ScriptedServer::kClose}}, " - SMTP sender failure",
+        {"closed at the greeting", {{ScriptedServer::kHold, ScriptedServer::kClose}}, " - SMTP connection failure", {}},
+        {"reset at the greeting", {{ScriptedServer::kHold, ScriptedServer::kReset}}, " - SMTP connection failure", {}},
+        {"closed after MAIL", {held, ok, {ScriptedServer::kClose}}, " - SMTP sender failure",
          {QStringLiteral("HELO quillfern.localdomain"), QStringLiteral("MAIL FROM:<support@quillfern.test>")}},
-        {"reset after MAIL", {greet, ok, {ScriptedServer::kReset}}, " - SMTP sender failure",
+        {"reset after MAIL", {held, ok, {ScriptedServer::kReset}}, " - SMTP sender failure",
          {QStringLiteral("HELO quillfern.localdomain"), QStringLiteral("MAIL FROM:<support@quillfern.test>")}},
-        {"closed after the data", {greet, ok, ok, ok, go, {ScriptedServer::kClose}}, " - SMTP message failure",
+        {"closed after the data", {held, ok, ok, ok, go, {ScriptedServer::kClose}}, " - SMTP message failure",
          {QStringLiteral("HELO quillfern.localdomain"), QStringLiteral("MAIL FROM:<support@quillfern.test>"),
           QStringLiteral("RCPT TO:<first@example.com>"), QStringLiteral("DATA"), QStringLiteral("<data>")}},
-        {"timed out on HELO", {greet, {}}, " - SMTP helo failure",
-         {QStringLiteral("HELO quillfern.localdomain")}},
+        {"timed out on HELO", {held, {}}, " - SMTP helo failure", {QStringLiteral("HELO quillfern.localdomain")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,6 +478,9 @@ TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
         frmSmtpClient& client = frmSmtpClient::Load();
         std::optional<bool> second;
         QTimer::singleShot(0, [&] {
+            // The second send is queued before SendMail lets any event run,
+            // so the first connection may go on from here.
+            server.release();
             second = frmSmtpClient::Load().SendMail(QStringLiteral("Email Responder"), QStringLiteral("Fault Request"),
                                                     QStringLiteral("second@example.com"), QStringLiteral("reply"));
             frmSmtpClient::Unload();
@@ -443,7 +488,6 @@ TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
         const bool first = client.SendMail(QStringLiteral("Email Notification"), QStringLiteral("Fault Notification"),
                                            QStringLiteral("first@example.com"), QStringLiteral("notice"));
         frmSmtpClient::Unload();
-        pumpEvents(100);
 
         EXPECT_FALSE(first);
         ASSERT_TRUE(second.has_value()) << "the second send ran within the first";
@@ -465,6 +509,7 @@ TEST_F(MailTest, ADialogueThatEndsBadlyNeverFailsTheSendWaitingBehindIt)
                                          QStringLiteral("<data>"), QStringLiteral("QUIT")};
         // A QUIT after a time-out may reach the server after the second
         // connection and go unheard.
+        EXPECT_TRUE(eventsUntil([&] { return server.received().endsWith(QStringLiteral("QUIT")); }));
         const QStringList received = server.received();
         EXPECT_EQ(received.mid(0, c.firstCommands.size()), c.firstCommands);
         EXPECT_EQ(received.mid(received.size() - secondCommands.size()), secondCommands);
