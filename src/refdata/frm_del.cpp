@@ -123,6 +123,21 @@ void addEntry(QComboBox* list, const ListEntry& entry)
     list->setItemData(list->count() - 1, entry.id, kIdRole);
 }
 
+// Makes current the row the entry chosen in the list was read from, and
+// answers whether it still holds the identifier (idField) read with the
+// entry, the name (nameField) the list shows and every value of holds. Two
+// rows may share a name, so the entry's own row is reached, never the first
+// row of its name.
+bool reachChosen(db::Recordset& rows, const char* idField, const char* nameField, const QComboBox* chosen,
+                 db::Criteria holds = {})
+{
+    const QVariant key = chosen->currentData();
+    if (!key.isValid()) return false;
+    holds.push_back({idField, chosen->currentData(kIdRole)});
+    holds.push_back({nameField, chosen->currentText()});
+    return rows.reachBookmark(key.toLongLong(), holds);
+}
+
 } // namespace
 
 frmDel::frmDel()
@@ -273,10 +288,7 @@ void frmDel::showRow(const char* table, const char* idField, const char* nameFie
         data1.setDatabaseName(settings().DatabaseLocation);
         data1.setRecordSource(table);
         db::Recordset& rows = data1.Refresh();
-        const QVariant key = chosen->currentData();
-        holds.push_back({idField, chosen->currentData(kIdRole)});
-        holds.push_back({nameField, chosen->currentText()});
-        if (key.isValid() && rows.reachBookmark(key.toLongLong(), holds))
+        if (reachChosen(rows, idField, nameField, chosen, std::move(holds)))
             for (const auto& [control, stored] : boxes) box(control)->setText(shown(rows, stored));
     } catch (const std::exception&) {
         LogStatus(QStringLiteral("Failed to look up the chosen item of ") + caption());
@@ -295,8 +307,8 @@ void frmDel::ContactCompanyName_Click()
         data1.setDatabaseName(settings().DatabaseLocation);
         data1.setRecordSource(table::Customer);
         db::Recordset& customers = data1.Refresh();
-        customers.FindFirst({{CustomerName, company}});
-        if (customers.NoMatch()) {
+        // Gone or renamed since the list was filled: no company of that name.
+        if (!reachChosen(customers, CustomerId, CustomerName, companies)) {
             data1.close();
             return;
         }

@@ -370,6 +370,64 @@ TEST_F(DeleteDialogTest, ContactsAreChosenWithinALockedCompanyAndDeletedById)
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Contact")).size(), 2u);
 }
 
+// Two customers of one name (letter case aside), as an older file or two
+// workstations adding one name at once leave them: the company entry picked
+// is the customer whose contacts are listed and deleted. An entry whose
+// customer is gone or renamed since the list was filled names no company:
+// nothing is chosen, and nothing can be deleted.
+TEST_F(DeleteDialogTest, TheCompanyPickedAmongNamesakesIsTheOneWhoseContactsAreDeleted)
+{
+    exec(QStringLiteral(R"(DROP INDEX "Customer by Customer Name")"));
+    struct Case {
+        const char* name;
+        const char* secondName;  // the first customer is ACME
+        int picked;              // the entry picked in the company list
+        std::vector<const char*> elsewhere;  // another workstation's, after the list was filled
+        const char* customerId;  // chosen; "" when none is
+        const char* listed;      // the contacts listed
+        const char* left;        // the contacts left after Yes with the first listed chosen
+    };
+    const Case cases[] = {
+        {"the first", "ACME", 0, {}, "CU0001", "ANN", "CT00002"},
+        {"the second", "ACME", 1, {}, "CU0002", "BOB", "CT00001"},
+        {"the second, in other letter case", "Acme", 1, {}, "CU0002", "BOB", "CT00001"},
+        {"the second, renamed", "ACME", 1,
+         {R"(UPDATE Customer SET "Customer Name" = 'ZETA' WHERE "Customer id" = 'CU0002')"}, "", "", "CT00001,CT00002"},
+        {"the second, deleted and added again", "ACME", 1,
+         {R"(DELETE FROM Customer WHERE "Customer id" = 'CU0002')",
+          R"(INSERT INTO Customer ("Customer id", "Customer Name") VALUES ('CU0002', 'ACME'))"},
+         "", "", "CT00001,CT00002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM Customer"));
+        exec(QStringLiteral("DELETE FROM Contact"));
+        customer(QStringLiteral("CU0001"), QStringLiteral("ACME"));
+        customer(QStringLiteral("CU0002"), QString::fromLatin1(c.secondName));
+        contact(QStringLiteral("CT00001"), QStringLiteral("CU0001"), QStringLiteral("ANN"));
+        contact(QStringLiteral("CT00002"), QStringLiteral("CU0002"), QStringLiteral("BOB"));
+
+        frmDel* dialog = OpenDeleteDialog(QStringLiteral("Contact"));
+        QComboBox* companies = control(dialog, "ContactCompanyName");
+        QComboBox* contacts = control(dialog, "ContactName");
+        ASSERT_EQ(companies->count(), 2);
+        for (const char* change : c.elsewhere) exec(QString::fromLatin1(change));
+        companies->setCurrentIndex(c.picked);
+        EXPECT_EQ(dialog->SelectedCustomerId().toStdString(), c.customerId);
+        EXPECT_EQ(companies->isEnabled(), !*c.customerId);
+        QStringList listed;
+        for (int i = 0; i < contacts->count(); ++i) listed << contacts->itemText(i);
+        EXPECT_EQ(listed.join(',').toStdString(), c.listed);
+
+        if (contacts->count() > 0) contacts->setCurrentIndex(0);
+        closeAnswering(dialog, BoxAnswer::Yes);
+        EXPECT_EQ(statusLines().last().toStdString(),
+                  *c.customerId ? "Existing Contact successfully removed" : "Failed to delete Existing Contact");
+        EXPECT_EQ(column(QStringLiteral(R"(SELECT "Contact id" FROM Contact ORDER BY qf_row)")).join(',').toStdString(),
+                  c.left);
+    }
+}
+
 TEST_F(DeleteDialogTest, EngineersOtherThanTheCurrentOneAreListedAndDeleted)
 {
     engineer(QStringLiteral("A0001"), QStringLiteral("JB"));
