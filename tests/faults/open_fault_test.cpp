@@ -89,6 +89,25 @@ protected:
         box(w, "FaultLogNumber").setText(number);
         w.FaultLogNumber_KeyPress(13);
     }
+    // Two windows that found QF10000 after its history was set to history.
+    std::pair<std::unique_ptr<frmOpenFault>, std::unique_ptr<frmOpenFault>> twoWindowsOn(const QString& history)
+    {
+        exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {history});
+        auto a = window();
+        auto b = window();
+        find(*a, QStringLiteral("QF10000"));
+        find(*b, QStringLiteral("QF10000"));
+        return {std::move(a), std::move(b)};
+    }
+    // The texts of QF10000's history as stored.
+    QStringList storedTexts()
+    {
+        QStringList texts;
+        for (const ProblemDetailEntry& e : parseProblemDetailText(
+                 rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString()))
+            texts << e.description;
+        return texts;
+    }
 };
 
 TEST_F(OpenFaultTest, ListModeListsTheLogsTheEngineerMayOpenInTableOrder)
@@ -805,21 +824,13 @@ TEST_F(OpenFaultTest, TwoWindowsEditingOneHistoryWithEqualRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {history});
-        auto a = window();
-        auto b = window();
-        find(*a, QStringLiteral("QF10000"));
-        find(*b, QStringLiteral("QF10000"));
+        const auto [a, b] = twoWindowsOn(history);
         ASSERT_TRUE(a->loaded() && b->loaded());
         c.b(*b);
         ASSERT_TRUE(b->SaveFault());
         c.a(*a);
         ASSERT_TRUE(a->SaveFault());
-        QStringList stored;
-        for (const ProblemDetailEntry& e : parseProblemDetailText(
-                 rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString()))
-            stored << e.description;
-        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(storedTexts(), c.stored);
         EXPECT_EQ(gridTexts(*a), c.stored);
     }
 }
@@ -876,11 +887,7 @@ TEST_F(OpenFaultTest, ASecondSaveAfterAConflictingOneActsOnTheRowItNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {history});
-        auto a = window();
-        auto b = window();
-        find(*a, QStringLiteral("QF10000"));
-        find(*b, QStringLiteral("QF10000"));
+        const auto [a, b] = twoWindowsOn(history);
         ASSERT_TRUE(a->loaded() && b->loaded());
         editRow(*b, 1, QStringLiteral("Closed by AB: patch 2 sent"));
         ASSERT_TRUE(b->SaveFault());
@@ -889,11 +896,7 @@ TEST_F(OpenFaultTest, ASecondSaveAfterAConflictingOneActsOnTheRowItNames)
         ASSERT_EQ(gridTexts(*b), QStringList({"Opened by AB", "Closed by AB: patch 2 sent", "Parts ordered"}));
         c.again(*b);
         ASSERT_TRUE(b->SaveFault());
-        QStringList stored;
-        for (const ProblemDetailEntry& e : parseProblemDetailText(
-                 rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString()))
-            stored << e.description;
-        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(storedTexts(), c.stored);
         EXPECT_EQ(gridTexts(*b), c.stored);
     }
 }
