@@ -365,7 +365,8 @@ TEST(HistoryMergeModel, AWindowSavingAgainAfterAConflictingSave)
         expected.insert(expected.begin() + std::ptrdiff_t(afterLastHeld), cameBack.begin(), cameBack.end());
         expected.insert(expected.end(), again.added.begin(), again.added.end());
         SCOPED_TRACE(testing::Message() << "own save " << shown(mine) << "\n  other's save "
-                                        << shown(expectedOther) << "\n  stored now " << shown(result));
+                                        << shown(expectedOther) << "\n  stored now " << shown(result)
+                                        << "\n  as done " << shown(expected));
         ASSERT_EQ(result, expected);
         for (size_t r = 0; r < again.rows.size(); ++r) {
             const ProblemDetailGridRow& row = again.rows[r];
