@@ -26,7 +26,8 @@ using Entries = std::vector<Entry>;
 using Rows = std::vector<ProblemDetailGridRow>;
 
 // Few stamps and texts, so that equal entries are common. Rows added after
-// the load are stamped in the minute of the last loaded one, or later.
+// the load are stamped in the minute of the last loaded one, or later, and
+// never before a row added before them.
 const QString kLoadedStamps[] = {QStringLiteral("15/12/26   09:30"), QStringLiteral("15/12/26   09:31")};
 const QString kAddedStamp = QStringLiteral("15/12/26   10:00");
 const QString kTexts[] = {QStringLiteral("Closed by AB"), QStringLiteral("Re-Opened by AB"),
@@ -146,8 +147,10 @@ std::vector<Reading> likeliestReadings(const Entries& loaded, const Entries& sto
 // the other window's, now and then), removals (a row deleted, or emptied as
 // the first row must be), rows added, and rows added and left empty. Most
 // rows added are what the status buttons add: a copy of an entry the
-// history may hold already, in the minute of the last loaded entry.
-Window edit(std::mt19937& random, const Entries& loaded, const char* who, const Window* other)
+// history may hold already, in the minute of the last loaded entry (unless
+// copiesOfTheLast is false: then all in a later minute).
+Window edit(std::mt19937& random, const Entries& loaded, const char* who, const Window* other,
+            bool copiesOfTheLast = true)
 {
     const auto chance = [&random](int percent) { return int(random() % 100) < percent; };
     Window w;
@@ -169,8 +172,12 @@ Window edit(std::mt19937& random, const Entries& loaded, const char* who, const 
         else if (b == 0 || chance(30))
             w.rows.push_back({{loaded[b].stamp, QString()}, int(b)});
     }
+    // A window adds its rows one after another, so none is stamped before
+    // the one added before it.
+    bool later = false;
     for (int n = int(random() % 4); n > 0; --n) {
-        const Entry added{chance(70) ? loaded.back().stamp : kAddedStamp, kTexts[random() % 3]};
+        later = later || !copiesOfTheLast || !chance(70);
+        const Entry added{later ? kAddedStamp : loaded.back().stamp, kTexts[random() % 3]};
         w.added.push_back(added);
         w.rows.push_back({added, -1});
     }
@@ -264,6 +271,110 @@ TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
     // those outcomes are only as one of the likeliest readings.
     RecordProperty("ambiguous", ambiguous);
     RecordProperty("readOtherwise", readOtherwise);
+}
+
+// This window saves, the other window, loaded before, saves over it, and
+// this window, its base now what its own save stored, edits that and saves
+// again. The other's save stores entries this window never read (the other
+// version of an entry both changed, beside this window's; one this window
+// removed and the other changed, where it stood) and removes others; this
+// window's second edits must land on the entries they were made to, and
+// nothing the other did may be lost or doubled. Each loaded entry has its
+// own minute, so that what the stored text says the other window did has
+// one reading.
+TEST(HistoryMergeModel, AWindowSavingAgainAfterAConflictingSave)
+{
+    for (unsigned seed = 1; seed <= 10000; ++seed) {
+        std::mt19937 random(seed);
+        Entries loaded;
+        for (int n = 1 + int(random() % 7), i = 0; i < n; ++i)
+            loaded.push_back({QStringLiteral("15/12/26   09:%1").arg(10 + i), kTexts[random() % 3]});
+        const QString base = problemDetailText(loaded);
+        const Window first = edit(random, loaded, "A", nullptr, false);
+        const Window other = edit(random, loaded, "B", &first, false);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ": loaded " << shown(loaded));
+
+        const QString ownSave = mergeProblemDetail(base, first.rows, base).text;
+        const QString otherSave = mergeProblemDetail(base, other.rows, ownSave).text;
+        const Entries mine = parseProblemDetailText(ownSave);
+        const Window again = edit(random, mine, "C", nullptr, false);
+        const MergedProblemDetail merged = mergeProblemDetail(ownSave, again.rows, otherSave);
+        const Entries result = parseProblemDetailText(merged.text);
+
+        // What the other window's save did, entry by entry of this
+        // window's base: each kept, changed or removed, and the entries it
+        // stored that this window never read, in their place.
+        struct Item {
+            int own = -1;  // the base entry; -1: one this window never read
+            Done elsewhere;
+            Entry entry;  // own < 0: the entry stored
+        };
+        std::vector<Item> items;
+        Entries expectedOther;
+        int own = 0;
+        for (size_t b = 0; b < loaded.size(); ++b) {
+            const Done& mineDone = first.done[b];
+            const Done& otherDone = other.done[b];
+            for (const std::optional<Entry>& e : entryOutcome(loaded[b], mineDone, otherDone))
+                if (e) expectedOther.push_back(*e);
+            if (mineDone.act == Act::Remove) {
+                if (otherDone.act == Act::Change) items.push_back({-1, {}, {loaded[b].stamp, otherDone.text}});
+                continue;
+            }
+            // This window's version stays as its save stored it, unless
+            // that was the entry as loaded.
+            Done elsewhere;
+            if (mineDone.act == Act::Keep) elsewhere = otherDone;
+            items.push_back({own++, elsewhere, {}});
+            if (mineDone.act == Act::Change && otherDone.act == Act::Change && otherDone.text != mineDone.text)
+                items.push_back({-1, {}, {loaded[b].stamp, otherDone.text}});
+        }
+        for (const Entry& e : first.added) {
+            expectedOther.push_back(e);
+            items.push_back({own++, {}, {}});
+        }
+        for (const Entry& e : other.added) {
+            expectedOther.push_back(e);
+            items.push_back({-1, {}, e});
+        }
+        ASSERT_EQ(parseProblemDetailText(otherSave), expectedOther);
+
+        // Then this window's second save. An entry the other removed and
+        // this one changed comes back; where it stood among entries this
+        // window never read the texts cannot tell, and it is put before the
+        // next entry both still hold (after the last one, when none follows).
+        Entries expected, cameBack;
+        size_t afterLastHeld = 0;
+        for (const Item& item : items) {
+            if (item.own < 0) {
+                expected.push_back(item.entry);
+                continue;
+            }
+            const Entry& entry = mine[size_t(item.own)];
+            const Done& now = again.done[size_t(item.own)];
+            if (item.elsewhere.act == Act::Remove) {
+                if (now.act == Act::Change) cameBack.push_back({entry.stamp, now.text});
+                continue;
+            }
+            expected.insert(expected.end(), cameBack.begin(), cameBack.end());
+            cameBack.clear();
+            for (const std::optional<Entry>& e : entryOutcome(entry, item.elsewhere, now))
+                if (e) expected.push_back(*e);
+            afterLastHeld = expected.size();
+        }
+        expected.insert(expected.begin() + std::ptrdiff_t(afterLastHeld), cameBack.begin(), cameBack.end());
+        expected.insert(expected.end(), again.added.begin(), again.added.end());
+        SCOPED_TRACE(testing::Message() << "own save " << shown(mine) << "\n  other's save "
+                                        << shown(expectedOther) << "\n  stored now " << shown(result)
+                                        << "\n  as done " << shown(expected));
+        ASSERT_EQ(result, expected);
+        for (size_t r = 0; r < again.rows.size(); ++r) {
+            const ProblemDetailGridRow& row = again.rows[r];
+            if (row.entry.description.isEmpty() || (row.baseIndex >= 0 && row.entry == mine[row.baseIndex])) continue;
+            ASSERT_GE(merged.rowAt[r], 0);
+            EXPECT_EQ(result.at(size_t(merged.rowAt[r])), row.entry);
+        }
+    }
 }
 
 } // namespace

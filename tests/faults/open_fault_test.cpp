@@ -89,6 +89,25 @@ protected:
         box(w, "FaultLogNumber").setText(number);
         w.FaultLogNumber_KeyPress(13);
     }
+    // Two windows that found QF10000 after its history was set to history.
+    std::pair<std::unique_ptr<frmOpenFault>, std::unique_ptr<frmOpenFault>> twoWindowsOn(const QString& history)
+    {
+        exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {history});
+        auto a = window();
+        auto b = window();
+        find(*a, QStringLiteral("QF10000"));
+        find(*b, QStringLiteral("QF10000"));
+        return {std::move(a), std::move(b)};
+    }
+    // The texts of QF10000's history as stored.
+    QStringList storedTexts()
+    {
+        QStringList texts;
+        for (const ProblemDetailEntry& e : parseProblemDetailText(
+                 rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString()))
+            texts << e.description;
+        return texts;
+    }
 };
 
 TEST_F(OpenFaultTest, ListModeListsTheLogsTheEngineerMayOpenInTableOrder)
@@ -805,21 +824,13 @@ TEST_F(OpenFaultTest, TwoWindowsEditingOneHistoryWithEqualRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = ? WHERE "FAULT REFERENCE NO" = 'QF10000')", {history});
-        auto a = window();
-        auto b = window();
-        find(*a, QStringLiteral("QF10000"));
-        find(*b, QStringLiteral("QF10000"));
+        const auto [a, b] = twoWindowsOn(history);
         ASSERT_TRUE(a->loaded() && b->loaded());
         c.b(*b);
         ASSERT_TRUE(b->SaveFault());
         c.a(*a);
         ASSERT_TRUE(a->SaveFault());
-        QStringList stored;
-        for (const ProblemDetailEntry& e : parseProblemDetailText(
-                 rows(R"(SELECT "FAULT DESCRIPTION" FROM "Faults" WHERE "FAULT REFERENCE NO"='QF10000')")[0][0].toString()))
-            stored << e.description;
-        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(storedTexts(), c.stored);
         EXPECT_EQ(gridTexts(*a), c.stored);
     }
 }
@@ -852,6 +863,42 @@ TEST_F(OpenFaultTest, ARowAppendedElsewhereEqualToOneReadIsKept)
     EXPECT_EQ(stored, opened + "\n\r" + QStringLiteral("15/12/26   14:01    Closed by AB: patch 2 sent") + "\n\r"
                           + closed);
     EXPECT_EQ(gridTexts(*a), QStringList({"Opened by AB", "Closed by AB: patch 2 sent", "Closed by AB"}));
+}
+
+// Both windows read Opened, Closed and Parts ordered. B corrects Closed and
+// saves; A corrects it its own way and saves, so both versions stand side by
+// side; B, still open on what its save stored, then deletes or corrects
+// Parts ordered and saves again. Its change lands there, and A's stays.
+TEST_F(OpenFaultTest, ASecondSaveAfterAConflictingOneActsOnTheRowItNames)
+{
+    settings().ContractChecking = kFalse;
+    const QString history = QStringLiteral("15/12/26   14:00    Opened by AB\n\r15/12/26   14:01    Closed by AB\n\r"
+                                           "15/12/26   14:05    Parts ordered");
+    struct Case {
+        const char* name;
+        std::function<void(FaultWindow&)> again;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"Deleted", [](FaultWindow& w) { deleteRow(w, 2); },
+         {"Opened by AB", "Closed by AB: patch 2 sent", "Closed by AB: customer told"}},
+        {"Corrected", [](FaultWindow& w) { editRow(w, 2, QStringLiteral("Parts ordered: due Monday")); },
+         {"Opened by AB", "Closed by AB: patch 2 sent", "Closed by AB: customer told", "Parts ordered: due Monday"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [a, b] = twoWindowsOn(history);
+        ASSERT_TRUE(a->loaded() && b->loaded());
+        editRow(*b, 1, QStringLiteral("Closed by AB: patch 2 sent"));
+        ASSERT_TRUE(b->SaveFault());
+        editRow(*a, 1, QStringLiteral("Closed by AB: customer told"));
+        ASSERT_TRUE(a->SaveFault());
+        ASSERT_EQ(gridTexts(*b), QStringList({"Opened by AB", "Closed by AB: patch 2 sent", "Parts ordered"}));
+        c.again(*b);
+        ASSERT_TRUE(b->SaveFault());
+        EXPECT_EQ(storedTexts(), c.stored);
+        EXPECT_EQ(gridTexts(*b), c.stored);
+    }
 }
 
 // A first row typed without a stamp into an emptied history, while the

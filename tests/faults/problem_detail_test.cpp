@@ -341,6 +341,51 @@ TEST(ProblemDetailText, AnEntryAppendedElsewhereEqualToOneReadIsKept)
     }
 }
 
+// Both windows read A, B and C. The second corrects or removes B and saves;
+// the first, loaded before, corrects B its own way and saves, storing an
+// entry the second never read: its version beside the second's, or where
+// the removed B stood. The second, its base now what its save stored, then
+// corrects or deletes C and saves again: the change lands on C, and the
+// first window's entry stays where it stands.
+TEST(ProblemDetailText, ASaveAgainAfterAConflictingSaveKeepsWhatEachWindowDid)
+{
+    const ProblemDetailEntry a{QStringLiteral("15/12/26   14:00"), "Opened by AB"};
+    const ProblemDetailEntry b{QStringLiteral("15/12/26   14:01"), "Closed by AB"};
+    const ProblemDetailEntry c{QStringLiteral("15/12/26   14:05"), "Parts ordered"};
+    const ProblemDetailEntry bFirst{b.stamp, "Closed by AB: customer told"};
+    const ProblemDetailEntry bSecond{b.stamp, "Closed by AB: patch 2 sent"};
+    const ProblemDetailEntry cSecond{c.stamp, "Parts ordered: due Monday"};
+    struct Case {
+        const char* name;
+        std::optional<ProblemDetailEntry> secondB;  // none: removed
+        std::optional<ProblemDetailEntry> secondC;  // in the second save; none: deleted
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"SideBySideThenLaterEntryDeleted", bSecond, std::nullopt, {a, bSecond, bFirst}},
+        {"SideBySideThenLaterEntryCorrected", bSecond, cSecond, {a, bSecond, bFirst, cSecond}},
+        {"ChangedWhereRemovedThenLaterEntryDeleted", std::nullopt, std::nullopt, {a, bFirst}},
+        {"ChangedWhereRemovedThenLaterEntryCorrected", std::nullopt, cSecond, {a, bFirst, cSecond}},
+    };
+    const QString loaded = joined({a, b, c});
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const Rows second = t.secondB ? Rows{{a, 0}, {*t.secondB, 1}, {c, 2}} : Rows{{a, 0}, {c, 2}};
+        const QString secondBase = mergeProblemDetail(loaded, second, loaded).text;
+        const QString stored = mergeProblemDetail(loaded, Rows{{a, 0}, {bFirst, 1}, {c, 2}}, secondBase).text;
+        Rows again = rowsOf(secondBase);
+        ASSERT_EQ(again.back().entry, c);
+        if (t.secondC)
+            again.back().entry = *t.secondC;
+        else
+            again.pop_back();
+        const MergedProblemDetail merged = mergeProblemDetail(secondBase, again, stored);
+        const Entries result = parseProblemDetailText(merged.text);
+        EXPECT_EQ(result, t.expected);
+        if (t.secondC) EXPECT_EQ(result.at(size_t(merged.rowAt.back())), *t.secondC);
+    }
+}
+
 // Two windows on one log, each showing the stored history after its save
 // and taking it as its base.
 TEST(ProblemDetailText, SavesOfTwoWindowsKeepEveryRowOnce)

@@ -265,11 +265,15 @@ ProblemDetailMerge::Prepared::Prepared(const QString& text, std::vector<ProblemD
 }
 
 // The base entry each stored entry from the first on is read as, up to the
-// last one paired; the stored entries after it were appended. Each pairs
-// with a later base entry than the one before and has its stamp; the base
-// entries passed over were removed. Of these readings the one with the most
-// entries kept equal, then the most changed, and of those the one pairing
-// earlier base entries first.
+// last one paired (-1: none); the stored entries after it were appended.
+// Each pairs with a later base entry than the one before and has its stamp;
+// the base entries passed over were removed. A stored entry that no base
+// entry after the one before can stand for is one the base never held, put
+// there by a merge (the other version of an entry changed both here and
+// elsewhere, or one changed elsewhere that this window had removed): it
+// stays unpaired where it stands and the entries after it still pair. Of
+// these readings the one with the most entries kept equal, then the most
+// changed, and of those the one pairing earlier base entries first.
 std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<StoredEntry>& stored) const
 {
     const int baseCount = int(base.size());
@@ -283,16 +287,17 @@ std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<Stor
         baseOf.push_back(prefix++);
     if (prefix == baseCount || prefix == storedCount) return baseOf;
 
-    // One row for each stored entry from the prefix on: its candidates, a
-    // run of the base positions of its stamp, each with the best reading up
-    // to it (entries kept weigh more than any number changed) and the
-    // candidate of the row before that reading follows.
+    // One row for each stored entry from the prefix on that can pair: its
+    // candidates, a run of the base positions of its stamp, each with the
+    // best reading up to it (entries kept weigh more than any number
+    // changed) and the candidate of the row before that reading follows.
     const int least = std::max<int>(kLeastCandidates, int(kCandidateBudget / (storedCount - prefix)));
     const std::int64_t keptWeight = std::int64_t(storedCount) + 1;
     struct Row {
-        int first;  // into positions
+        int stored;  // the stored entry
+        int first;   // into positions
         int count;
-        int cells;  // into follows
+        int cells;   // into follows
     };
     std::vector<Row> table;
     std::vector<int> follows;
@@ -301,15 +306,15 @@ std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<Stor
     int bestRow = -1, bestCandidate = -1;
     for (int s = prefix; s < storedCount; ++s) {
         const auto group = groupOf.find(stored[s].stamp);
-        if (group == groupOf.end()) break;
+        if (group == groupOf.end()) continue;
         const int* groupEnd = positions.data() + groupStart[group->second + 1];
         // Only base entries after the earliest one the entry before can be
         // read as.
         const int after = table.empty() ? prefix : positions[table.back().first] + 1;
         const int* from = std::lower_bound(positions.data() + groupStart[group->second], groupEnd, after);
         const int count = int(std::min<std::ptrdiff_t>(groupEnd - from, least));
-        if (count == 0) break;
-        const Row row{int(from - positions.data()), count, int(follows.size())};
+        if (count == 0) continue;
+        const Row row{s, int(from - positions.data()), count, int(follows.size())};
         follows.resize(follows.size() + size_t(count), -1);
         current.assign(size_t(count), 0);
         const Row* last = table.empty() ? nullptr : &table.back();
@@ -337,9 +342,10 @@ std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<Stor
         table.push_back(row);
         std::swap(before, current);
     }
-    baseOf.resize(size_t(prefix + bestRow + 1));
+    if (bestRow < 0) return baseOf;
+    baseOf.resize(size_t(table[size_t(bestRow)].stored + 1), -1);
     for (int r = bestRow, c = bestCandidate; r >= 0; --r) {
-        baseOf[size_t(prefix + r)] = positions[size_t(table[size_t(r)].first + c)];
+        baseOf[size_t(table[size_t(r)].stored)] = positions[size_t(table[size_t(r)].first + c)];
         c = follows[size_t(table[size_t(r)].cells + c)];
     }
     return baseOf;
@@ -396,7 +402,8 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
     merged.rowAt.assign(rows.size(), -1);
     if (!changed) {
         for (size_t s = 0; s < baseOf.size(); ++s)
-            if (const int row = rowOf[size_t(baseOf[s])]; row >= 0) merged.rowAt[size_t(row)] = int(s);
+            if (baseOf[s] >= 0)
+                if (const int row = rowOf[size_t(baseOf[s])]; row >= 0) merged.rowAt[size_t(row)] = int(s);
         merged.text = stored;
         return merged;
     }
@@ -417,6 +424,11 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
     };
     int b = 0;
     for (int s = 0; s < int(baseOf.size()); ++s) {
+        if (baseOf[size_t(s)] < 0) {
+            // Put there by a merge: it stays where it stands.
+            keepStored(-1, s);
+            continue;
+        }
         for (; b < baseOf[size_t(s)]; ++b) removedElsewhere(b);
         const int row = rowOf[size_t(b)];
         const Mine done = mine[size_t(b)];

@@ -72,9 +72,14 @@ struct ProblemDetailGridRow {
 // The base pairs with the stored text under the history's own rule: an entry
 // is edited in place keeping its stamp, or removed, and new entries come only
 // at the end, so the stored text is the base's entries in order, some edited
-// or removed, then the entries appended since. Every stored entry before the
-// last one paired with the base is paired too (an entry of the same stamp,
-// equal or with its text changed), never read as appended. Of the readings
+// or removed, then the entries appended since; a merge's own text may also
+// hold entries among them that the base never held (both versions of an
+// entry changed in two windows, or one changed elsewhere where this window
+// had removed it). A stored entry before the last one paired with the base
+// is never read as appended: it is paired too (an entry of the same stamp,
+// equal or with its text changed), or, where no base entry can stand for
+// it, kept as stored where it stands, the entries after it pairing still.
+// Of the readings
 // the texts allow, the one with the most entries kept, then the most
 // changed, is taken (where many entries share one stamp, of those within
 // ProblemDetailMerge's reach), and of those the one pairing earlier entries
