@@ -133,8 +133,12 @@ RecordState recordState(SQLite::Database& db)
     if (!hasTable(db, table::NumbersGiven)) return RecordState::NoTable;
     try {
         SQLite::Statement(db, recordSql().toStdString());
-    } catch (const SQLite::Exception&) {
-        return RecordState::Unreadable;
+    } catch (const SQLite::Exception& e) {
+        // Only a missing column makes the record unreadable; a file still
+        // locked or failing to read fails the first use like any write.
+        if (db::engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what())).code() == db::ErrorCode::NoSuchField)
+            return RecordState::Unreadable;
+        throw;
     }
     for (const GeneratedField& generated : kGeneratedFields)
         if (!recorded(db, generated.field)) return RecordState::RowsMissing;
