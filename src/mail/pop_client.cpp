@@ -157,13 +157,13 @@ void frmPopClient::GetPopMail()
         const qint64 declared = mail::statMaildropOctets(PopReply);
         const qint64 pauseMs = qint64(settingsNow.ResponderCommsTimeout) * 200;
         const qint64 graceMs = g_pace.graceMs >= 0 ? g_pace.graceMs : pauseMs * kRetrievalPauses;
-        const qint64 retrievalMs = mail::retrievalTimeBoundMs(declared, graceMs, g_pace.leastOctetsPerSecond);
+        m_retrievalMs = mail::retrievalTimeBoundMs(declared, graceMs, g_pace.leastOctetsPerSecond);
 
         for (std::int16_t i = 1; i <= *count; ++i) {
             PopStage = mail::kPopRetrieving;
             PopReply.clear();
             m_replies.startRetrieval(mail::retrievalOctetBound(declared));
-            m_retrievalEnds = QDeadlineTimer(retrievalMs, Qt::PreciseTimer);
+            m_retrievalEnds = QDeadlineTimer(m_retrievalMs, Qt::PreciseTimer);
             sendLine("RETR " + QByteArray::number(i));
             if (!PopStageWait(mail::kPopRetrieved, kRetrievalPauses)) {
                 failSession(QStringLiteral("Email Responder - POP message retieval failure"));
@@ -217,12 +217,21 @@ void frmPopClient::closeSession()
     if (m_loggedIn && tcpClient->state() == QAbstractSocket::ConnectedState) {
         m_loggedIn = false;
         // The server answers QUIT once it has sent the rest of a message
-        // under way, which is passed over without being held.
+        // under way, which is passed over without being held. On a slow line
+        // that rest may take longer than a command's pauses, and a session
+        // closed before the answer deletes nothing: the wait goes on as long
+        // as bytes keep coming, for as long again as the retrieval was given,
+        // so that a server that never ends its message is still left.
         m_replies.giveUp();
+        const bool restToCome = m_replies.passingOver();
         PopReply.clear();
         PopStage = mail::kPopDeleted;
         sendLine(QByteArrayLiteral("QUIT"));
-        PopStageWait(mail::kPopQuitAnswered, kCommandPauses);
+        if (restToCome)
+            m_wait.wait(PopStage, mail::kPopQuitAnswered, kCommandPauses, mail::kPopError, m_connectionLost,
+                        mail::ReplyWait::Limit::FromLastArrival, QDeadlineTimer(m_retrievalMs, Qt::PreciseTimer));
+        else
+            PopStageWait(mail::kPopQuitAnswered, kCommandPauses);
         tcpClient->disconnectFromHost();
         return;
     }

@@ -53,8 +53,10 @@ private:
     QTcpSocket* tcpClient = nullptr;
     mail::PopReplyReader m_replies;
     mail::ReplyWait m_wait;
-    // When the retrieval under way has lasted as long as it may.
+    // When the retrieval under way has lasted as long as it may, and how long
+    // that is.
     QDeadlineTimer m_retrievalEnds;
+    qint64 m_retrievalMs = 0;
     bool m_connectionLost = false;
     bool m_loggedIn = false;
 };

@@ -42,6 +42,8 @@ public:
     // passed over unheld (the replies after it count again once its "."
     // line has come), and an unfinished reply line is forgotten.
     void giveUp();
+    // The rest of a message given up, or past its bound, is still to come.
+    bool passingOver() const { return m_mode == Mode::PassingOver; }
     void clear();
     // The most octets held at once, in the reply and the line under way,
     // since the reader was made.

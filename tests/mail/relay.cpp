@@ -67,10 +67,17 @@ void Relay::fromClient(Link& link)
             }
         }
     }
-    if (link.server) {
-        link.server->write(bytes);
-        link.server->flush();
-    }
+    link.toServer += bytes;
+    toServer(link);
+}
+
+// Hands the client's bytes to the server once the server's own have all gone.
+void Relay::toServer(Link& link)
+{
+    if (!link.server || link.toServer.isEmpty() || !link.toClient.isEmpty()) return;
+    link.server->write(link.toServer);
+    link.server->flush();
+    link.toServer.clear();
 }
 
 // Hands on what the rate allows so far of each connection's server bytes.
@@ -91,6 +98,7 @@ void Relay::pump()
         if (l.toClient.isEmpty()) {
             l.since.restart();
             l.handedOn = 0;
+            toServer(l);
         }
         if (l.serverGone && l.toClient.isEmpty()) close(l);
     }
@@ -99,6 +107,7 @@ void Relay::pump()
 void Relay::close(Link& link)
 {
     link.toClient.clear();
+    link.toServer.clear();
     if (link.client) link.client->disconnectFromHost();
     if (link.server) link.server->disconnectFromHost();
 }

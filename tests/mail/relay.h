@@ -4,6 +4,11 @@
 // slow line), and it can drop the first connection when the client sends a
 // chosen command. It runs on the test's own thread; the clients' waits let
 // its events run.
+//
+// The client's bytes reach the server only once every byte the server sent
+// before them has been handed on, as a server behind a slow line reads its
+// next command only after it has sent what it was sending: a QUIT sent in
+// the middle of a message is answered after the message.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -43,6 +48,7 @@ private:
         QPointer<QTcpSocket> server;
         QByteArray toClient; // server bytes not yet handed on
         QByteArray fromClient; // client bytes of an unfinished line, for dropping
+        QByteArray toServer;   // client bytes waiting for the server's bytes before them
         QElapsedTimer since;
         qint64 handedOn = 0;
         bool serverGone = false;
@@ -53,6 +59,7 @@ private:
     void onConnection();
     void pump();
     void fromClient(Link& link);
+    void toServer(Link& link);
     void close(Link& link);
 
     QTcpServer* m_listener;

@@ -795,20 +795,25 @@ TEST_F(ResponderRunTest, AnEndlessTrickleEndsInTheTimeItsDeclaredSizeAllows)
     ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 500\r\n"},
                            {"+OK message follows\r\n", "From: john.smith@example.com\r\n",
                             ScriptedServer::endless("x", 30)}});
-    QElapsedTimer sinceRetr;
+    // Counted from the STAT, whose reply the program reads before the
+    // retrieval's time begins, so never later than the program counts.
+    QElapsedTimer sinceStat;
     qint64 quitAt = -1;
     server.onCommand = [&](const QString& command) {
-        if (command == QLatin1String("RETR 1")) sinceRetr.start();
-        if (command == QLatin1String("QUIT")) quitAt = sinceRetr.elapsed();
+        if (command == QLatin1String("STAT")) sinceStat.start();
+        if (command == QLatin1String("QUIT")) quitAt = sinceStat.elapsed();
     };
     settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
     m_prompts->answerBox(BoxAnswer::Ok);
 
     RunResponder();
+    const qint64 endedAt = sinceStat.elapsed();
 
-    // The RETR reached the server a moment after the retrieval's time began.
-    EXPECT_GE(quitAt, allowedMs - 100);
+    EXPECT_GE(quitAt, allowedMs);
     EXPECT_LT(quitAt, allowedMs + 5000);
+    // The trickle goes on after QUIT: the session waits for its answer as
+    // long again as the retrieval was given, and then ends.
+    EXPECT_LT(endedAt, quitAt + allowedMs + 5000);
     EXPECT_LT(server.endlessOctets(), mail::retrievalOctetBound(500)) << "the time ended it, not the size";
     const QStringList lines = statusLines();
     EXPECT_EQ(lines.mid(lines.size() - 2), kRetrievalFailure);
@@ -828,6 +833,9 @@ TEST_F(ResponderRunTest, AnEndlessFloodEndsHoldingNoMoreThanItsDeclaredSizeAllow
         {"one endless line", QByteArray(64 * 1024, 'A')},
     };
     const qint64 bound = mail::retrievalOctetBound(5000);
+    // The size ends the retrieval at once; after QUIT the flood is passed
+    // over for as long again as the retrieval was given, here 1.3 s.
+    const RetrievalPaceForTest pace({16'000, 1'000});
     for (const auto& f : floods) {
         SCOPED_TRACE(f.name);
         m_prompts->clear();
@@ -859,14 +867,18 @@ TEST_F(ResponderRunTest, RequestsAnsweredBeforeARetrievalRanOutKeepTheirDeletion
     large += QByteArray(76, 'A').append('\n').repeated(8000);
     s_pop->put(QStringLiteral("02.large"), large);
     s_pop->put(QStringLiteral("03.remind"), "From: john.smith@example.com\nSubject: REMIND QF10002\n\n");
+    // The server reads the QUIT that ends the session only once it has sent
+    // the rest of the large message down the line.
     Relay slow(s_pop->port());
-    slow.setBytesPerSecond(400'000);
+    slow.setBytesPerSecond(70'000);
     settings().ResponderPopPort = static_cast<std::int16_t>(slow.port());
     m_prompts->answerBox(BoxAnswer::Ok);
     {
-        // Some 620 kB in the maildrop at 1 MB/s: the large message, 1.5 s
-        // on this line, is given 0.6 s.
-        const RetrievalPaceForTest pace({1'000'000, 0});
+        // Some 620 kB in the maildrop at 124 kB/s: the large message, 8.8 s
+        // on this line, is given 5 s, and 3.8 s of it are still to come when
+        // it is given up: longer than a QUIT's own pauses (3 s), within
+        // the 5 s once more that the session waits for the QUIT's answer.
+        const RetrievalPaceForTest pace({124'000, 0});
         RunResponder();
     }
 
