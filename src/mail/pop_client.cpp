@@ -155,8 +155,7 @@ void frmPopClient::GetPopMail()
         // no more than the maildrop's size allows, and it must come at the
         // least rate.
         const qint64 declared = mail::statMaildropOctets(PopReply);
-        const qint64 pauseMs = qint64(settingsNow.ResponderCommsTimeout) * 200;
-        const qint64 graceMs = g_pace.graceMs >= 0 ? g_pace.graceMs : pauseMs * kRetrievalPauses;
+        const qint64 graceMs = g_pace.graceMs >= 0 ? g_pace.graceMs : mail::pauseLengthMs() * kRetrievalPauses;
         m_retrievalMs = mail::retrievalTimeBoundMs(declared, graceMs, g_pace.leastOctetsPerSecond);
 
         for (std::int16_t i = 1; i <= *count; ++i) {

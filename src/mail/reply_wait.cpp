@@ -8,11 +8,13 @@
 
 namespace qf::mail {
 
+qint64 pauseLengthMs() { return qint64(settings().ResponderCommsTimeout) * 200; }
+
 bool ReplyWait::wait(const std::int16_t& stage, std::int16_t wanted, std::int16_t pauses, std::int16_t errorStage,
                      const bool& connectionLost, Limit limit, QDeadlineTimer ends)
 {
     if (pauses <= 0) return false;
-    const qint64 pauseMs = qint64(settings().ResponderCommsTimeout) * 200;
+    const qint64 pauseMs = pauseLengthMs();
     if (pauseMs <= 0) return stage == wanted;
 
     const qint64 longest = pauseMs * pauses;

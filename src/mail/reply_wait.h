@@ -6,11 +6,15 @@
 // the longest it may last.
 
 #include <QDeadlineTimer>
+#include <QtGlobal>
 #include <cstdint>
 
 class QEventLoop;
 
 namespace qf::mail {
+
+// The length of one pause of the mail dialogues: ResponderCommsTimeout x 0.2 s.
+qint64 pauseLengthMs();
 
 class ReplyWait {
 public:

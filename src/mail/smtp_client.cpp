@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/log/status_log.h"
+#include "mail/reply_wait.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
 
@@ -172,7 +173,6 @@ void frmSmtpClient::startStep()
 {
     const Exchange* exchange = m_current;
     const mail::SmtpStep& step = mail::smtpSteps()[m_step];
-    const SessionSettings& s = settings();
     switch (step.command) {
     case mail::SmtpCommand::None:
         break;
@@ -201,7 +201,7 @@ void frmSmtpClient::startStep()
     }
     // Sending can find the connection gone, and that ends the dialogue.
     if (m_current != exchange) return;
-    const qint64 pauseMs = qint64(s.ResponderCommsTimeout) * 200;
+    const qint64 pauseMs = mail::pauseLengthMs();
     if (step.pauses <= 0 || pauseMs <= 0) {
         if (step.pauses > 0 && SmtpStage == step.awaitedStage)
             checkStage();
