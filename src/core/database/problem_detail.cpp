@@ -179,6 +179,22 @@ private:
     bool m_closeLast = false;
 };
 
+// One entry's text corrected two ways: the stored correction, then this
+// window's, as lines of one text. Where the line break would meet an LF CR
+// at the end of the first or a CR at the start of the second, a blank keeps
+// the two from making a separator that would split the entry.
+QString bothCorrections(QStringView stored, QStringView mine)
+{
+    QString text;
+    text.reserve(stored.size() + mine.size() + 4);
+    text += stored;
+    if (stored.endsWith(QLatin1String(kProblemDetailSeparator))) text += QLatin1Char(' ');
+    text += QLatin1String("\r\n");
+    if (mine.startsWith(QLatin1Char('\r'))) text += QLatin1Char(' ');
+    text += mine;
+    return text;
+}
+
 struct ViewHash {
     size_t operator()(QStringView view) const { return qHash(view); }
 };
@@ -265,15 +281,14 @@ ProblemDetailMerge::Prepared::Prepared(const QString& text, std::vector<ProblemD
 }
 
 // The base entry each stored entry from the first on is read as, up to the
-// last one paired (-1: none); the stored entries after it were appended.
-// Each pairs with a later base entry than the one before and has its stamp;
-// the base entries passed over were removed. A stored entry that no base
-// entry after the one before can stand for is one the base never held, put
-// there by a merge (the other version of an entry changed both here and
-// elsewhere, or one changed elsewhere that this window had removed): it
-// stays unpaired where it stands and the entries after it still pair. Of
-// these readings the one with the most entries kept equal, then the most
-// changed, and of those the one pairing earlier base entries first.
+// last one paired; the stored entries after it were added since. Every
+// stored entry up to that one pairs: each with a later base entry than the
+// one before, of its stamp, and the base entries passed over were removed.
+// The first stored entry no base entry can stand for ends the pairing, so
+// whatever the order of the stamps nothing is read as standing mid-text
+// unpaired. Of these readings the one with the most entries kept equal,
+// then the most changed, and of those the one pairing earlier base entries
+// first.
 std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<StoredEntry>& stored) const
 {
     const int baseCount = int(base.size());
@@ -306,14 +321,14 @@ std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<Stor
     int bestRow = -1, bestCandidate = -1;
     for (int s = prefix; s < storedCount; ++s) {
         const auto group = groupOf.find(stored[s].stamp);
-        if (group == groupOf.end()) continue;
+        if (group == groupOf.end()) break;
         const int* groupEnd = positions.data() + groupStart[group->second + 1];
         // Only base entries after the earliest one the entry before can be
         // read as.
         const int after = table.empty() ? prefix : positions[table.back().first] + 1;
         const int* from = std::lower_bound(positions.data() + groupStart[group->second], groupEnd, after);
         const int count = int(std::min<std::ptrdiff_t>(groupEnd - from, least));
-        if (count == 0) continue;
+        if (count == 0) break;
         const Row row{s, int(from - positions.data()), count, int(follows.size())};
         follows.resize(follows.size() + size_t(count), -1);
         current.assign(size_t(count), 0);
@@ -343,7 +358,7 @@ std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<Stor
         std::swap(before, current);
     }
     if (bestRow < 0) return baseOf;
-    baseOf.resize(size_t(table[size_t(bestRow)].stored + 1), -1);
+    baseOf.resize(size_t(table[size_t(bestRow)].stored + 1));
     for (int r = bestRow, c = bestCandidate; r >= 0; --r) {
         baseOf[size_t(table[size_t(r)].stored)] = positions[size_t(table[size_t(r)].first + c)];
         c = follows[size_t(table[size_t(r)].cells + c)];
@@ -417,30 +432,29 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
     };
     const auto keepStored = [&](int row, int s) { place(row, writer.addStored(storedEntries[size_t(s)])); };
     const auto writeRow = [&](int row) { place(row, writer.addEntry(rows[size_t(row)].entry)); };
-    // A base entry no longer stored: removed elsewhere, it stays removed
-    // unless changed here.
+    // Base entries removed elsewhere that this window changed: the change
+    // is kept, among the entries added, since in its old place it would
+    // stand between stored entries that the stored text's own window reads
+    // as its base.
+    std::vector<int> changedWhereRemoved;
     const auto removedElsewhere = [&](int b) {
-        if (mine[size_t(b)] == Mine::Changed) writeRow(rowOf[size_t(b)]);
+        if (mine[size_t(b)] == Mine::Changed) changedWhereRemoved.push_back(rowOf[size_t(b)]);
     };
     int b = 0;
     for (int s = 0; s < int(baseOf.size()); ++s) {
-        if (baseOf[size_t(s)] < 0) {
-            // Put there by a merge: it stays where it stands.
-            keepStored(-1, s);
-            continue;
-        }
         for (; b < baseOf[size_t(s)]; ++b) removedElsewhere(b);
         const int row = rowOf[size_t(b)];
         const Mine done = mine[size_t(b)];
-        if (sameEntry(storedEntries[size_t(s)], base[size_t(b)])) {
+        const StoredEntry& now = storedEntries[size_t(s)];
+        if (sameEntry(now, base[size_t(b)])) {
             // Stored as the window read it: what the window did stands.
             if (done == Mine::Kept) keepStored(row, s);
             else if (done == Mine::Changed) writeRow(row);
-        } else if (done == Mine::Changed && !sameEntry(rows[size_t(row)].entry, storedEntries[size_t(s)])) {
-            // Changed elsewhere and differently here: both stand, the
-            // stored one first.
-            keepStored(-1, s);
-            writeRow(row);
+        } else if (done == Mine::Changed && !sameEntry(rows[size_t(row)].entry, now)) {
+            // Changed elsewhere and differently here: one entry, the stored
+            // text and then this window's as lines of it.
+            place(row, writer.addEntry(now.stamp, bothCorrections(now.description,
+                                                                  rows[size_t(row)].entry.description)));
         } else {
             // Changed elsewhere: that change stays, removed here or not; the
             // same change made here is stored once.
@@ -449,8 +463,10 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
         ++b;
     }
     for (; b < int(base.size()); ++b) removedElsewhere(b);
-    // The entries appended elsewhere, then the rows added here.
+    // The entries added elsewhere, then this window's: its changes of
+    // entries removed elsewhere, then the rows it added.
     for (int s = int(baseOf.size()); s < int(storedEntries.size()); ++s) keepStored(-1, s);
+    for (int r : changedWhereRemoved) writeRow(r);
     for (int r : added) writeRow(r);
     merged.text = writer.text();
     return merged;
