@@ -383,8 +383,18 @@ Held plainSave(const Held& loaded, const Window& w, int& nextId)
     return saved;
 }
 
-void record(const Counts& counts)
+// Runs one case for each seed, with its own random numbers and items, and
+// records how many stored texts were ambiguous, read otherwise or wrong.
+template <class Run>
+void overSeeds(unsigned seeds, Run run)
 {
+    Counts counts;
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        int nextId = 0;
+        run(random, nextId, counts);
+    }
     testing::Test::RecordProperty("ambiguous", counts.ambiguous);
     testing::Test::RecordProperty("readOtherwise", counts.readOtherwise);
     testing::Test::RecordProperty("faults", counts.faults);
@@ -394,17 +404,12 @@ void record(const Counts& counts)
 // loaded minutes, in any order, so most entries share one.
 TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
 {
-    Counts counts;
-    for (unsigned seed = 1; seed <= 20000; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        std::mt19937 random(seed);
-        int nextId = 0;
+    overSeeds(20000, [](std::mt19937& random, int& nextId, Counts& counts) {
         const Held loaded = loadedHistory(random, 1 + int(random() % 7), nextId, [&](int) { return 30 + int(random() % 2); });
         const Window other = edit(random, entriesOf(loaded.items), "B", {});
         const Window here = edit(random, entriesOf(loaded.items), "A", {&other});
         saveThroughTheMerge(loaded, plainSave(loaded, other, nextId), here, nextId, counts);
-    }
-    record(counts);
+    });
 }
 
 // Three windows loaded together, saving in a line: C onto the history as
@@ -413,11 +418,7 @@ TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
 // appended, and corrections that conflict are common.
 TEST(HistoryMergeModel, ThreeWindowsSavingInALine)
 {
-    Counts counts;
-    for (unsigned seed = 1; seed <= 20000; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        std::mt19937 random(seed);
-        int nextId = 0;
+    overSeeds(20000, [](std::mt19937& random, int& nextId, Counts& counts) {
         int minute = 10;
         const Held loaded = loadedHistory(random, 1 + int(random() % 7), nextId, [&](int i) {
             if (i > 0 && random() % 2) ++minute;
@@ -429,8 +430,7 @@ TEST(HistoryMergeModel, ThreeWindowsSavingInALine)
         const Window a = edit(random, read, "A", {&c, &b});
         const std::optional<Held> afterB = saveThroughTheMerge(loaded, plainSave(loaded, c, nextId), b, nextId, counts);
         if (afterB) saveThroughTheMerge(loaded, *afterB, a, nextId, counts);
-    }
-    record(counts);
+    });
 }
 
 // Two windows on workstations whose clocks disagree: the rows each adds may
@@ -438,11 +438,7 @@ TEST(HistoryMergeModel, ThreeWindowsSavingInALine)
 // meet the minutes of entries loaded.
 TEST(HistoryMergeModel, TwoWindowsWhoseClocksDisagree)
 {
-    Counts counts;
-    for (unsigned seed = 1; seed <= 20000; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        std::mt19937 random(seed);
-        int nextId = 0;
+    overSeeds(20000, [](std::mt19937& random, int& nextId, Counts& counts) {
         int minute = 10;
         const Held loaded =
             loadedHistory(random, 1 + int(random() % 7), nextId, [&](int) { return minute += 1 + int(random() % 2); });
@@ -450,8 +446,7 @@ TEST(HistoryMergeModel, TwoWindowsWhoseClocksDisagree)
         const Window other = edit(random, entriesOf(loaded.items), "B", {}, behind);
         const Window here = edit(random, entriesOf(loaded.items), "A", {&other}, behind);
         saveThroughTheMerge(loaded, plainSave(loaded, other, nextId), here, nextId, counts);
-    }
-    record(counts);
+    });
 }
 
 // A window saves; another, loaded before, saves over it through the merge;
@@ -459,22 +454,17 @@ TEST(HistoryMergeModel, TwoWindowsWhoseClocksDisagree)
 // again through the merge. Each loaded entry has its own minute.
 TEST(HistoryMergeModel, AWindowSavingAgainAfterAConflictingSave)
 {
-    Counts counts;
-    for (unsigned seed = 1; seed <= 10000; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        std::mt19937 random(seed);
-        int nextId = 0;
+    overSeeds(10000, [](std::mt19937& random, int& nextId, Counts& counts) {
         const Held loaded = loadedHistory(random, 1 + int(random() % 7), nextId, [](int i) { return 10 + i; });
         const Stamping later{false, 0};
         const Window first = edit(random, entriesOf(loaded.items), "A", {}, later);
         const Window other = edit(random, entriesOf(loaded.items), "B", {&first}, later);
         const Held own = plainSave(loaded, first, nextId);
         const std::optional<Held> afterOther = saveThroughTheMerge(loaded, own, other, nextId, counts);
-        if (!afterOther) continue;
+        if (!afterOther) return;
         const Window again = edit(random, entriesOf(own.items), "C", {}, later);
         saveThroughTheMerge(own, *afterOther, again, nextId, counts);
-    }
-    record(counts);
+    });
 }
 
 } // namespace

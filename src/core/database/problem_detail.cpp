@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <unordered_map>
-
-#include <QHash>
 
 #include "core/database/dates.h"
+#include "core/database/problem_detail_pairing.h"
 #include "core/session/session_settings.h"
 
 namespace qf {
@@ -58,15 +55,6 @@ qsizetype entryEnd(const QString& text, qsizetype from)
 // stamp and a text; no stamp the program writes is a lone CR.
 const QString kNoStampMark = QStringLiteral("\r");
 
-// One entry of a stored text, as views into that text: the bytes it is
-// stored as (from the end of the separator before it to the start of the
-// one after it), its stamp and its text.
-struct StoredEntry {
-    QStringView bytes;
-    QStringView stamp;
-    QStringView description;
-};
-
 std::vector<StoredEntry> splitProblemDetailText(const QString& text)
 {
     std::vector<StoredEntry> entries;
@@ -90,10 +78,6 @@ std::vector<StoredEntry> splitProblemDetailText(const QString& text)
     return entries;
 }
 
-bool sameEntry(const StoredEntry& a, const StoredEntry& b)
-{
-    return a.stamp == b.stamp && a.description == b.description;
-}
 bool sameEntry(const ProblemDetailEntry& a, const StoredEntry& b)
 {
     return a.stamp == b.stamp && a.description == b.description;
@@ -195,18 +179,6 @@ QString bothCorrections(QStringView stored, QStringView mine)
     return text;
 }
 
-struct ViewHash {
-    size_t operator()(QStringView view) const { return qHash(view); }
-};
-
-// Each stored entry is tried against the first base entries of its stamp
-// that it can follow: about kCandidateBudget over the whole pairing, and,
-// whatever the budget, up to kLeastCandidates for each entry, so that time
-// and memory stay bounded where many entries share one stamp. The earliest
-// reading is always among them, so what can pair still pairs.
-constexpr std::int64_t kCandidateBudget = std::int64_t(1) << 20;
-constexpr int kLeastCandidates = 64;
-
 } // namespace
 
 struct ProblemDetailMerge::Prepared {
@@ -223,22 +195,17 @@ struct ProblemDetailMerge::Prepared {
     bool changed = false;
     qsizetype ownSize = 0;   // the length of the rows the window changed or added, as stored
 
-    // The base's entries by stamp: group g's positions, ascending, are
-    // positions[groupStart[g]] up to positions[groupStart[g + 1]].
-    std::unordered_map<QStringView, int, ViewHash> groupOf;
-    std::vector<int> groupStart;
-    std::vector<int> positions;
+    HistoryPairing pairing;  // of the base with a stored text
 
     // What merge(baseText) gives, for a ProblemDetailMerge.
     MergedProblemDetail asRead;
 
     Prepared(const QString& baseText, std::vector<ProblemDetailGridRow> gridRows);
-    std::vector<int> pairStored(const std::vector<StoredEntry>& stored) const;
     MergedProblemDetail merge(const QString& stored) const;
 };
 
 ProblemDetailMerge::Prepared::Prepared(const QString& text, std::vector<ProblemDetailGridRow> gridRows)
-    : baseText(text), base(splitProblemDetailText(baseText)), rows(std::move(gridRows))
+    : baseText(text), base(splitProblemDetailText(baseText)), rows(std::move(gridRows)), pairing(base)
 {
     const int baseCount = int(base.size());
     const int rowCount = int(rows.size());
@@ -264,106 +231,6 @@ ProblemDetailMerge::Prepared::Prepared(const QString& text, std::vector<ProblemD
         ownSize += rows[r].entry.stamp.size() + rows[r].entry.description.size() + 8;
     }
     changed = !added.empty() || std::any_of(mine.begin(), mine.end(), [](Mine m) { return m != Mine::Kept; });
-
-    std::vector<int> groupOfEntry(baseCount);
-    std::vector<int> counts;
-    for (int b = 0; b < baseCount; ++b) {
-        const auto [at, isNew] = groupOf.try_emplace(base[b].stamp, int(counts.size()));
-        if (isNew) counts.push_back(0);
-        groupOfEntry[b] = at->second;
-        ++counts[at->second];
-    }
-    groupStart.assign(counts.size() + 1, 0);
-    for (size_t g = 0; g < counts.size(); ++g) groupStart[g + 1] = groupStart[g] + counts[g];
-    positions.resize(baseCount);
-    std::vector<int> next(groupStart.begin(), groupStart.end() - 1);
-    for (int b = 0; b < baseCount; ++b) positions[next[groupOfEntry[b]]++] = b;
-}
-
-// The base entry each stored entry from the first on is read as, up to the
-// last one paired; the stored entries after it were added since. Every
-// stored entry up to that one pairs: each with a later base entry than the
-// one before, of its stamp, and the base entries passed over were removed.
-// The first stored entry no base entry can stand for ends the pairing, so
-// whatever the order of the stamps nothing is read as standing mid-text
-// unpaired. Of these readings the one with the most entries kept equal,
-// then the most changed, and of those the one pairing earlier base entries
-// first.
-std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<StoredEntry>& stored) const
-{
-    const int baseCount = int(base.size());
-    const int storedCount = int(stored.size());
-    std::vector<int> baseOf;
-    // Most saves find the base as it was with rows appended: its entries
-    // pair one to one up to the first difference, and no other reading
-    // does better there.
-    int prefix = 0;
-    while (prefix < baseCount && prefix < storedCount && sameEntry(base[prefix], stored[prefix]))
-        baseOf.push_back(prefix++);
-    if (prefix == baseCount || prefix == storedCount) return baseOf;
-
-    // One row for each stored entry from the prefix on that can pair: its
-    // candidates, a run of the base positions of its stamp, each with the
-    // best reading up to it (entries kept weigh more than any number
-    // changed) and the candidate of the row before that reading follows.
-    const int least = std::max<int>(kLeastCandidates, int(kCandidateBudget / (storedCount - prefix)));
-    const std::int64_t keptWeight = std::int64_t(storedCount) + 1;
-    struct Row {
-        int stored;  // the stored entry
-        int first;   // into positions
-        int count;
-        int cells;   // into follows
-    };
-    std::vector<Row> table;
-    std::vector<int> follows;
-    std::vector<std::int64_t> before, current;
-    std::int64_t best = 0;
-    int bestRow = -1, bestCandidate = -1;
-    for (int s = prefix; s < storedCount; ++s) {
-        const auto group = groupOf.find(stored[s].stamp);
-        if (group == groupOf.end()) break;
-        const int* groupEnd = positions.data() + groupStart[group->second + 1];
-        // Only base entries after the earliest one the entry before can be
-        // read as.
-        const int after = table.empty() ? prefix : positions[table.back().first] + 1;
-        const int* from = std::lower_bound(positions.data() + groupStart[group->second], groupEnd, after);
-        const int count = int(std::min<std::ptrdiff_t>(groupEnd - from, least));
-        if (count == 0) break;
-        const Row row{s, int(from - positions.data()), count, int(follows.size())};
-        follows.resize(follows.size() + size_t(count), -1);
-        current.assign(size_t(count), 0);
-        const Row* last = table.empty() ? nullptr : &table.back();
-        int k = 0, lastBestAt = -1;
-        std::int64_t lastBest = 0;
-        for (int c = 0; c < count; ++c) {
-            const int b = from[c];
-            if (last) {
-                // The best reading of the row before that ends before b;
-                // there is one, as b comes after its first candidate.
-                for (; k < last->count && positions[size_t(last->first + k)] < b; ++k)
-                    if (lastBestAt < 0 || before[size_t(k)] > lastBest) {
-                        lastBest = before[size_t(k)];
-                        lastBestAt = k;
-                    }
-                follows[size_t(row.cells + c)] = lastBestAt;
-            }
-            current[size_t(c)] = lastBest + (sameEntry(base[size_t(b)], stored[size_t(s)]) ? keptWeight : 1);
-            if (current[size_t(c)] > best) {
-                best = current[size_t(c)];
-                bestRow = int(table.size());
-                bestCandidate = c;
-            }
-        }
-        table.push_back(row);
-        std::swap(before, current);
-    }
-    if (bestRow < 0) return baseOf;
-    baseOf.resize(size_t(table[size_t(bestRow)].stored + 1));
-    for (int r = bestRow, c = bestCandidate; r >= 0; --r) {
-        baseOf[size_t(table[size_t(r)].stored)] = positions[size_t(table[size_t(r)].first + c)];
-        c = follows[size_t(table[size_t(r)].cells + c)];
-    }
-    return baseOf;
 }
 
 ProblemDetailMerge::ProblemDetailMerge(const QString& base, std::vector<ProblemDetailGridRow> rows)
@@ -410,7 +277,7 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
         baseOf.resize(storedEntries.size());
         for (size_t s = 0; s < baseOf.size(); ++s) baseOf[s] = int(s);
     } else {
-        baseOf = pairStored(storedEntries);
+        baseOf = pairing.pair(storedEntries);
     }
 
     MergedProblemDetail merged;
