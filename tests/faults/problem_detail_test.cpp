@@ -447,7 +447,13 @@ TEST(ProblemDetailText, SavesInTurnKeepWhatEachWindowDid)
             stored = w.base = mergeProblemDetail(w.base, w.rows, stored).text;
             w.rows = rowsOf(w.base);
         }
-        EXPECT_EQ(parseProblemDetailText(stored), c.stored);
+        // As "stamp|text" lines, which a failure shows readably.
+        const auto listed = [](const Entries& entries) {
+            std::vector<std::string> lines;
+            for (const ProblemDetailEntry& e : entries) lines.push_back((e.stamp + '|' + e.description).toStdString());
+            return lines;
+        };
+        EXPECT_EQ(listed(parseProblemDetailText(stored)), listed(c.stored));
     }
 }
 
