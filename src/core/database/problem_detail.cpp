@@ -284,8 +284,7 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
     merged.rowAt.assign(rows.size(), -1);
     if (!changed) {
         for (size_t s = 0; s < baseOf.size(); ++s)
-            if (baseOf[s] >= 0)
-                if (const int row = rowOf[size_t(baseOf[s])]; row >= 0) merged.rowAt[size_t(row)] = int(s);
+            if (const int row = rowOf[size_t(baseOf[s])]; row >= 0) merged.rowAt[size_t(row)] = int(s);
         merged.text = stored;
         return merged;
     }
