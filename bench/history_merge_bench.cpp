@@ -1,8 +1,10 @@
 // The history merge of a fault save: a window's grid merged with the stored
 // history that another window changed meanwhile, over histories of 1,000 and
 // 10,000 entries, each in its own minute, with the changes early, everywhere
-// and late, and over 500 and 10,000 entries sharing one stamp (where each
-// entry is tried against a bounded number of others). Each case is timed
+// and late, and over 500, 1,000 and 10,000 entries sharing one stamp (a
+// history of status buttons; up to about a thousand entries every reading
+// is weighed, beyond that each entry is tried against a bounded number of
+// others). Each case is timed
 // whole, as a save merges (ProblemDetailMerge made from the window, then its
 // merge of the stored text), and for the part a save runs while it holds the
 // database (merge alone); the summary shows the time per entry and the extra
@@ -137,7 +139,8 @@ const Case kCases[] = {
     {"1000_Early", 1000, Where::Early},           {"10000_Early", 10000, Where::Early},
     {"1000_Everywhere", 1000, Where::Everywhere}, {"10000_Everywhere", 10000, Where::Everywhere},
     {"1000_Late", 1000, Where::Late},             {"10000_Late", 10000, Where::Late},
-    {"500_OneStamp", 500, Where::OneStamp},       {"10000_OneStamp", 10000, Where::OneStamp},
+    {"500_OneStamp", 500, Where::OneStamp},       {"1000_OneStamp", 1000, Where::OneStamp},
+    {"10000_OneStamp", 10000, Where::OneStamp},
 };
 
 std::string wholeName(const Case& c) { return std::string("Merge_") + c.name; }

@@ -1,18 +1,21 @@
-// Two windows on one log, each editing the history it loaded, one saving
-// after the other: what is stored is checked against a model of what two
-// engineers do to one history, over random histories full of equal entries.
+// Windows on one log, each editing the history it loaded, saving one after
+// another: what is stored is checked against a model of what the engineers
+// do to one history, over random histories full of equal entries.
 // A history changes in three ways only: an entry's text is edited (its
 // stamp stays), an entry is removed, or an entry is appended at the end; the
 // status buttons append copies of entries already there in the same minute.
-// Where the stored text allows several readings of what the first window
+// Where the stored text allows several readings of what the other windows
 // did, the save may take any of the likeliest; nothing it did, nor anything
-// the second did, may then be lost or doubled.
+// the others did, may then be lost or doubled. Every text stored must keep
+// one shape relative to every history it came from: the entries of that
+// history in their order, each kept, corrected or removed, then the entries
+// added since.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <random>
-#include <set>
 #include <sstream>
 
 #include "core/database/problem_detail.h"
@@ -25,13 +28,17 @@ using Entry = ProblemDetailEntry;
 using Entries = std::vector<Entry>;
 using Rows = std::vector<ProblemDetailGridRow>;
 
-// Few stamps and texts, so that equal entries are common. Rows added after
-// the load are stamped in the minute of the last loaded one, or later, and
-// never before a row added before them.
-const QString kLoadedStamps[] = {QStringLiteral("15/12/26   09:30"), QStringLiteral("15/12/26   09:31")};
-const QString kAddedStamp = QStringLiteral("15/12/26   10:00");
 const QString kTexts[] = {QStringLiteral("Closed by AB"), QStringLiteral("Re-Opened by AB"),
                           QStringLiteral("Opened by AB")};
+// Two corrections of one entry, stored as lines of one text.
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// The stamp of a minute counted from 09:00.
+QString stampAt(int minute)
+{
+    return QStringLiteral("15/12/26   %1:%2").arg(9 + minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
+}
+int minuteOf(const QString& stamp) { return (stamp.mid(11, 2).toInt() - 9) * 60 + stamp.mid(14, 2).toInt(); }
 
 // What one window did to one entry of the history it loaded.
 enum class Act { Keep, Change, Remove };
@@ -48,61 +55,135 @@ struct Window {
     Rows rows;
 };
 
-// The model. The history after the other window ("elsewhere") saved, then
-// this one ("here"), entry by entry in the loaded order, then the rows added
-// elsewhere, then those added here.
-std::vector<std::optional<Entry>> entryOutcome(const Entry& loaded, const Done& elsewhere, const Done& here)
+// How a window stamps the rows it adds. By default the first are in the
+// minute of the last loaded entry (what the status buttons make), the rest
+// in a later minute, none before the one added before it; with clocks that
+// disagree, each may be stamped up to clockBehind minutes before the entry
+// before it.
+struct Stamping {
+    bool copiesOfTheLast = true;
+    int clockBehind = 0;
+};
+
+// A window's random edits of the loaded entries: changes (the same as
+// another window's, now and then), removals (a row deleted, or emptied as
+// the first row must be), rows added, and rows added and left empty. Most
+// rows added are copies of entries the history may hold already.
+Window edit(std::mt19937& random, const Entries& loaded, const char* who, const std::vector<const Window*>& others,
+            Stamping stamping = {})
 {
-    const Entry theirs{loaded.stamp, elsewhere.text};
-    const Entry mine{loaded.stamp, here.text};
-    switch (elsewhere.act) {
-    case Act::Keep:
-        if (here.act == Act::Keep) return {loaded};
-        if (here.act == Act::Change) return {mine};
-        return {};
-    case Act::Change:
-        if (here.act == Act::Change && here.text != elsewhere.text) return {theirs, mine};
-        return {theirs};  // left alone or removed here, or changed the same way
-    case Act::Remove:
-        if (here.act == Act::Change) return {mine};
-        return {};
+    const auto chance = [&random](int percent) { return int(random() % 100) < percent; };
+    Window w;
+    for (size_t b = 0; b < loaded.size(); ++b) {
+        Done d;
+        const int roll = int(random() % 100);
+        if (roll < 25) {
+            d.act = Act::Change;
+            d.text = loaded[b].description + QStringLiteral(" (") + QLatin1String(who) + ")";
+            for (const Window* other : others)
+                if (other->done[b].act == Act::Change && chance(40)) d.text = other->done[b].text;
+        } else if (roll < 45) {
+            d.act = Act::Remove;
+        }
+        w.done.push_back(d);
+        if (d.act == Act::Keep)
+            w.rows.push_back({loaded[b], int(b)});
+        else if (d.act == Act::Change)
+            w.rows.push_back({{loaded[b].stamp, d.text}, int(b)});
+        else if (b == 0 || chance(30))
+            w.rows.push_back({{loaded[b].stamp, QString()}, int(b)});
     }
-    return {};
+    int minute = loaded.empty() ? 60 : minuteOf(loaded.back().stamp);
+    bool later = false;
+    for (int n = int(random() % 4); n > 0; --n) {
+        if (stamping.clockBehind > 0) {
+            minute = chance(50) ? std::max(0, minute - int(random() % (stamping.clockBehind + 1)))
+                                : minute + int(random() % 2);
+        } else if (!later && (!stamping.copiesOfTheLast || !chance(70))) {
+            later = true;
+            minute = 60;
+        }
+        const Entry added{stampAt(minute), kTexts[random() % 3]};
+        w.added.push_back(added);
+        w.rows.push_back({added, -1});
+    }
+    if (chance(10)) w.rows.push_back({{stampAt(minute), QString()}, -1});
+    return w;
+}
+
+// A history of the model: each entry with what it is, kept through
+// corrections, so that what a window read can be told from what was added.
+struct Item {
+    Entry entry;
+    int id;
+};
+using History = std::vector<Item>;
+
+Entries entriesOf(const History& history)
+{
+    Entries entries;
+    for (const Item& item : history) entries.push_back(item.entry);
+    return entries;
+}
+
+std::string shown(const Entries& entries)
+{
+    std::ostringstream out;
+    for (const Entry& e : entries)
+        out << "[" << e.stamp.toStdString() << "|" << QString(e.description).replace(kLineBreak, "/").toStdString()
+            << "] ";
+    return out.str();
 }
 
 // A reading of the stored text against the loaded one: for each loaded
 // entry, the stored entry it became (the same, or with its stamp and another
-// text), or none when it is gone. The stored text is the loaded entries in
-// their order, some changed or gone, then the entries appended since: so
-// every stored entry before the last one that a loaded entry became is one
-// that a loaded entry became. A save sees only the texts, so it can tell
-// apart only readings that keep most entries and then change most.
+// text), or none when it is gone. The stored entries a loaded one became
+// come first, in the loaded order; the rest were appended since. A save sees
+// only the texts, so it can tell apart only readings that keep most entries
+// and then change most.
 struct Reading {
     std::vector<int> storedOf;  // -1: gone
     int kept = 0;
     int changed = 0;
 };
+std::pair<int, int> rank(const Reading& r) { return {r.kept, r.changed}; }
 
-// The history stored after this window's save, under one reading of what
-// the other window did.
-Entries outcome(const Entries& loaded, const Entries& stored, const Reading& reading, const Window& here)
+// The model's save: the history stored after a window that loaded `loaded`
+// saves onto `stored`, read as `reading` says. Entry by entry in the loaded
+// order: as stored where the window left it alone; the window's version
+// where it changed it and the stored one is as loaded or changed the same
+// way; both texts as lines of one entry where both changed it differently;
+// gone where the window removed it and the stored one is as loaded. Then
+// the entries appended elsewhere, the window's changes of entries removed
+// elsewhere, and its own added rows.
+History saveAsRead(const History& loaded, const History& stored, const Reading& reading, const Window& here,
+                   int& nextId)
 {
-    Entries result;
-    int next = 0;  // the first stored entry not yet placed
+    History result, changedWhereRemoved;
+    int next = 0;
     for (size_t b = 0; b < loaded.size(); ++b) {
+        const Done& d = here.done[b];
+        const Entry mine{loaded[b].entry.stamp, d.text};
         const int s = reading.storedOf[b];
-        Done elsewhere{Act::Remove, {}};
-        if (s >= 0) {
-            EXPECT_EQ(s, next);
-            next = s + 1;
-            elsewhere = stored[s] == loaded[b] ? Done{Act::Keep, {}} : Done{Act::Change, stored[s].description};
+        if (s < 0) {
+            if (d.act == Act::Change) changedWhereRemoved.push_back({mine, nextId++});
+            continue;
         }
-        for (const std::optional<Entry>& e : entryOutcome(loaded[b], elsewhere, here.done[b]))
-            if (e) result.push_back(*e);
+        EXPECT_EQ(s, next);
+        next = s + 1;
+        const Item& now = stored[size_t(s)];
+        if (now.entry == loaded[b].entry) {
+            if (d.act == Act::Keep) result.push_back(now);
+            if (d.act == Act::Change) result.push_back({mine, now.id});
+        } else if (d.act == Act::Change && d.text != now.entry.description) {
+            result.push_back({{now.entry.stamp, now.entry.description + kLineBreak + d.text}, now.id});
+        } else {
+            result.push_back(now);
+        }
     }
-    // Appended elsewhere, then here.
-    for (; next < int(stored.size()); ++next) result.push_back(stored[next]);
-    for (const Entry& e : here.added) result.push_back(e);
+    result.insert(result.end(), stored.begin() + next, stored.end());
+    result.insert(result.end(), changedWhereRemoved.begin(), changedWhereRemoved.end());
+    for (const Entry& e : here.added) result.push_back({e, nextId++});
     return result;
 }
 
@@ -127,8 +208,6 @@ void readings(const Entries& loaded, const Entries& stored, size_t b, int next, 
     current.storedOf[b] = -1;
 }
 
-std::pair<int, int> rank(const Reading& r) { return {r.kept, r.changed}; }
-
 // The readings a save cannot tell from one another.
 std::vector<Reading> likeliestReadings(const Entries& loaded, const Entries& stored)
 {
@@ -143,238 +222,249 @@ std::vector<Reading> likeliestReadings(const Entries& loaded, const Entries& sto
     return likeliest;
 }
 
-// A window's random edits of the loaded entries: changes (the same one as
-// the other window's, now and then), removals (a row deleted, or emptied as
-// the first row must be), rows added, and rows added and left empty. Most
-// rows added are what the status buttons add: a copy of an entry the
-// history may hold already, in the minute of the last loaded entry (unless
-// copiesOfTheLast is false: then all in a later minute).
-Window edit(std::mt19937& random, const Entries& loaded, const char* who, const Window* other,
-            bool copiesOfTheLast = true)
+// What the model says the stored history became since `from` was read: each
+// entry of from found by what it is. Checks that this is one of the
+// readings, that is, that the stored text keeps the one shape relative to
+// from.
+std::optional<Reading> truthOf(const History& from, const History& to)
 {
-    const auto chance = [&random](int percent) { return int(random() % 100) < percent; };
-    Window w;
-    for (size_t b = 0; b < loaded.size(); ++b) {
-        Done d;
-        const int roll = int(random() % 100);
-        if (roll < 25) {
-            d.act = Act::Change;
-            const bool same = other && other->done[b].act == Act::Change && chance(40);
-            d.text = same ? other->done[b].text : loaded[b].description + QStringLiteral(" (") + QLatin1String(who) + ")";
-        } else if (roll < 45) {
-            d.act = Act::Remove;
-        }
-        w.done.push_back(d);
-        if (d.act == Act::Keep)
-            w.rows.push_back({loaded[b], int(b)});
-        else if (d.act == Act::Change)
-            w.rows.push_back({{loaded[b].stamp, d.text}, int(b)});
-        else if (b == 0 || chance(30))
-            w.rows.push_back({{loaded[b].stamp, QString()}, int(b)});
+    Reading truth{std::vector<int>(from.size(), -1)};
+    int next = 0;
+    for (size_t b = 0; b < from.size(); ++b) {
+        for (size_t s = 0; s < to.size(); ++s)
+            if (to[s].id == from[b].id) truth.storedOf[b] = int(s);
+        const int s = truth.storedOf[b];
+        if (s < 0) continue;
+        if (s != next || to[size_t(s)].entry.stamp != from[b].entry.stamp) return std::nullopt;
+        ++next;
+        (to[size_t(s)].entry == from[b].entry ? truth.kept : truth.changed) += 1;
     }
-    // A window adds its rows one after another, so none is stamped before
-    // the one added before it.
-    bool later = false;
-    for (int n = int(random() % 4); n > 0; --n) {
-        later = later || !copiesOfTheLast || !chance(70);
-        const Entry added{later ? kAddedStamp : loaded.back().stamp, kTexts[random() % 3]};
-        w.added.push_back(added);
-        w.rows.push_back({added, -1});
-    }
-    if (chance(10)) w.rows.push_back({{kAddedStamp, QString()}, -1});
-    return w;
+    for (size_t s = size_t(next); s < to.size(); ++s)
+        for (const Item& item : from)
+            if (item.id == to[s].id) return std::nullopt;
+    return truth;
 }
 
-std::string shown(const Entries& entries)
+// How a result differs from what was expected, line by line of the entries'
+// texts: the same lines in another order or form, or lines lost or added.
+std::string faultOf(const Entries& result, const std::vector<Entries>& possible)
 {
+    const auto lines = [](const Entries& entries) {
+        std::multiset<std::string> all;
+        for (const Entry& e : entries)
+            for (const QString& line : e.description.split(kLineBreak))
+                all.insert((e.stamp + QLatin1Char('|') + line).toStdString());
+        return all;
+    };
+    const std::multiset<std::string> got = lines(result);
+    for (const Entries& p : possible)
+        if (lines(p) == got) return "fault: the same lines in another order or form";
+    const std::multiset<std::string> meant = lines(possible.front());
+    std::vector<std::string> lost, extra;
+    std::set_difference(meant.begin(), meant.end(), got.begin(), got.end(), std::back_inserter(lost));
+    std::set_difference(got.begin(), got.end(), meant.begin(), meant.end(), std::back_inserter(extra));
     std::ostringstream out;
-    for (const Entry& e : entries) out << "[" << e.stamp.toStdString() << "|" << e.description.toStdString() << "] ";
+    out << "fault: lines lost or added; lost";
+    for (const std::string& l : lost) out << " [" << l << "]";
+    out << ", added";
+    for (const std::string& l : extra) out << " [" << l << "]";
     return out.str();
 }
 
-TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
+// A history as a window holds it: its text and the model's items.
+struct Held {
+    QString text;
+    History items;
+};
+
+struct Counts {
+    int ambiguous = 0;      // stored texts that say less than what was done
+    int readOtherwise = 0;  // what was done likelier read as something else
+    int faults = 0;
+};
+
+// A window that loaded `loaded` saves through the merge onto `stored`. The
+// stored result must be what the model's save gives under one of the
+// likeliest readings, and under the model's own reading when that is one
+// of them. Returns what was stored, with the model's items of the reading
+// the save took; none after a failure.
+std::optional<Held> saveThroughTheMerge(const Held& loaded, const Held& stored, const Window& here, int& nextId,
+                                        Counts& counts)
 {
-    int ambiguous = 0;
-    int readOtherwise = 0;  // the other window's edits likelier read as something else
-    for (unsigned seed = 1; seed <= 20000; ++seed) {
-        std::mt19937 random(seed);
-        Entries loaded;
-        for (int n = 1 + int(random() % 7); n > 0; --n)
-            loaded.push_back({kLoadedStamps[random() % 2], kTexts[random() % 3]});
-        const QString base = problemDetailText(loaded);
-        const Window other = edit(random, loaded, "B", nullptr);
-        const Window here = edit(random, loaded, "A", &other);
-        SCOPED_TRACE(testing::Message() << "seed " << seed << ": loaded " << shown(loaded));
-
-        // The other window saves first, onto the history as loaded.
-        const MergedProblemDetail first = mergeProblemDetail(base, other.rows, base);
-        const Entries stored = parseProblemDetailText(first.text);
-        Entries expectedFirst;
-        for (size_t b = 0; b < loaded.size(); ++b)
-            for (const std::optional<Entry>& e : entryOutcome(loaded[b], Done{}, other.done[b]))
-                if (e) expectedFirst.push_back(*e);
-        for (const Entry& e : other.added) expectedFirst.push_back(e);
-        ASSERT_EQ(stored, expectedFirst);
-
-        // Then this one. What the engineers did, and what else the stored
-        // text could equally say they did.
-        Reading truth{std::vector<int>(loaded.size(), -1)};
-        for (size_t b = 0, s = 0; b < loaded.size(); ++b) {
-            if (other.done[b].act == Act::Remove) continue;
-            truth.storedOf[b] = int(s++);
-            (other.done[b].act == Act::Keep ? truth.kept : truth.changed) += 1;
-        }
-        const std::vector<Reading> likeliest = likeliestReadings(loaded, stored);
-        std::set<std::string> possible;
-        for (const Reading& r : likeliest) possible.insert(shown(outcome(loaded, stored, r, here)));
-        const Entries expected = outcome(loaded, stored, truth, here);
-        if (rank(truth) == rank(likeliest[0])) {
-            ASSERT_TRUE(possible.count(shown(expected)));
-        } else {
-            ++readOtherwise;
-        }
-        if (possible.size() > 1) ++ambiguous;
-
-        const MergedProblemDetail second = mergeProblemDetail(base, here.rows, first.text);
-        const Entries result = parseProblemDetailText(second.text);
-        // Prepared before the save takes the database, the merge stores the
-        // same, whether the history changed meanwhile or not.
-        const ProblemDetailMerge prepared(base, here.rows);
-        EXPECT_EQ(prepared.merge(first.text).text, second.text);
-        EXPECT_EQ(prepared.merge(base).text, mergeProblemDetail(base, here.rows, base).text);
-        EXPECT_EQ(prepared.merge(base).rowAt, mergeProblemDetail(base, here.rows, base).rowAt);
-        SCOPED_TRACE(testing::Message() << "stored " << shown(stored) << "\n  stored now " << shown(result)
-                                        << "\n  as done " << shown(expected));
-        EXPECT_TRUE(possible.count(shown(result)));
-
-        // A window that changed nothing stores the stored bytes.
-        const bool changedNothing = here.added.empty()
-                                    && std::all_of(here.done.begin(), here.done.end(),
-                                                   [](const Done& d) { return d.act == Act::Keep; });
-        if (changedNothing) EXPECT_EQ(second.text, first.text);
-        // Each row this window changed or added is where the save says.
-        for (size_t r = 0; r < here.rows.size(); ++r) {
-            const ProblemDetailGridRow& row = here.rows[r];
-            const bool own = row.baseIndex < 0 || row.entry != loaded[row.baseIndex];
-            if (!own || row.entry.description.isEmpty()) continue;
-            ASSERT_GE(second.rowAt[r], 0);
-            ASSERT_LT(size_t(second.rowAt[r]), result.size());
-            EXPECT_EQ(result[second.rowAt[r]], row.entry);
-        }
-        // The other window, saving again without a change, stores the same bytes.
-        Rows otherShows;
-        for (size_t i = 0; i < stored.size(); ++i) otherShows.push_back({stored[i], int(i)});
-        EXPECT_EQ(mergeProblemDetail(first.text, otherShows, second.text).text, second.text);
+    const Entries loadedEntries = entriesOf(loaded.items), storedEntries = entriesOf(stored.items);
+    EXPECT_EQ(parseProblemDetailText(loaded.text), loadedEntries);
+    EXPECT_EQ(parseProblemDetailText(stored.text), storedEntries);
+    const std::optional<Reading> truth = truthOf(loaded.items, stored.items);
+    if (!truth) {
+        ADD_FAILURE() << "the stored history is not of the one shape relative to the loaded one";
+        return std::nullopt;
     }
-    // Some stored texts say less than what was done (which of two equal
-    // entries went, or that an entry went and a copy of it was appended);
-    // those outcomes are only as one of the likeliest readings.
-    RecordProperty("ambiguous", ambiguous);
-    RecordProperty("readOtherwise", readOtherwise);
+    std::map<std::string, History> possible;
+    std::vector<Entries> possibleEntries;
+    const std::vector<Reading> likeliest = likeliestReadings(loadedEntries, storedEntries);
+    for (const Reading& r : likeliest) {
+        History items = saveAsRead(loaded.items, stored.items, r, here, nextId);
+        if (possible.emplace(shown(entriesOf(items)), items).second) possibleEntries.push_back(entriesOf(items));
+    }
+    const History asDone = saveAsRead(loaded.items, stored.items, *truth, here, nextId);
+    if (rank(*truth) == rank(likeliest[0])) {
+        EXPECT_TRUE(possible.count(shown(entriesOf(asDone))));
+    } else {
+        ++counts.readOtherwise;
+    }
+    if (possible.size() > 1) ++counts.ambiguous;
+
+    const MergedProblemDetail merged = mergeProblemDetail(loaded.text, here.rows, stored.text);
+    const Entries result = parseProblemDetailText(merged.text);
+    SCOPED_TRACE(testing::Message() << "loaded " << shown(loadedEntries) << "\n  stored " << shown(storedEntries)
+                                    << "\n  stored now " << shown(result) << "\n  as done "
+                                    << shown(entriesOf(asDone)));
+    const auto found = possible.find(shown(result));
+    if (found == possible.end()) {
+        ++counts.faults;
+        ADD_FAILURE() << faultOf(result, possibleEntries);
+        return std::nullopt;
+    }
+    // Prepared before the save takes the database, the merge stores the
+    // same, whether the history changed meanwhile or not.
+    const ProblemDetailMerge prepared(loaded.text, here.rows);
+    EXPECT_EQ(prepared.merge(stored.text).text, merged.text);
+    EXPECT_EQ(prepared.merge(loaded.text).rowAt, mergeProblemDetail(loaded.text, here.rows, loaded.text).rowAt);
+    // A window that changed nothing stores the stored bytes.
+    const bool changedNothing = here.added.empty()
+                                && std::all_of(here.done.begin(), here.done.end(),
+                                               [](const Done& d) { return d.act == Act::Keep; });
+    if (changedNothing) {
+        EXPECT_EQ(merged.text, stored.text);
+    }
+    // Each row this window changed or added is where the save says.
+    for (size_t r = 0; r < here.rows.size(); ++r) {
+        const ProblemDetailGridRow& row = here.rows[r];
+        const bool own = row.baseIndex < 0 || row.entry != loadedEntries[size_t(row.baseIndex)];
+        if (!own || row.entry.description.isEmpty()) continue;
+        if (merged.rowAt[r] < 0 || size_t(merged.rowAt[r]) >= result.size()) {
+            ADD_FAILURE() << "row " << r << " not found where the save says";
+            continue;
+        }
+        const Entry& at = result[size_t(merged.rowAt[r])];
+        EXPECT_TRUE(at == row.entry
+                    || (at.stamp == row.entry.stamp && at.description.endsWith(kLineBreak + row.entry.description)))
+            << "row " << r;
+    }
+    // The stored text's own window, saving again without a change, stores
+    // the same bytes.
+    Rows storedShows;
+    for (size_t i = 0; i < storedEntries.size(); ++i) storedShows.push_back({storedEntries[i], int(i)});
+    EXPECT_EQ(mergeProblemDetail(stored.text, storedShows, merged.text).text, merged.text);
+    // What the save stored keeps the one shape relative to both histories
+    // it came from.
+    const History& items = shown(result) == shown(entriesOf(asDone)) ? asDone : found->second;
+    EXPECT_TRUE(truthOf(loaded.items, items));
+    EXPECT_TRUE(truthOf(stored.items, items));
+    return Held{merged.text, items};
 }
 
-// This window saves, the other window, loaded before, saves over it, and
-// this window, its base now what its own save stored, edits that and saves
-// again. The other's save stores entries this window never read (the other
-// version of an entry both changed, beside this window's; one this window
-// removed and the other changed, where it stood) and removes others; this
-// window's second edits must land on the entries they were made to, and
-// nothing the other did may be lost or doubled. Each loaded entry has its
-// own minute, so that what the stored text says the other window did has
-// one reading.
+// The loaded history: n entries, in the minutes minute(i) gives.
+template <class Minute>
+Held loadedHistory(std::mt19937& random, int n, int& nextId, Minute minute)
+{
+    Held held;
+    for (int i = 0; i < n; ++i) held.items.push_back({{stampAt(minute(i)), kTexts[random() % 3]}, nextId++});
+    held.text = problemDetailText(entriesOf(held.items));
+    return held;
+}
+
+// The window's save onto the history as it loaded it: exact, nothing to read.
+Held plainSave(const Held& loaded, const Window& w, int& nextId)
+{
+    Held saved{mergeProblemDetail(loaded.text, w.rows, loaded.text).text,
+               saveAsRead(loaded.items, loaded.items, *truthOf(loaded.items, loaded.items), w, nextId)};
+    EXPECT_EQ(parseProblemDetailText(saved.text), entriesOf(saved.items));
+    return saved;
+}
+
+// Runs one case for each seed, with its own random numbers and items, and
+// records how many stored texts were ambiguous, read otherwise or wrong.
+template <class Run>
+void overSeeds(unsigned seeds, Run run)
+{
+    Counts counts;
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        int nextId = 0;
+        run(random, nextId, counts);
+    }
+    testing::Test::RecordProperty("ambiguous", counts.ambiguous);
+    testing::Test::RecordProperty("readOtherwise", counts.readOtherwise);
+    testing::Test::RecordProperty("faults", counts.faults);
+}
+
+// One window saves, then another that loaded the history with it; two
+// loaded minutes, in any order, so most entries share one.
+TEST(HistoryMergeModel, TwoWindowsOneSavingAfterTheOther)
+{
+    overSeeds(20000, [](std::mt19937& random, int& nextId, Counts& counts) {
+        const Held loaded = loadedHistory(random, 1 + int(random() % 7), nextId, [&](int) { return 30 + int(random() % 2); });
+        const Window other = edit(random, entriesOf(loaded.items), "B", {});
+        const Window here = edit(random, entriesOf(loaded.items), "A", {&other});
+        saveThroughTheMerge(loaded, plainSave(loaded, other, nextId), here, nextId, counts);
+    });
+}
+
+// Three windows loaded together, saving in a line: C onto the history as
+// loaded, B through the merge onto C's, A through the merge onto B's. Half
+// the entries share a minute with the one before, copies of entries are
+// appended, and corrections that conflict are common.
+TEST(HistoryMergeModel, ThreeWindowsSavingInALine)
+{
+    overSeeds(20000, [](std::mt19937& random, int& nextId, Counts& counts) {
+        int minute = 10;
+        const Held loaded = loadedHistory(random, 1 + int(random() % 7), nextId, [&](int i) {
+            if (i > 0 && random() % 2) ++minute;
+            return minute;
+        });
+        const Entries read = entriesOf(loaded.items);
+        const Window c = edit(random, read, "C", {});
+        const Window b = edit(random, read, "B", {&c});
+        const Window a = edit(random, read, "A", {&c, &b});
+        const std::optional<Held> afterB = saveThroughTheMerge(loaded, plainSave(loaded, c, nextId), b, nextId, counts);
+        if (afterB) saveThroughTheMerge(loaded, *afterB, a, nextId, counts);
+    });
+}
+
+// Two windows on workstations whose clocks disagree: the rows each adds may
+// be stamped up to three minutes before the entry before them, so that they
+// meet the minutes of entries loaded.
+TEST(HistoryMergeModel, TwoWindowsWhoseClocksDisagree)
+{
+    overSeeds(20000, [](std::mt19937& random, int& nextId, Counts& counts) {
+        int minute = 10;
+        const Held loaded =
+            loadedHistory(random, 1 + int(random() % 7), nextId, [&](int) { return minute += 1 + int(random() % 2); });
+        const Stamping behind{true, 3};
+        const Window other = edit(random, entriesOf(loaded.items), "B", {}, behind);
+        const Window here = edit(random, entriesOf(loaded.items), "A", {&other}, behind);
+        saveThroughTheMerge(loaded, plainSave(loaded, other, nextId), here, nextId, counts);
+    });
+}
+
+// A window saves; another, loaded before, saves over it through the merge;
+// the first, its base now what its own save stored, edits that and saves
+// again through the merge. Each loaded entry has its own minute.
 TEST(HistoryMergeModel, AWindowSavingAgainAfterAConflictingSave)
 {
-    for (unsigned seed = 1; seed <= 10000; ++seed) {
-        std::mt19937 random(seed);
-        Entries loaded;
-        for (int n = 1 + int(random() % 7), i = 0; i < n; ++i)
-            loaded.push_back({QStringLiteral("15/12/26   09:%1").arg(10 + i), kTexts[random() % 3]});
-        const QString base = problemDetailText(loaded);
-        const Window first = edit(random, loaded, "A", nullptr, false);
-        const Window other = edit(random, loaded, "B", &first, false);
-        SCOPED_TRACE(testing::Message() << "seed " << seed << ": loaded " << shown(loaded));
-
-        const QString ownSave = mergeProblemDetail(base, first.rows, base).text;
-        const QString otherSave = mergeProblemDetail(base, other.rows, ownSave).text;
-        const Entries mine = parseProblemDetailText(ownSave);
-        const Window again = edit(random, mine, "C", nullptr, false);
-        const MergedProblemDetail merged = mergeProblemDetail(ownSave, again.rows, otherSave);
-        const Entries result = parseProblemDetailText(merged.text);
-
-        // What the other window's save did, entry by entry of this
-        // window's base: each kept, changed or removed, and the entries it
-        // stored that this window never read, in their place.
-        struct Item {
-            int own = -1;  // the base entry; -1: one this window never read
-            Done elsewhere;
-            Entry entry;  // own < 0: the entry stored
-        };
-        std::vector<Item> items;
-        Entries expectedOther;
-        int own = 0;
-        for (size_t b = 0; b < loaded.size(); ++b) {
-            const Done& mineDone = first.done[b];
-            const Done& otherDone = other.done[b];
-            for (const std::optional<Entry>& e : entryOutcome(loaded[b], mineDone, otherDone))
-                if (e) expectedOther.push_back(*e);
-            if (mineDone.act == Act::Remove) {
-                if (otherDone.act == Act::Change) items.push_back({-1, {}, {loaded[b].stamp, otherDone.text}});
-                continue;
-            }
-            // This window's version stays as its save stored it, unless
-            // that was the entry as loaded.
-            Done elsewhere;
-            if (mineDone.act == Act::Keep) elsewhere = otherDone;
-            items.push_back({own++, elsewhere, {}});
-            if (mineDone.act == Act::Change && otherDone.act == Act::Change && otherDone.text != mineDone.text)
-                items.push_back({-1, {}, {loaded[b].stamp, otherDone.text}});
-        }
-        for (const Entry& e : first.added) {
-            expectedOther.push_back(e);
-            items.push_back({own++, {}, {}});
-        }
-        for (const Entry& e : other.added) {
-            expectedOther.push_back(e);
-            items.push_back({-1, {}, e});
-        }
-        ASSERT_EQ(parseProblemDetailText(otherSave), expectedOther);
-
-        // Then this window's second save. An entry the other removed and
-        // this one changed comes back; where it stood among entries this
-        // window never read the texts cannot tell, and it is put before the
-        // next entry both still hold (after the last one, when none follows).
-        Entries expected, cameBack;
-        size_t afterLastHeld = 0;
-        for (const Item& item : items) {
-            if (item.own < 0) {
-                expected.push_back(item.entry);
-                continue;
-            }
-            const Entry& entry = mine[size_t(item.own)];
-            const Done& now = again.done[size_t(item.own)];
-            if (item.elsewhere.act == Act::Remove) {
-                if (now.act == Act::Change) cameBack.push_back({entry.stamp, now.text});
-                continue;
-            }
-            expected.insert(expected.end(), cameBack.begin(), cameBack.end());
-            cameBack.clear();
-            for (const std::optional<Entry>& e : entryOutcome(entry, item.elsewhere, now))
-                if (e) expected.push_back(*e);
-            afterLastHeld = expected.size();
-        }
-        expected.insert(expected.begin() + std::ptrdiff_t(afterLastHeld), cameBack.begin(), cameBack.end());
-        expected.insert(expected.end(), again.added.begin(), again.added.end());
-        SCOPED_TRACE(testing::Message() << "own save " << shown(mine) << "\n  other's save "
-                                        << shown(expectedOther) << "\n  stored now " << shown(result)
-                                        << "\n  as done " << shown(expected));
-        ASSERT_EQ(result, expected);
-        for (size_t r = 0; r < again.rows.size(); ++r) {
-            const ProblemDetailGridRow& row = again.rows[r];
-            if (row.entry.description.isEmpty() || (row.baseIndex >= 0 && row.entry == mine[row.baseIndex])) continue;
-            ASSERT_GE(merged.rowAt[r], 0);
-            EXPECT_EQ(result.at(size_t(merged.rowAt[r])), row.entry);
-        }
-    }
+    overSeeds(10000, [](std::mt19937& random, int& nextId, Counts& counts) {
+        const Held loaded = loadedHistory(random, 1 + int(random() % 7), nextId, [](int i) { return 10 + i; });
+        const Stamping later{false, 0};
+        const Window first = edit(random, entriesOf(loaded.items), "A", {}, later);
+        const Window other = edit(random, entriesOf(loaded.items), "B", {&first}, later);
+        const Held own = plainSave(loaded, first, nextId);
+        const std::optional<Held> afterOther = saveThroughTheMerge(loaded, own, other, nextId, counts);
+        if (!afterOther) return;
+        const Window again = edit(random, entriesOf(own.items), "C", {}, later);
+        saveThroughTheMerge(own, *afterOther, again, nextId, counts);
+    });
 }
 
 } // namespace

@@ -817,7 +817,7 @@ TEST_F(OpenFaultTest, TwoWindowsEditingOneHistoryWithEqualRows)
          {"Opened by AB", "Closed by AB", "Re-Opened by AB", "Closed by AB in error"}},
         {"DifferentCorrections", [](FaultWindow& w) { editRow(w, 1, QStringLiteral("Closed by AB in error")); },
          [](FaultWindow& w) { editRow(w, 1, QStringLiteral("Closed by AB, printer fixed")); },
-         {"Opened by AB", "Closed by AB in error", "Closed by AB, printer fixed", "Re-Opened by AB", "Closed by AB"}},
+         {"Opened by AB", "Closed by AB in error\r\nClosed by AB, printer fixed", "Re-Opened by AB", "Closed by AB"}},
         {"EditedThereRemovedHere", [](FaultWindow& w) { editRow(w, 1, QStringLiteral("Closed by AB in error")); },
          [](FaultWindow& w) { deleteRow(w, 1); },
          {"Opened by AB", "Closed by AB in error", "Re-Opened by AB", "Closed by AB"}},
@@ -866,9 +866,10 @@ TEST_F(OpenFaultTest, ARowAppendedElsewhereEqualToOneReadIsKept)
 }
 
 // Both windows read Opened, Closed and Parts ordered. B corrects Closed and
-// saves; A corrects it its own way and saves, so both versions stand side by
-// side; B, still open on what its save stored, then deletes or corrects
-// Parts ordered and saves again. Its change lands there, and A's stays.
+// saves; A corrects it its own way and saves, so both versions stand as
+// lines of one entry; B, still open on what its save stored, then deletes
+// or corrects Parts ordered and saves again. Its change lands there, and
+// A's stays.
 TEST_F(OpenFaultTest, ASecondSaveAfterAConflictingOneActsOnTheRowItNames)
 {
     settings().ContractChecking = kFalse;
@@ -881,9 +882,9 @@ TEST_F(OpenFaultTest, ASecondSaveAfterAConflictingOneActsOnTheRowItNames)
     };
     const Case cases[] = {
         {"Deleted", [](FaultWindow& w) { deleteRow(w, 2); },
-         {"Opened by AB", "Closed by AB: patch 2 sent", "Closed by AB: customer told"}},
+         {"Opened by AB", "Closed by AB: patch 2 sent\r\nClosed by AB: customer told"}},
         {"Corrected", [](FaultWindow& w) { editRow(w, 2, QStringLiteral("Parts ordered: due Monday")); },
-         {"Opened by AB", "Closed by AB: patch 2 sent", "Closed by AB: customer told", "Parts ordered: due Monday"}},
+         {"Opened by AB", "Closed by AB: patch 2 sent\r\nClosed by AB: customer told", "Parts ordered: due Monday"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -899,6 +900,42 @@ TEST_F(OpenFaultTest, ASecondSaveAfterAConflictingOneActsOnTheRowItNames)
         EXPECT_EQ(storedTexts(), c.stored);
         EXPECT_EQ(gridTexts(*b), c.stored);
     }
+}
+
+// All in one minute, as the status buttons make it: A deletes "Called back"
+// and saves; B, loaded before, corrects it and saves, the correction going
+// after what A stored, as A's window would otherwise misread it; A, showing
+// what it stored, corrects "Closed by AB" and saves again. A save made while
+// the row editor is open leaves the current row, and the editor, on the
+// entry the engineer had current, wherever the save stored it.
+TEST_F(OpenFaultTest, ACorrectionOfARowRemovedElsewhereAndASecondSave)
+{
+    settings().ContractChecking = kFalse;
+    const auto [a, b] = twoWindowsOn(QStringLiteral("15/12/26   14:00    Opened by AB\n\r15/12/26   14:00    Called back"
+                                                    "\n\r15/12/26   14:00    Closed by AB"));
+    ASSERT_TRUE(a->loaded() && b->loaded());
+    deleteRow(*a, 1);
+    ASSERT_TRUE(a->SaveFault());
+    ASSERT_EQ(gridTexts(*a), QStringList({"Opened by AB", "Closed by AB"}));
+
+    editRow(*b, 1, QStringLiteral("Called back twice"));
+    b->ProblemEditButton_Click();
+    b->control<QTextEdit>(QStringLiteral("Editbox"))->setPlainText(QStringLiteral("Called back twice, no answer"));
+    ASSERT_TRUE(b->SaveFault());
+    const QStringList afterB = {"Opened by AB", "Closed by AB", "Called back twice"};
+    EXPECT_EQ(storedTexts(), afterB);
+    EXPECT_EQ(gridTexts(*b), afterB);
+    EXPECT_EQ(b->control<QTableWidget>(QStringLiteral("ProblemGrid"))->currentRow(), 2);
+    EXPECT_FALSE(b->control(QStringLiteral("EditPic"))->isHidden());
+    b->EditOkButton_Click();
+    EXPECT_EQ(gridTexts(*b), QStringList({"Opened by AB", "Closed by AB", "Called back twice, no answer"}));
+
+    editRow(*a, 1, QStringLiteral("Closed by AB, customer told"));
+    ASSERT_TRUE(a->SaveFault());
+    const QStringList afterA = {"Opened by AB", "Closed by AB, customer told", "Called back twice"};
+    EXPECT_EQ(storedTexts(), afterA);
+    EXPECT_EQ(gridTexts(*a), afterA);
+    EXPECT_EQ(a->control<QTableWidget>(QStringLiteral("ProblemGrid"))->currentRow(), 1);
 }
 
 // A first row typed without a stamp into an emptied history, while the

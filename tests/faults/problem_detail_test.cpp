@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "core/database/problem_detail.h"
@@ -223,17 +224,25 @@ TEST(ProblemDetailText, MergeOfBaseWindowRowsAndStoredText)
         // The same correction made in both windows is stored once.
         {"SameChangeInBoth", base3, Rows{{kOpened, 0}, {kJamsOnTray, 1}, {kToner, 2}},
          joined({kOpened, kJamsOnTray, kToner}), joined({kOpened, kJamsOnTray, kToner})},
-        // Changed differently: both versions where the entry stood, the stored one first.
-        {"DifferentChangesSideBySide", base3, Rows{{kOpened, 0}, {{kS2, "printer fixed"}, 1}, {kToner, 2}},
+        // Changed differently: one entry where it stood, the stored text and
+        // then this window's as its lines.
+        {"DifferentChangesOneEntry", base3, Rows{{kOpened, 0}, {{kS2, "printer fixed"}, 1}, {kToner, 2}},
          joined({kOpened, kJamsOnTray, kToner, kByMail}),
-         joined({kOpened, kJamsOnTray, {kS2, "printer fixed"}, kToner, kByMail})},
+         joined({kOpened, {kS2, "printer jams on tray 2\r\nprinter fixed"}, kToner, kByMail})},
         {"BothChangedTheLastEntry", joined({kOpened, kJams}), Rows{{kOpened, 0}, {{kS2, "printer fixed"}, 1}},
-         joined({kOpened, kJamsOnTray}), joined({kOpened, kJamsOnTray, {kS2, "printer fixed"}})},
-        // Removed in one window, changed in the other: the change stays where the entry stood.
+         joined({kOpened, kJamsOnTray}), joined({kOpened, {kS2, "printer jams on tray 2\r\nprinter fixed"}})},
+        // A stored text ending in LF CR, or one of this window starting with
+        // a CR, joined so that the entry still reads back as one.
+        {"DifferentChangesOfOddTexts", joined({kOpened, kJams}), Rows{{kOpened, 0}, {{kS2, "\rfixed"}, 1}},
+         joined({kOpened}) + kSep + kS2 + kGap + "jams\n\r" + kSep + joined({kByMail}),
+         joined({kOpened, {kS2, "jams\n\r \r\n \rfixed"}, kByMail})},
+        // Removed in one window, changed in the other: a change stored
+        // elsewhere stays where it stands; one made here, where the stored
+        // text no longer has the entry, follows the entries added elsewhere.
         {"RemovedHereChangedElsewhere", base3, Rows{{kOpened, 0}, {kToner, 2}, {kMine, -1}},
          joined({kOpened, kJamsOnTray, kToner}), joined({kOpened, kJamsOnTray, kToner, kMine})},
-        {"ChangedHereRemovedElsewhere", base3, Rows{{kOpened, 0}, {kJamsOnTray, 1}, {kToner, 2}},
-         joined({kOpened, kToner, kByMail}), joined({kOpened, kJamsOnTray, kToner, kByMail})},
+        {"ChangedHereRemovedElsewhere", base3, Rows{{kOpened, 0}, {kJamsOnTray, 1}, {kToner, 2}, {kMine, -1}},
+         joined({kOpened, kToner, kByMail}), joined({kOpened, kToner, kByMail, kJamsOnTray, kMine})},
         // Two equal "Closed by AB" of one minute, each standing for the one at its place.
         {"EqualEntryRemovedElsewhereOtherChangedHere", joined({kOpened, kClosed, kReopened, kClosed}),
          Rows{{kOpened, 0}, {kClosed, 1}, {kReopened, 2}, {{kS3, "Closed by AB, customer agreed"}, 3}},
@@ -291,20 +300,24 @@ TEST(ProblemDetailText, MergeOfBaseWindowRowsAndStoredText)
         const MergedProblemDetail merged = mergeProblemDetail(c.base, c.rows, c.stored);
         EXPECT_EQ(merged.text, c.expected);
         // A row the window changed or added is found where the save says it
-        // went; a row left alone, at its entry as stored, if any.
+        // went (its text the last line of an entry corrected both ways); a
+        // row left alone, at its entry as stored, if any.
         const Entries result = parseProblemDetailText(merged.text);
         const Entries base = parseProblemDetailText(c.base);
         ASSERT_EQ(merged.rowAt.size(), c.rows.size());
         for (size_t r = 0; r < c.rows.size(); ++r) {
             const ProblemDetailGridRow& row = c.rows[r];
             const bool own = row.baseIndex < 0 || row.entry != base[row.baseIndex];
-            if (own && !row.entry.description.isEmpty()) ASSERT_GE(merged.rowAt[r], 0) << r;
+            if (own && !row.entry.description.isEmpty()) {
+                ASSERT_GE(merged.rowAt[r], 0) << r;
+            }
             if (merged.rowAt[r] < 0) continue;
             ASSERT_LT(size_t(merged.rowAt[r]), result.size());
-            if (own)
-                EXPECT_EQ(result[merged.rowAt[r]], row.entry) << r;
-            else
-                EXPECT_EQ(result[merged.rowAt[r]].stamp, row.entry.stamp) << r;
+            const ProblemDetailEntry& at = result[merged.rowAt[r]];
+            EXPECT_EQ(at.stamp, row.entry.stamp) << r;
+            if (own) {
+                EXPECT_TRUE(at.description.endsWith(row.entry.description)) << r;
+            }
         }
     }
 }
@@ -330,7 +343,8 @@ TEST(ProblemDetailText, AnEntryAppendedElsewhereEqualToOneReadIsKept)
     };
     const Case cases[] = {
         {"DeletesItsRow", Rows{{opened, 0}}, stored, {opened, patch, closed}},
-        {"CorrectsItOtherwise", Rows{{opened, 0}, {told, 1}}, stored, {opened, patch, told, closed}},
+        {"CorrectsItOtherwise", Rows{{opened, 0}, {told, 1}}, stored,
+         {opened, {closed.stamp, patch.description + "\r\n" + told.description}, closed}},
         {"MakesTheSameCorrection", Rows{{opened, 0}, {patch, 1}}, stored, {opened, patch, closed}},
         // Nothing removed elsewhere and no copy appended.
         {"Control", Rows{{opened, 0}}, joined({opened, patch}), {opened, patch}},
@@ -341,48 +355,105 @@ TEST(ProblemDetailText, AnEntryAppendedElsewhereEqualToOneReadIsKept)
     }
 }
 
-// Both windows read A, B and C. The second corrects or removes B and saves;
-// the first, loaded before, corrects B its own way and saves, storing an
-// entry the second never read: its version beside the second's, or where
-// the removed B stood. The second, its base now what its save stored, then
-// corrects or deletes C and saves again: the change lands on C, and the
-// first window's entry stays where it stands.
-TEST(ProblemDetailText, ASaveAgainAfterAConflictingSaveKeepsWhatEachWindowDid)
+// Windows that loaded one history together, each editing its grid and
+// saving in turn; after each save a window shows what it stored and takes
+// that as its base. Every text stored keeps one shape relative to every
+// history it came from (the entries of that history in their order, each
+// kept, corrected or removed, then the entries added since), so no later
+// save misreads it, whatever the order of the stamps.
+TEST(ProblemDetailText, SavesInTurnKeepWhatEachWindowDid)
 {
-    const ProblemDetailEntry a{QStringLiteral("15/12/26   14:00"), "Opened by AB"};
-    const ProblemDetailEntry b{QStringLiteral("15/12/26   14:01"), "Closed by AB"};
-    const ProblemDetailEntry c{QStringLiteral("15/12/26   14:05"), "Parts ordered"};
-    const ProblemDetailEntry bFirst{b.stamp, "Closed by AB: customer told"};
-    const ProblemDetailEntry bSecond{b.stamp, "Closed by AB: patch 2 sent"};
-    const ProblemDetailEntry cSecond{c.stamp, "Parts ordered: due Monday"};
+    const QString minute = QStringLiteral("15/12/26   14:00");
+    const ProblemDetailEntry opened{minute, "Opened by AB"};
+    const ProblemDetailEntry calledBack{minute, "Called back"};
+    const ProblemDetailEntry closed{minute, "Closed by AB"};
+    const ProblemDetailEntry phone{minute, "Opened by AB (phone)"};
+    const ProblemDetailEntry mail{minute, "Opened by AB (mail)"};
+    const ProblemDetailEntry both{minute, "Opened by AB (phone)\r\nOpened by AB (mail)"};
+    const ProblemDetailEntry fixed{minute, "Closed by AB, fixed"};
+    const ProblemDetailEntry called2{minute, "Called back twice"};
+    const ProblemDetailEntry closed3{minute, "Closed by AB, customer told"};
+    const ProblemDetailEntry at1400{QStringLiteral("15/12/26   14:00"), "Opened by AB"};
+    const ProblemDetailEntry at1402{QStringLiteral("15/12/26   14:02"), "Re-Opened by AB"};
+    const ProblemDetailEntry at1403{QStringLiteral("15/12/26   14:03"), "Closed by AB"};
+    const ProblemDetailEntry x{kS3, "Closed by AB"};
+    const ProblemDetailEntry x2{kS3, "Closed by AB in error"};
+    const ProblemDetailEntry y{kS3, "Re-Opened by AB"};
+    const ProblemDetailEntry z{kS3, "Status changed to Awaiting-Patch by AB"};
+
+    using Edit = std::function<void(Rows&)>;
+    const auto removes = [](size_t row) -> Edit { return [row](Rows& rows) { rows.erase(rows.begin() + row); }; };
+    const auto corrects = [](size_t row, const ProblemDetailEntry& to) -> Edit {
+        return [row, to](Rows& rows) { rows.at(row).entry = to; };
+    };
+    const auto adds = [](const ProblemDetailEntry& e) -> Edit { return [e](Rows& rows) { rows.push_back({e, -1}); }; };
+    const auto then = [](Edit first, Edit second) -> Edit {
+        return [first, second](Rows& rows) {
+            first(rows);
+            second(rows);
+        };
+    };
+    struct Save {
+        int window;
+        Edit edit;
+    };
     struct Case {
         const char* name;
-        std::optional<ProblemDetailEntry> secondB;  // none: removed
-        std::optional<ProblemDetailEntry> secondC;  // in the second save; none: deleted
-        Entries expected;
+        Entries loaded;  // by every window
+        std::vector<Save> saves;
+        Entries stored;  // after the last save
     };
     const Case cases[] = {
-        {"SideBySideThenLaterEntryDeleted", bSecond, std::nullopt, {a, bSecond, bFirst}},
-        {"SideBySideThenLaterEntryCorrected", bSecond, cSecond, {a, bSecond, bFirst, cSecond}},
-        {"ChangedWhereRemovedThenLaterEntryDeleted", std::nullopt, std::nullopt, {a, bFirst}},
-        {"ChangedWhereRemovedThenLaterEntryCorrected", std::nullopt, cSecond, {a, bFirst, cSecond}},
+        // C and B correct one entry two ways, so B stores both as lines of
+        // it; A, loaded before both, then removes or corrects another.
+        {"RemovalAfterTwoCorrectionsOfAnother", {opened, calledBack, closed},
+         {{2, corrects(0, phone)}, {1, corrects(0, mail)}, {0, removes(1)}}, {both, closed}},
+        {"CorrectionAfterTwoCorrectionsOfAnother", {opened, calledBack, closed},
+         {{2, corrects(0, phone)}, {1, corrects(0, mail)}, {0, corrects(2, fixed)}}, {both, calledBack, fixed}},
+        // A removes b and saves; B, loaded before, corrects b and saves,
+        // its correction after what A stored; A, which shows a and c,
+        // corrects c and saves again.
+        {"CorrectionWhereRemovedThenASecondSave", {opened, calledBack, closed},
+         {{0, removes(1)}, {1, corrects(1, called2)}, {0, corrects(1, closed3)}}, {opened, closed3, called2}},
+        {"CorrectionWhereRemovedThenARemoval", {opened, calledBack, closed},
+         {{0, removes(1)}, {1, corrects(1, called2)}, {0, removes(1)}}, {opened, called2}},
+        // B, its clock behind, removes the 14:03 entry and clicks Outstanding
+        // at 14:02 and Completed at 14:03; A removes the 14:03 entry it read.
+        {"AddedEntriesStampedBeforeTheOneBefore", {at1400, at1403},
+         {{1, then(removes(1), then(adds(at1402), adds(at1403)))}, {0, removes(1)}}, {at1400, at1402, at1403}},
+        // Of the readings the stored text allows: the most kept, so Y is the
+        // Y read and X was removed, not corrected to Y...
+        {"TieMostKept", {kOpened, x, y}, {{1, removes(1)}, {0, corrects(1, x2)}}, {kOpened, y, x2}},
+        // ...then the most corrected: X corrected elsewhere, not removed with
+        // a new entry appended...
+        {"TieThenMostCorrected", {kOpened, x}, {{1, corrects(1, z)}, {0, corrects(1, x2)}},
+         {kOpened, {kS3, z.description + "\r\n" + x2.description}}},
+        // ...then the one pairing earlier entries: Z stands for X, so Y,
+        // corrected here, was removed elsewhere.
+        {"TieThenEarlierEntries", {kOpened, x, y},
+         {{1, then(corrects(1, z), removes(2))}, {0, corrects(2, x2)}}, {kOpened, z, x2}},
     };
-    const QString loaded = joined({a, b, c});
-    for (const Case& t : cases) {
-        SCOPED_TRACE(t.name);
-        const Rows second = t.secondB ? Rows{{a, 0}, {*t.secondB, 1}, {c, 2}} : Rows{{a, 0}, {c, 2}};
-        const QString secondBase = mergeProblemDetail(loaded, second, loaded).text;
-        const QString stored = mergeProblemDetail(loaded, Rows{{a, 0}, {bFirst, 1}, {c, 2}}, secondBase).text;
-        Rows again = rowsOf(secondBase);
-        ASSERT_EQ(again.back().entry, c);
-        if (t.secondC)
-            again.back().entry = *t.secondC;
-        else
-            again.pop_back();
-        const MergedProblemDetail merged = mergeProblemDetail(secondBase, again, stored);
-        const Entries result = parseProblemDetailText(merged.text);
-        EXPECT_EQ(result, t.expected);
-        if (t.secondC) EXPECT_EQ(result.at(size_t(merged.rowAt.back())), *t.secondC);
+    struct Window {
+        QString base;
+        Rows rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString stored = joined(c.loaded);
+        std::vector<Window> windows(3, Window{stored, rowsOf(stored)});
+        for (const Save& save : c.saves) {
+            Window& w = windows[size_t(save.window)];
+            save.edit(w.rows);
+            stored = w.base = mergeProblemDetail(w.base, w.rows, stored).text;
+            w.rows = rowsOf(w.base);
+        }
+        // As "stamp|text" lines, which a failure shows readably.
+        const auto listed = [](const Entries& entries) {
+            std::vector<std::string> lines;
+            for (const ProblemDetailEntry& e : entries) lines.push_back((e.stamp + '|' + e.description).toStdString());
+            return lines;
+        };
+        EXPECT_EQ(listed(parseProblemDetailText(stored)), listed(c.stored));
     }
 }
 

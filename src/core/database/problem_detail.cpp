@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <unordered_map>
-
-#include <QHash>
 
 #include "core/database/dates.h"
+#include "core/database/problem_detail_pairing.h"
 #include "core/session/session_settings.h"
 
 namespace qf {
@@ -58,15 +55,6 @@ qsizetype entryEnd(const QString& text, qsizetype from)
 // stamp and a text; no stamp the program writes is a lone CR.
 const QString kNoStampMark = QStringLiteral("\r");
 
-// One entry of a stored text, as views into that text: the bytes it is
-// stored as (from the end of the separator before it to the start of the
-// one after it), its stamp and its text.
-struct StoredEntry {
-    QStringView bytes;
-    QStringView stamp;
-    QStringView description;
-};
-
 std::vector<StoredEntry> splitProblemDetailText(const QString& text)
 {
     std::vector<StoredEntry> entries;
@@ -90,10 +78,6 @@ std::vector<StoredEntry> splitProblemDetailText(const QString& text)
     return entries;
 }
 
-bool sameEntry(const StoredEntry& a, const StoredEntry& b)
-{
-    return a.stamp == b.stamp && a.description == b.description;
-}
 bool sameEntry(const ProblemDetailEntry& a, const StoredEntry& b)
 {
     return a.stamp == b.stamp && a.description == b.description;
@@ -179,17 +163,21 @@ private:
     bool m_closeLast = false;
 };
 
-struct ViewHash {
-    size_t operator()(QStringView view) const { return qHash(view); }
-};
-
-// Each stored entry is tried against the first base entries of its stamp
-// that it can follow: about kCandidateBudget over the whole pairing, and,
-// whatever the budget, up to kLeastCandidates for each entry, so that time
-// and memory stay bounded where many entries share one stamp. The earliest
-// reading is always among them, so what can pair still pairs.
-constexpr std::int64_t kCandidateBudget = std::int64_t(1) << 20;
-constexpr int kLeastCandidates = 64;
+// One entry's text corrected two ways: the stored correction, then this
+// window's, as lines of one text. Where the line break would meet an LF CR
+// at the end of the first or a CR at the start of the second, a blank keeps
+// the two from making a separator that would split the entry.
+QString bothCorrections(QStringView stored, QStringView mine)
+{
+    QString text;
+    text.reserve(stored.size() + mine.size() + 4);
+    text += stored;
+    if (stored.endsWith(QLatin1String(kProblemDetailSeparator))) text += QLatin1Char(' ');
+    text += QLatin1String("\r\n");
+    if (mine.startsWith(QLatin1Char('\r'))) text += QLatin1Char(' ');
+    text += mine;
+    return text;
+}
 
 } // namespace
 
@@ -207,22 +195,17 @@ struct ProblemDetailMerge::Prepared {
     bool changed = false;
     qsizetype ownSize = 0;   // the length of the rows the window changed or added, as stored
 
-    // The base's entries by stamp: group g's positions, ascending, are
-    // positions[groupStart[g]] up to positions[groupStart[g + 1]].
-    std::unordered_map<QStringView, int, ViewHash> groupOf;
-    std::vector<int> groupStart;
-    std::vector<int> positions;
+    HistoryPairing pairing;  // of the base with a stored text
 
     // What merge(baseText) gives, for a ProblemDetailMerge.
     MergedProblemDetail asRead;
 
     Prepared(const QString& baseText, std::vector<ProblemDetailGridRow> gridRows);
-    std::vector<int> pairStored(const std::vector<StoredEntry>& stored) const;
     MergedProblemDetail merge(const QString& stored) const;
 };
 
 ProblemDetailMerge::Prepared::Prepared(const QString& text, std::vector<ProblemDetailGridRow> gridRows)
-    : baseText(text), base(splitProblemDetailText(baseText)), rows(std::move(gridRows))
+    : baseText(text), base(splitProblemDetailText(baseText)), rows(std::move(gridRows)), pairing(base)
 {
     const int baseCount = int(base.size());
     const int rowCount = int(rows.size());
@@ -248,107 +231,6 @@ ProblemDetailMerge::Prepared::Prepared(const QString& text, std::vector<ProblemD
         ownSize += rows[r].entry.stamp.size() + rows[r].entry.description.size() + 8;
     }
     changed = !added.empty() || std::any_of(mine.begin(), mine.end(), [](Mine m) { return m != Mine::Kept; });
-
-    std::vector<int> groupOfEntry(baseCount);
-    std::vector<int> counts;
-    for (int b = 0; b < baseCount; ++b) {
-        const auto [at, isNew] = groupOf.try_emplace(base[b].stamp, int(counts.size()));
-        if (isNew) counts.push_back(0);
-        groupOfEntry[b] = at->second;
-        ++counts[at->second];
-    }
-    groupStart.assign(counts.size() + 1, 0);
-    for (size_t g = 0; g < counts.size(); ++g) groupStart[g + 1] = groupStart[g] + counts[g];
-    positions.resize(baseCount);
-    std::vector<int> next(groupStart.begin(), groupStart.end() - 1);
-    for (int b = 0; b < baseCount; ++b) positions[next[groupOfEntry[b]]++] = b;
-}
-
-// The base entry each stored entry from the first on is read as, up to the
-// last one paired (-1: none); the stored entries after it were appended.
-// Each pairs with a later base entry than the one before and has its stamp;
-// the base entries passed over were removed. A stored entry that no base
-// entry after the one before can stand for is one the base never held, put
-// there by a merge (the other version of an entry changed both here and
-// elsewhere, or one changed elsewhere that this window had removed): it
-// stays unpaired where it stands and the entries after it still pair. Of
-// these readings the one with the most entries kept equal, then the most
-// changed, and of those the one pairing earlier base entries first.
-std::vector<int> ProblemDetailMerge::Prepared::pairStored(const std::vector<StoredEntry>& stored) const
-{
-    const int baseCount = int(base.size());
-    const int storedCount = int(stored.size());
-    std::vector<int> baseOf;
-    // Most saves find the base as it was with rows appended: its entries
-    // pair one to one up to the first difference, and no other reading
-    // does better there.
-    int prefix = 0;
-    while (prefix < baseCount && prefix < storedCount && sameEntry(base[prefix], stored[prefix]))
-        baseOf.push_back(prefix++);
-    if (prefix == baseCount || prefix == storedCount) return baseOf;
-
-    // One row for each stored entry from the prefix on that can pair: its
-    // candidates, a run of the base positions of its stamp, each with the
-    // best reading up to it (entries kept weigh more than any number
-    // changed) and the candidate of the row before that reading follows.
-    const int least = std::max<int>(kLeastCandidates, int(kCandidateBudget / (storedCount - prefix)));
-    const std::int64_t keptWeight = std::int64_t(storedCount) + 1;
-    struct Row {
-        int stored;  // the stored entry
-        int first;   // into positions
-        int count;
-        int cells;   // into follows
-    };
-    std::vector<Row> table;
-    std::vector<int> follows;
-    std::vector<std::int64_t> before, current;
-    std::int64_t best = 0;
-    int bestRow = -1, bestCandidate = -1;
-    for (int s = prefix; s < storedCount; ++s) {
-        const auto group = groupOf.find(stored[s].stamp);
-        if (group == groupOf.end()) continue;
-        const int* groupEnd = positions.data() + groupStart[group->second + 1];
-        // Only base entries after the earliest one the entry before can be
-        // read as.
-        const int after = table.empty() ? prefix : positions[table.back().first] + 1;
-        const int* from = std::lower_bound(positions.data() + groupStart[group->second], groupEnd, after);
-        const int count = int(std::min<std::ptrdiff_t>(groupEnd - from, least));
-        if (count == 0) continue;
-        const Row row{s, int(from - positions.data()), count, int(follows.size())};
-        follows.resize(follows.size() + size_t(count), -1);
-        current.assign(size_t(count), 0);
-        const Row* last = table.empty() ? nullptr : &table.back();
-        int k = 0, lastBestAt = -1;
-        std::int64_t lastBest = 0;
-        for (int c = 0; c < count; ++c) {
-            const int b = from[c];
-            if (last) {
-                // The best reading of the row before that ends before b;
-                // there is one, as b comes after its first candidate.
-                for (; k < last->count && positions[size_t(last->first + k)] < b; ++k)
-                    if (lastBestAt < 0 || before[size_t(k)] > lastBest) {
-                        lastBest = before[size_t(k)];
-                        lastBestAt = k;
-                    }
-                follows[size_t(row.cells + c)] = lastBestAt;
-            }
-            current[size_t(c)] = lastBest + (sameEntry(base[size_t(b)], stored[size_t(s)]) ? keptWeight : 1);
-            if (current[size_t(c)] > best) {
-                best = current[size_t(c)];
-                bestRow = int(table.size());
-                bestCandidate = c;
-            }
-        }
-        table.push_back(row);
-        std::swap(before, current);
-    }
-    if (bestRow < 0) return baseOf;
-    baseOf.resize(size_t(table[size_t(bestRow)].stored + 1), -1);
-    for (int r = bestRow, c = bestCandidate; r >= 0; --r) {
-        baseOf[size_t(table[size_t(r)].stored)] = positions[size_t(table[size_t(r)].first + c)];
-        c = follows[size_t(table[size_t(r)].cells + c)];
-    }
-    return baseOf;
 }
 
 ProblemDetailMerge::ProblemDetailMerge(const QString& base, std::vector<ProblemDetailGridRow> rows)
@@ -395,15 +277,14 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
         baseOf.resize(storedEntries.size());
         for (size_t s = 0; s < baseOf.size(); ++s) baseOf[s] = int(s);
     } else {
-        baseOf = pairStored(storedEntries);
+        baseOf = pairing.pair(storedEntries);
     }
 
     MergedProblemDetail merged;
     merged.rowAt.assign(rows.size(), -1);
     if (!changed) {
         for (size_t s = 0; s < baseOf.size(); ++s)
-            if (baseOf[s] >= 0)
-                if (const int row = rowOf[size_t(baseOf[s])]; row >= 0) merged.rowAt[size_t(row)] = int(s);
+            if (const int row = rowOf[size_t(baseOf[s])]; row >= 0) merged.rowAt[size_t(row)] = int(s);
         merged.text = stored;
         return merged;
     }
@@ -417,30 +298,29 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
     };
     const auto keepStored = [&](int row, int s) { place(row, writer.addStored(storedEntries[size_t(s)])); };
     const auto writeRow = [&](int row) { place(row, writer.addEntry(rows[size_t(row)].entry)); };
-    // A base entry no longer stored: removed elsewhere, it stays removed
-    // unless changed here.
+    // Base entries removed elsewhere that this window changed: the change
+    // is kept, among the entries added, since in its old place it would
+    // stand between stored entries that the stored text's own window reads
+    // as its base.
+    std::vector<int> changedWhereRemoved;
     const auto removedElsewhere = [&](int b) {
-        if (mine[size_t(b)] == Mine::Changed) writeRow(rowOf[size_t(b)]);
+        if (mine[size_t(b)] == Mine::Changed) changedWhereRemoved.push_back(rowOf[size_t(b)]);
     };
     int b = 0;
     for (int s = 0; s < int(baseOf.size()); ++s) {
-        if (baseOf[size_t(s)] < 0) {
-            // Put there by a merge: it stays where it stands.
-            keepStored(-1, s);
-            continue;
-        }
         for (; b < baseOf[size_t(s)]; ++b) removedElsewhere(b);
         const int row = rowOf[size_t(b)];
         const Mine done = mine[size_t(b)];
-        if (sameEntry(storedEntries[size_t(s)], base[size_t(b)])) {
+        const StoredEntry& now = storedEntries[size_t(s)];
+        if (sameEntry(now, base[size_t(b)])) {
             // Stored as the window read it: what the window did stands.
             if (done == Mine::Kept) keepStored(row, s);
             else if (done == Mine::Changed) writeRow(row);
-        } else if (done == Mine::Changed && !sameEntry(rows[size_t(row)].entry, storedEntries[size_t(s)])) {
-            // Changed elsewhere and differently here: both stand, the
-            // stored one first.
-            keepStored(-1, s);
-            writeRow(row);
+        } else if (done == Mine::Changed && !sameEntry(rows[size_t(row)].entry, now)) {
+            // Changed elsewhere and differently here: one entry, the stored
+            // text and then this window's as lines of it.
+            place(row, writer.addEntry(now.stamp, bothCorrections(now.description,
+                                                                  rows[size_t(row)].entry.description)));
         } else {
             // Changed elsewhere: that change stays, removed here or not; the
             // same change made here is stored once.
@@ -449,8 +329,10 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
         ++b;
     }
     for (; b < int(base.size()); ++b) removedElsewhere(b);
-    // The entries appended elsewhere, then the rows added here.
+    // The entries added elsewhere, then this window's: its changes of
+    // entries removed elsewhere, then the rows it added.
     for (int s = int(baseOf.size()); s < int(storedEntries.size()); ++s) keepStored(-1, s);
+    for (int r : changedWhereRemoved) writeRow(r);
     for (int r : added) writeRow(r);
     merged.text = writer.text();
     return merged;

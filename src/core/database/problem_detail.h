@@ -60,35 +60,39 @@ struct ProblemDetailGridRow {
 
 // What a fault window's save stores, from three texts: base, the history as
 // the window last read or wrote it; rows, the window's grid; stored, the
-// history as stored now. The result is the stored text in its stored order,
-// with the entries the window changed replaced where they stand, the entries
-// it emptied or removed taken out, and the rows it added after the stored
-// ones, in its order. Entries the window left alone are as stored, so an
-// entry corrected or removed elsewhere is neither doubled nor brought back,
-// and every entry kept keeps its stored bytes.
+// history as stored now.
+//
+// A history changes in three ways only: an entry's text is corrected (its
+// stamp stays), an entry is removed, or an entry is added at the end. So
+// every history the merge writes has one shape relative to both histories
+// it came from, the base and the stored one: their entries in their order,
+// each kept, corrected or removed, then the entries added since: those
+// added elsewhere first, then this window's, each in the order they were
+// added. Nothing is written mid-text that either did not hold, so a window
+// holding either as its base reads the result as it was made.
+//
+// Entry by entry of the base: left alone here, an entry is as stored
+// (corrected or removed elsewhere, it is neither doubled nor brought back,
+// and it keeps its stored bytes); corrected here, this window's version
+// replaces it, unless the stored one was corrected too, the same way (it
+// is stored once) or another way (one entry with its stamp, the stored text
+// and then this window's as two lines of it); removed here, it goes, unless
+// corrected elsewhere (that correction stays where it stands). An entry
+// corrected here that the stored text no longer holds is kept after the
+// entries added elsewhere, before the rows this window added. A save that
+// changes no entry stores the stored text as it is.
 //
 // The grid's rows pair with the base entries they were read from; a row
 // whose base index repeats or steps back (0, 1, 0) is one the window added.
-// The base pairs with the stored text under the history's own rule: an entry
-// is edited in place keeping its stamp, or removed, and new entries come only
-// at the end, so the stored text is the base's entries in order, some edited
-// or removed, then the entries appended since; a merge's own text may also
-// hold entries among them that the base never held (both versions of an
-// entry changed in two windows, or one changed elsewhere where this window
-// had removed it). A stored entry before the last one paired with the base
-// is never read as appended: it is paired too (an entry of the same stamp,
-// equal or with its text changed), or, where no base entry can stand for
-// it, kept as stored where it stands, the entries after it pairing still.
-// Of the readings
-// the texts allow, the one with the most entries kept, then the most
-// changed, is taken (where many entries share one stamp, of those within
-// ProblemDetailMerge's reach), and of those the one pairing earlier entries
-// first; equal entries (two "Closed by AB" of one minute) thus stand for the
-// ones at their place. An entry changed the same way here and elsewhere is
-// stored once; changed differently, both versions stand where it stood, the
-// stored one first. Removed on one side and changed on the other, the
-// changed version stands where the entry stood. A save that changes no entry
-// stores the stored text as it is.
+// The base pairs with the stored text under the same rule: the stored
+// entries from the first on up to the last one paired each stand for a
+// later base entry than the one before, with its stamp, the base entries
+// passed over were removed, and the stored entries after it were added. Of
+// the readings the texts allow, whatever the order of the stamps, the one
+// with the most entries kept, then the most corrected, is taken (where many
+// entries share one stamp, of those within ProblemDetailMerge's reach), and
+// of those the one pairing earlier entries first; equal entries (two
+// "Closed by AB" of one minute) thus stand for the ones at their place.
 struct MergedProblemDetail {
     QString text;             // the history to store
     std::vector<int> rowAt;   // for each window row, its entry's index in text; -1 when not stored
@@ -99,8 +103,10 @@ struct MergedProblemDetail {
 // the history is still stored as the window read it) is made first, before
 // the save holds the database; merge() then pairs the stored text and builds
 // what to store. Only entries of one stamp can pair, so the pairing costs
-// about what the history is long while stamps differ, and is held to a
-// bounded number of candidates for each entry where many share one stamp.
+// about what the history is long while stamps differ; where many share one
+// stamp it weighs every reading up to about a million candidate pairs (a
+// thousand entries of one minute), and beyond that a bounded number of
+// candidates for each entry.
 class ProblemDetailMerge {
 public:
     ProblemDetailMerge(const QString& base, std::vector<ProblemDetailGridRow> rows);
