@@ -437,7 +437,8 @@ void PopSession::retrieve(qint64 now)
     // The pauses count from the last bytes that came, so a large message on
     // a slow line is read whole; the least rate ends one that never ends.
     const qint64 grace = m_pace.graceMs >= 0 ? m_pace.graceMs : m_pauseMs * kRetrievalPauses;
-    expect(Step::Retr, kRetrievalPauses, now, true, retrievalTimeBoundMs(m_size, grace, m_pace.leastOctetsPerSecond));
+    m_retrievalMs = retrievalTimeBoundMs(m_size, grace, m_pace.leastOctetsPerSecond);
+    expect(Step::Retr, kRetrievalPauses, now, true, m_retrievalMs);
 }
 
 void PopSession::retrieved(qint64)
@@ -452,7 +453,10 @@ void PopSession::messageDealtWith(qint64 now)
     if (m_need != Need::Message) return;
     m_need = Need::Bytes;
     // Dealt with, answered or not: its deletion must not be lost.
-    if (!m_uid.isEmpty()) m_dealtWith.push_back(m_uid);
+    if (!m_uid.isEmpty())
+        m_dealtWith.push_back(m_uid);
+    else
+        ++m_unidentified;
     if (!m_connected) {
         m_step = Step::Dele;
         stepFailed(now);
@@ -490,7 +494,16 @@ void PopSession::failWith(const char* stepText, qint64 now)
     // marked for deletion go.
     if (m_loggedIn && m_connected) {
         send(QByteArrayLiteral("QUIT"));
-        expect(Step::QuitAfterFailure, kCommandPauses, now);
+        // A server answers QUIT once it has sent the rest of a message under
+        // way. Messages dealt with whose unique id is unknown are deleted
+        // only by that answer: the wait goes on as long as bytes keep
+        // coming, for as long again as the retrieval was given. The others
+        // are deleted by logging in again, which need not wait for that.
+        if (m_mode == Mode::PassingOver && m_unidentified > 0)
+            expect(Step::QuitAfterFailure, kCommandPauses, now, true,
+                   qMax(m_retrievalMs, qMax<qint64>(0, m_pauseMs) * kCommandPauses));
+        else
+            expect(Step::QuitAfterFailure, kCommandPauses, now);
         return;
     }
     sessionEnded(now);

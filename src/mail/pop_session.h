@@ -183,6 +183,8 @@ private:
     bool m_serverHasUidl = true;
     QByteArray m_uid;             // of the message under way
     std::vector<QByteArray> m_dealtWith; // unique ids of the messages given DELE
+    int m_unidentified = 0;       // messages given DELE without a unique id
+    qint64 m_retrievalMs = 0;     // the time the last retrieval was given
 
     // The second login.
     int m_attempt = 0;

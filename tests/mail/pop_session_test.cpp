@@ -506,6 +506,39 @@ TEST_F(PopSessionTest, AServerWithoutUidlIsAskedOnceAndNotLoggedIntoAgain)
               (QStringList{QStringLiteral("Email Responder - POP disconnection failure"), kFailed}));
 }
 
+TEST_F(PopSessionTest, WithoutUidlQuitIsWaitedForWhileTheRestOfTheMessageComes)
+{
+    // Only QUIT's answer deletes the message answered before, and it comes
+    // after the rest of the message given up: it is waited for while bytes
+    // keep coming, at most as long again as the retrieval was given (5.5 s).
+    for (const bool restEnds : {true, false}) {
+        SCOPED_TRACE(restEnds ? "the rest ends" : "the rest goes on");
+        make({16'000, 5000});
+        loginTo("+OK 2 200");
+        takeMessage(1, "-ERR unknown command");
+        EXPECT_EQ(sent(), QStringList{QStringLiteral("LIST 2")});
+        reply("+OK 2 8000\r\n");
+        EXPECT_EQ(sent(), QStringList{QStringLiteral("RETR 2")});
+        reply("+OK\r\n");
+        after(5500);
+        EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
+        const qint64 quit = m_now;
+        while (m_now + 100 < quit + (restEnds ? 4000 : 5500)) {
+            after(100);
+            reply("rest\r\n");
+        }
+        EXPECT_FALSE(finished()) << "past QUIT's own 15 pauses";
+        if (restEnds) {
+            reply(".\r\n+OK bye\r\n");
+        } else {
+            after(quit + 5500 - m_now);
+        }
+        EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
+        EXPECT_TRUE(finished());
+        EXPECT_EQ(m_status.last(), kFailed);
+    }
+}
+
 TEST_F(PopSessionTest, AConnectionLostWhileAReplyIsSentKeepsTheMessagesDeletion)
 {
     m_dealing = false;
