@@ -53,7 +53,10 @@ void frmPopClient::tcpClient_DataArrival()
 void frmPopClient::tcpClient_Lost()
 {
     if (tcpClient->bytesAvailable() > 0) tcpClient_DataArrival();
-    if (!m_session) return;
+    // A connection is lost once, though the socket reports an error and
+    // then its end: the session may have connected again meanwhile.
+    if (!m_session || m_lossReported) return;
+    m_lossReported = true;
     m_session->connectionLost(monotonicMs());
     m_wait.wake();
 }
@@ -142,6 +145,7 @@ void frmPopClient::applyEffects()
             case mail::PopSession::Effect::Kind::Connect: {
                 closeConnection();
                 const mail::PopSession::Login& login = m_session->login();
+                m_lossReported = false;
                 tcpClient->connectToHost(login.host, static_cast<quint16>(login.port));
                 break;
             }

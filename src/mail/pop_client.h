@@ -51,6 +51,7 @@ private:
     std::optional<mail::PopSession> m_session;
     mail::ReplyWait m_wait;
     qsizetype m_mostHeld = 0;
+    bool m_lossReported = false; // for the connection under way
 };
 
 namespace mail {

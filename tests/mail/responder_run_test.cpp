@@ -862,6 +862,43 @@ TEST_F(ResponderRunTest, RequestsAnsweredBeforeARetrievalGivenUpAreDeletedByThei
     EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
 }
 
+TEST_F(ResponderRunTest, AServerThatDropsTheLineAfterAnAnsweredRequestHasItDeletedOnTheNextConnection)
+{
+    using Turn = ScriptedServer::Turn;
+    const Turn ok{"+OK\r\n"};
+    const QByteArray message =
+        "+OK message follows\r\nFrom: john.smith@example.com\r\nSubject: INFO QF10001\r\n\r\nbody\r\n.\r\n";
+    ScriptedServer server(
+        std::vector<std::vector<Turn>>{
+            {{"+OK ready\r\n"}, ok, ok, {"+OK 2 240\r\n"}, {"+OK 1 120\r\n"}, {"+OK 1 uid-1\r\n"}, {message}, ok,
+             {ScriptedServer::kClose}},
+            {{"+OK ready\r\n"}, ok, ok, {"+OK 2 240\r\n"}, {"+OK\r\n", "1 uid-1\r\n2 uid-2\r\n.\r\n"}, ok,
+             {"+OK bye\r\n"}}},
+        {});
+    settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
+    m_prompts->answerBox(BoxAnswer::Ok);
+
+    RunResponder();
+
+    EXPECT_EQ(server.connections(), 2) << "the line's end counts once";
+    EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= 14; }));
+    const QStringList login{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"), QStringLiteral("STAT")};
+    const QStringList firstSession{QStringLiteral("LIST 1"), QStringLiteral("UIDL 1"), QStringLiteral("RETR 1"),
+                                   QStringLiteral("DELE 1"), QStringLiteral("LIST 2")};
+    const QStringList secondSession{QStringLiteral("UIDL"), QStringLiteral("DELE 1"), QStringLiteral("QUIT")};
+    EXPECT_EQ(server.received(), login + firstSession + login + secondSession);
+    const QStringList lines = statusLines();
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              (QStringList{QStringLiteral("Email Responder - POP message retieval failure"),
+                           QStringLiteral("Email Responder - POP logging in again to delete the answered messages"),
+                           QStringLiteral("Email Responder - POP answered messages deleted"),
+                           QStringLiteral("Email Responder - POP communication failed")}));
+    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
+    EXPECT_EQ(replyTextsToJohn(),
+              std::vector<std::string>{
+                  replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", outstandingInfo())).toStdString()});
+}
+
 TEST_F(ResponderRunTest, MailFromTheResponderOwnAddressIsNotAnswered)
 {
     // The return address in another case and with its domain in Unicode;
