@@ -285,6 +285,7 @@ void PopSession::answered(bool positive, const QByteArray& line, qint64 now)
         return;
     }
     case Step::List: {
+        m_uid.clear();
         const std::optional<qint64> size = listMessageOctets(line, m_number);
         if (!size) {
             failWith("POP message retieval failure", now);
@@ -295,7 +296,8 @@ void PopSession::answered(bool positive, const QByteArray& line, qint64 now)
             // Left for a person: it is neither retrieved nor deleted.
             status(QStringLiteral("Email Responder - message ") + QString::number(m_number)
                    + QStringLiteral(" larger than 64 MiB left in the mailbox"));
-            m_effects.push_back({Effect::Kind::Log, {}, QStringLiteral("Message larger than 64 MiB left in the mailbox")});
+            m_effects.push_back(
+                {Effect::Kind::Log, {}, QStringLiteral("Message larger than 64 MiB left in the mailbox")});
             nextMessage(now);
             return;
         }

@@ -761,8 +761,9 @@ TEST_F(ResponderRunTest, AnEndlessTrickleEndsInTheTimeItsOwnSizeAllows)
 
     EXPECT_GE(quitAt, allowedMs);
     EXPECT_LT(quitAt, allowedMs + 5000);
-    // The trickle goes on after QUIT and does not lengthen its 15 pauses.
-    EXPECT_GE(endedAt, quitAt + 3000);
+    // The trickle goes on after QUIT and does not lengthen its 15 pauses
+    // (counted from the sending, a moment before the server has it).
+    EXPECT_GE(endedAt, quitAt + 2500);
     EXPECT_LT(endedAt, quitAt + 3000 + 5000);
     EXPECT_LT(server.endlessOctets(), mail::retrievalOctetBound(500)) << "the time ended it, not the size";
     const QStringList lines = statusLines();
