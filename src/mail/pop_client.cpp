@@ -1,14 +1,17 @@
 #include "mail/pop_client.h"
 
+#include <QSignalBlocker>
 #include <QTcpSocket>
 #include <exception>
 
 #include "core/main_window_port.h"
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
+#include "mail/pop_rules.h"
 #include "mail/request_actions.h"
 #include "mail/responder_log.h"
 #include "mail/smtp_client.h"
+#include "platform/clock.h"
 #include "platform/prompts.h"
 
 namespace qf {
@@ -17,31 +20,11 @@ namespace {
 
 const QString kNotFound = QStringLiteral("NOTFOUND");
 
-struct LoginStep {
-    const char* command; // followed by the setting it sends, if any
-    std::int16_t awaitedStage;
-    const char* failureText;
-};
-
-const LoginStep kLoginSteps[] = {
-    {nullptr, 1, "Email Responder - POP connection failure"},
-    {"USER ", 2, "Email Responder - POP username failure"},
-    {"PASS ", 3, "Email Responder - POP password failure"},
-    {"STAT", 4, "Email Responder - POP stat failure"},
-};
-constexpr std::int16_t kLoginPauses = 15;
-constexpr std::int16_t kRetrievalPauses = 50;
-constexpr std::int16_t kCommandPauses = 15;
 // What the connection takes in at a time: a server that sends without end
-// fills no more than this before the reader has looked at it.
+// fills no more than this before the session has looked at it.
 constexpr qint64 kReadBufferOctets = 64 * 1024;
 
-mail::RetrievalPace g_pace;
-
 } // namespace
-
-mail::RetrievalPace mail::retrievalPace() { return g_pace; }
-void mail::setRetrievalPace(const RetrievalPace& pace) { g_pace = pace; }
 
 frmPopClient::frmPopClient()
 {
@@ -54,45 +37,35 @@ frmPopClient::frmPopClient()
     connect(tcpClient, &QTcpSocket::readyRead, this, &frmPopClient::tcpClient_DataArrival);
     connect(tcpClient, &QTcpSocket::disconnected, this, &frmPopClient::tcpClient_Lost);
     connect(tcpClient, &QTcpSocket::errorOccurred, this, &frmPopClient::tcpClient_Lost);
-    Form_Load();
 }
 
-frmPopClient::~frmPopClient() { tcpClient->abort(); }
-
-void frmPopClient::Form_Load() { CrLf = QByteArrayLiteral("\r\n"); }
+frmPopClient::~frmPopClient() { closeConnection(); }
 
 void frmPopClient::tcpClient_DataArrival()
 {
     const QByteArray bytes = tcpClient->readAll();
-    if (bytes.isEmpty()) return;
-    m_replies.feed(bytes, PopStage, PopReply);
-    m_wait.arrived();
+    if (bytes.isEmpty() || !m_session) return;
+    m_session->received(bytes, monotonicMs());
+    m_mostHeld = qMax(m_mostHeld, m_session->mostHeld());
+    m_wait.wake();
 }
 
 void frmPopClient::tcpClient_Lost()
 {
     if (tcpClient->bytesAvailable() > 0) tcpClient_DataArrival();
-    m_connectionLost = true;
+    // A connection is lost once, though the socket reports an error and
+    // then its end: the session may have connected again meanwhile.
+    if (!m_session || m_lossReported) return;
+    m_lossReported = true;
+    m_session->connectionLost(monotonicMs());
     m_wait.wake();
 }
 
-bool frmPopClient::PopStageWait(std::int16_t stageToWaitFor, std::int16_t popPauseRepeats)
+// The session's own ending of a connection is no loss to report to it.
+void frmPopClient::closeConnection()
 {
-    // A message is waited for as long as its bytes keep coming: a large one
-    // on a slow line takes longer than the pauses allow in all, while a
-    // server that falls silent still fails in their time. A server that
-    // keeps sending a little but never the end fails when the retrieval has
-    // lasted as long as its declared size allows.
-    if (stageToWaitFor == mail::kPopRetrieved)
-        return m_wait.wait(PopStage, stageToWaitFor, popPauseRepeats, mail::kPopError, m_connectionLost,
-                           mail::ReplyWait::Limit::FromLastArrival, m_retrievalEnds);
-    return m_wait.wait(PopStage, stageToWaitFor, popPauseRepeats, mail::kPopError, m_connectionLost);
-}
-
-void frmPopClient::sendLine(const QByteArray& command)
-{
-    tcpClient->write(command + CrLf);
-    tcpClient->flush();
+    const QSignalBlocker quiet(tcpClient);
+    tcpClient->abort();
 }
 
 QString frmPopClient::GetMailAddress()
@@ -114,137 +87,112 @@ QString frmPopClient::ActionMail(const QString& subject, const QString& mailFrom
 
 void frmPopClient::GetPopMail()
 {
-    LogStatus(QStringLiteral("Email Responder - starting POP communication"));
-    PopStage = mail::kPopStarted;
-    m_loggedIn = false;
-    try {
-        const SessionSettings& settingsNow = settings();
-        if (settingsNow.ResponderPopHostname.isEmpty() || settingsNow.ResponderPopPort == 0) {
-            failSession(QStringLiteral("Email Responder - POP details not entered correctly"));
+    const SessionSettings& settingsNow = settings();
+    m_session.emplace(mail::PopSession::Login{settingsNow.ResponderPopHostname, settingsNow.ResponderPopPort,
+                                              settingsNow.ResponderPopUsername.toUtf8(),
+                                              settingsNow.ResponderPopPassword.toUtf8()},
+                      mail::pauseLengthMs());
+    m_session->start(monotonicMs());
+    for (;;) {
+        try {
+            drive();
+            break;
+        } catch (const std::exception&) {
+            // Steps 2 to 4 of the failure path; the session goes on to its end.
+            m_session->fail(monotonicMs());
+        }
+    }
+    closeConnection();
+    const bool failed = m_session->failed();
+    m_mostHeld = qMax(m_mostHeld, m_session->mostHeld());
+    m_session.reset();
+    PopReply.clear();
+    if (failed)
+        messageBox(QStringLiteral("There was a problem communicating with the POP server"), BoxIcon::Exclamation,
+                   QStringLiteral("Email Responder Error"));
+}
+
+// Does what the session says until it has finished, waiting for the bytes
+// and the time it needs between.
+void frmPopClient::drive()
+{
+    mail::PopSession& session = *m_session;
+    for (;;) {
+        applyEffects();
+        switch (session.need()) {
+        case mail::PopSession::Need::Finished:
             return;
+        case mail::PopSession::Need::Message:
+            dealWithMessage();
+            session.messageDealtWith(monotonicMs());
+            break;
+        case mail::PopSession::Need::Bytes:
+            // What a handler changed meanwhile is done before waiting.
+            if (session.hasEffects()) break;
+            m_wait.waitUntil(session.deadline());
+            session.timePassed(monotonicMs());
+            break;
         }
-        tcpClient->abort();
-        m_replies.clear();
-        m_connectionLost = false;
-        tcpClient->connectToHost(settingsNow.ResponderPopHostname, static_cast<quint16>(settingsNow.ResponderPopPort));
-
-        for (const LoginStep& step : kLoginSteps) {
-            if (step.command) {
-                QByteArray command(step.command);
-                if (step.awaitedStage == 2) command += settingsNow.ResponderPopUsername.toUtf8();
-                if (step.awaitedStage == 3) command += settingsNow.ResponderPopPassword.toUtf8();
-                sendLine(command);
-            }
-            if (!PopStageWait(step.awaitedStage, kLoginPauses)) {
-                failSession(QString::fromLatin1(step.failureText));
-                return;
-            }
-            if (step.awaitedStage == mail::kPopLoggedIn) m_loggedIn = true;
-        }
-
-        const std::optional<std::int16_t> count = mail::statMessageCount(PopReply);
-        if (!count) {
-            failSession(QString());
-            return;
-        }
-        LogStatus(QStringLiteral("Email Responder - ") + QString::number(*count)
-                  + QStringLiteral(" messages available for download"));
-        if (*count == 0) PopStage = mail::kPopDeleted;
-
-        // Each retrieval is bounded by what the server declared: it may hold
-        // no more than the maildrop's size allows, and it must come at the
-        // least rate.
-        const qint64 declared = mail::statMaildropOctets(PopReply);
-        const qint64 graceMs = g_pace.graceMs >= 0 ? g_pace.graceMs : mail::pauseLengthMs() * kRetrievalPauses;
-        m_retrievalMs = mail::retrievalTimeBoundMs(declared, graceMs, g_pace.leastOctetsPerSecond);
-
-        for (std::int16_t i = 1; i <= *count; ++i) {
-            PopStage = mail::kPopRetrieving;
-            PopReply.clear();
-            m_replies.startRetrieval(mail::retrievalOctetBound(declared));
-            m_retrievalEnds = QDeadlineTimer(m_retrievalMs, Qt::PreciseTimer);
-            sendLine("RETR " + QByteArray::number(i));
-            if (!PopStageWait(mail::kPopRetrieved, kRetrievalPauses)) {
-                failSession(QStringLiteral("Email Responder - POP message retieval failure"));
-                return;
-            }
-            LogStatus(QStringLiteral("Email Responder - working on message ") + QString::number(i));
-
-            const QString address = GetMailAddress();
-            const QString subject = address == kNotFound ? QString() : GetSubject();
-            if (address == kNotFound) {
-                LogStatus(QStringLiteral("Email Responder - return path missing"));
-            } else if (subject == kNotFound) {
-                LogStatus(QStringLiteral("Email Responder - subject missing"));
-            } else if (const mail::RetrievedHeaders headers = mail::readRetrievedHeaders(PopReply); headers.automated) {
-                // Answering another program's mail could start two responders
-                // answering each other for ever.
-                LogStatus(QStringLiteral("Email Responder - automated message ignored"));
-                AddResponderLogEntry(QStringLiteral("Automated message ignored from ")
-                                     + (headers.from.isEmpty() ? QStringLiteral("<>") : headers.from));
-            } else {
-                const QString reply = ActionMail(subject, address);
-                frmSmtpClient::Load().SendMail(QStringLiteral("Email Responder"), QStringLiteral("Fault Request"),
-                                               address, reply, mail::MailKind::Reply);
-                frmSmtpClient::Unload();
-            }
-
-            sendLine("DELE " + QByteArray::number(i));
-            if (!PopStageWait(mail::kPopDeleted, kCommandPauses)) {
-                failSession(QStringLiteral("Email Responder - POP message removal failure"));
-                return;
-            }
-        }
-
-        sendLine(QByteArrayLiteral("QUIT"));
-        m_loggedIn = false; // QUIT is sent: the failure path must not send it again
-        if (!PopStageWait(mail::kPopQuitAnswered, kCommandPauses)) {
-            failSession(QStringLiteral("Email Responder - POP disconnection failure"));
-            return;
-        }
-        tcpClient->disconnectFromHost();
-        LogStatus(QStringLiteral("Email Responder - POP communication completed successfully"));
-    } catch (const std::exception&) {
-        failSession(QString());
     }
 }
 
-void frmPopClient::closeSession()
+void frmPopClient::applyEffects()
 {
-    // Once logged in the server is told the session ends, so the messages
-    // already answered and marked for deletion go and are never answered twice.
-    if (m_loggedIn && tcpClient->state() == QAbstractSocket::ConnectedState) {
-        m_loggedIn = false;
-        // The server answers QUIT once it has sent the rest of a message
-        // under way, which is passed over without being held. On a slow line
-        // that rest may take longer than a command's pauses, and a session
-        // closed before the answer deletes nothing: the wait goes on as long
-        // as bytes keep coming, for as long again as the retrieval was given,
-        // so that a server that never ends its message is still left.
-        m_replies.giveUp();
-        const bool restToCome = m_replies.passingOver();
-        PopReply.clear();
-        PopStage = mail::kPopDeleted;
-        sendLine(QByteArrayLiteral("QUIT"));
-        if (restToCome)
-            m_wait.wait(PopStage, mail::kPopQuitAnswered, kCommandPauses, mail::kPopError, m_connectionLost,
-                        mail::ReplyWait::Limit::FromLastArrival, QDeadlineTimer(m_retrievalMs, Qt::PreciseTimer));
-        else
-            PopStageWait(mail::kPopQuitAnswered, kCommandPauses);
-        tcpClient->disconnectFromHost();
-        return;
+    // A connection handler may add effects while these are done.
+    while (m_session->hasEffects()) {
+        for (const mail::PopSession::Effect& effect : m_session->takeEffects()) {
+            switch (effect.kind) {
+            case mail::PopSession::Effect::Kind::Connect: {
+                closeConnection();
+                const mail::PopSession::Login& login = m_session->login();
+                m_lossReported = false;
+                tcpClient->connectToHost(login.host, static_cast<quint16>(login.port));
+                break;
+            }
+            case mail::PopSession::Effect::Kind::Send:
+                tcpClient->write(effect.command + QByteArrayLiteral("\r\n"));
+                tcpClient->flush();
+                break;
+            case mail::PopSession::Effect::Kind::Close:
+                closeConnection();
+                break;
+            case mail::PopSession::Effect::Kind::Status:
+                LogStatus(effect.text);
+                break;
+            case mail::PopSession::Effect::Kind::Log:
+                AddResponderLogEntry(effect.text);
+                break;
+            }
+        }
     }
-    m_loggedIn = false;
-    tcpClient->abort();
 }
 
-void frmPopClient::failSession(const QString& stepText)
+// One retrieved message: answered, or left unanswered as the rules say.
+void frmPopClient::dealWithMessage()
 {
-    if (!stepText.isEmpty()) LogStatus(stepText);
-    closeSession();
-    LogStatus(QStringLiteral("Email Responder - POP communication failed"));
-    messageBox(QStringLiteral("There was a problem communicating with the POP server"), BoxIcon::Exclamation,
-               QStringLiteral("Email Responder Error"));
+    PopReply = m_session->takeMessage();
+    const QString address = GetMailAddress();
+    const QString subject = address == kNotFound ? QString() : GetSubject();
+    if (address == kNotFound) {
+        LogStatus(QStringLiteral("Email Responder - return path missing"));
+    } else if (subject == kNotFound) {
+        LogStatus(QStringLiteral("Email Responder - subject missing"));
+    } else if (const mail::RetrievedHeaders headers =
+                   mail::readRetrievedHeaders(PopReply, settings().ResponderSmtpReturnAddress);
+               headers.automated) {
+        // Answering another program's mail, or its own, could start two
+        // responders answering each other for ever.
+        LogStatus(QStringLiteral("Email Responder - automated message ignored"));
+        AddResponderLogEntry(QStringLiteral("Automated message ignored from ")
+                             + (headers.from.isEmpty() ? QStringLiteral("<>") : headers.from));
+    } else {
+        const QString reply = ActionMail(subject, address);
+        frmSmtpClient::Load().SendMail(QStringLiteral("Email Responder"), QStringLiteral("Fault Request"), address,
+                                       reply, mail::MailKind::Reply);
+        frmSmtpClient::Unload();
+    }
+    PopReply.clear();
+    PopReply.squeeze();
 }
 
 // --- The run ----------------------------------------------------------------

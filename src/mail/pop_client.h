@@ -4,18 +4,19 @@
 // request it holds, answers it through frmSmtpClient and deletes it.
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QString>
 #include <QWidget>
-#include <cstdint>
+#include <optional>
 
-#include "mail/pop_rules.h"
+#include "mail/pop_session.h"
 #include "mail/reply_wait.h"
 
 class QTcpSocket;
 
 namespace qf {
 
+// The dialogue is the session's (PopSession); the window keeps the socket,
+// feeds the session what arrives and the time, and does what it says.
 class frmPopClient final : public QWidget {
     Q_OBJECT
 public:
@@ -24,9 +25,6 @@ public:
 
     // The whole POP3 session; reports its own failures.
     void GetPopMail();
-    // Waits for PopStage to reach stageToWaitFor, at most popPauseRepeats
-    // pauses; false on "-ERR", a lost connection or time out.
-    bool PopStageWait(std::int16_t stageToWaitFor, std::int16_t popPauseRepeats);
     // The reply address of the retrieved message, or "NOTFOUND".
     QString GetMailAddress();
     // The subject of the retrieved message, or "NOTFOUND".
@@ -34,47 +32,29 @@ public:
     // Acts on one request; returns the reply body.
     QString ActionMail(const QString& subject, const QString& mailFrom);
 
-    std::int16_t PopStage = mail::kPopStarted;
+    // The retrieved message, as the server sent it for RETR.
     QByteArray PopReply;
-    QByteArray CrLf;
 
     // The most octets of the server's replies held at once in this window's
     // sessions, a retrieved message included.
-    qsizetype mostOctetsHeld() const { return m_replies.mostHeld(); }
+    qsizetype mostOctetsHeld() const { return m_mostHeld; }
 
 private:
-    void Form_Load();
     void tcpClient_DataArrival();
     void tcpClient_Lost();
-    void sendLine(const QByteArray& command);
-    void failSession(const QString& stepText);
-    void closeSession();
+    void drive();
+    void applyEffects();
+    void dealWithMessage();
+    void closeConnection();
 
     QTcpSocket* tcpClient = nullptr;
-    mail::PopReplyReader m_replies;
+    std::optional<mail::PopSession> m_session;
     mail::ReplyWait m_wait;
-    // When the retrieval under way has lasted as long as it may, and how long
-    // that is.
-    QDeadlineTimer m_retrievalEnds;
-    qint64 m_retrievalMs = 0;
-    bool m_connectionLost = false;
-    bool m_loggedIn = false;
+    qsizetype m_mostHeld = 0;
+    bool m_lossReported = false; // for the connection under way
 };
 
 namespace mail {
-// How long a retrieval may last: graceMs from its RETR (by default, with a
-// negative value, the time of the retrieval's pauses), and then the
-// maildrop's declared size at leastOctetsPerSecond. A message that has not
-// come whole by then ends the retrieval, as one that keeps arriving past the
-// declared size does.
-struct RetrievalPace {
-    qint64 leastOctetsPerSecond = 16'000;
-    qint64 graceMs = -1;
-};
-RetrievalPace retrievalPace();
-// Tests set a pace of their own, so that their bounds come in seconds.
-void setRetrievalPace(const RetrievalPace& pace);
-
 // One responder run. Installed behind the core's RunResponder, which
 // Responder > Download Mail Requests, the "Responder" button and a
 // connection from the offline state call.

@@ -12,150 +12,6 @@
 
 namespace qf::mail {
 
-void PopReplyReader::startRetrieval(qint64 mostOctets)
-{
-    m_mode = Mode::Message;
-    m_statusPending = true;
-    m_mostOctets = mostOctets;
-    m_line.clear();
-    m_lineLength = 0;
-}
-
-void PopReplyReader::giveUp()
-{
-    if (m_mode == Mode::Message) m_mode = Mode::PassingOver;
-    if (m_mode == Mode::PassingOver) return;
-    m_line.clear();
-    m_lineLength = 0;
-}
-
-void PopReplyReader::clear()
-{
-    m_mode = Mode::Replies;
-    m_statusPending = false;
-    m_line.clear();
-    m_lineLength = 0;
-}
-
-void PopReplyReader::feed(const QByteArray& bytes, std::int16_t& stage, QByteArray& reply)
-{
-    const QByteArrayView view(bytes);
-    for (qsizetype at = 0; at < view.size();) {
-        const qsizetype lf = view.indexOf('\n', at);
-        const qsizetype end = lf < 0 ? view.size() : lf + 1;
-        take(view.sliced(at, end - at), stage, reply);
-        at = end;
-        if (lf >= 0) lineEnded(stage, reply);
-    }
-}
-
-// One piece of the line under way, its LF included when it ends it.
-void PopReplyReader::take(QByteArrayView segment, std::int16_t& stage, QByteArray& reply)
-{
-    if (m_mode == Mode::Message) {
-        if (reply.size() + segment.size() > m_mostOctets) {
-            // More than the server declared: the retrieval ends, and what
-            // it held goes.
-            stage = kPopError;
-            reply.clear();
-            reply.squeeze();
-            m_mode = Mode::PassingOver;
-        } else {
-            reply.append(segment);
-        }
-    }
-    if (const qsizetype room = kLongestReplyLine - m_line.size(); room > 0)
-        m_line.append(segment.first(qMin(segment.size(), room)));
-    m_lineLength += segment.size();
-    m_mostHeld = qMax(m_mostHeld, reply.size() + m_line.size());
-}
-
-void PopReplyReader::lineEnded(std::int16_t& stage, QByteArray& reply)
-{
-    QByteArray line = std::exchange(m_line, QByteArray());
-    // Without its line end, when the whole line was kept.
-    const bool whole = std::exchange(m_lineLength, 0) == line.size();
-    if (whole) {
-        line.chop(1);
-        if (line.endsWith('\r')) line.chop(1);
-    }
-    if (m_mode == Mode::Replies) {
-        if (line.startsWith("+OK")) {
-            reply = line;
-            stage = static_cast<std::int16_t>(stage + 1);
-        } else if (line.startsWith("-ERR")) {
-            stage = kPopError;
-        }
-        return;
-    }
-    const bool holding = m_mode == Mode::Message;
-    if (std::exchange(m_statusPending, false)) {
-        if (line.startsWith("-ERR")) {
-            // No message follows.
-            if (holding) {
-                stage = kPopError;
-                reply.clear();
-            }
-            m_mode = Mode::Replies;
-        }
-        return;
-    }
-    if (whole && line == ".") {
-        if (holding) stage = kPopRetrieved;
-        m_mode = Mode::Replies;
-    }
-}
-
-std::optional<std::int16_t> statMessageCount(const QByteArray& reply)
-{
-    const qsizetype blank = reply.indexOf(' ', 4);
-    if (blank < 0) return std::nullopt;
-    const QByteArray digits = reply.mid(4, blank - 4);
-    qint64 value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') break;
-        value = value * 10 + (c - '0');
-        if (value > 32767) return std::nullopt;
-    }
-    return static_cast<std::int16_t>(value);
-}
-
-namespace {
-// Beyond any maildrop, and small enough that the bounds made of it never
-// overflow.
-constexpr qint64 kLargestMaildrop = qint64(1) << 50;
-constexpr qint64 kLongestRetrievalMs = qint64(1) << 40;
-} // namespace
-
-qint64 statMaildropOctets(const QByteArray& reply)
-{
-    qsizetype at = reply.indexOf(' ', 4);
-    if (at < 0) return 0;
-    while (at < reply.size() && reply.at(at) == ' ') ++at;
-    qint64 value = 0;
-    for (; at < reply.size(); ++at) {
-        const char c = reply.at(at);
-        if (c < '0' || c > '9') break;
-        value = value * 10 + (c - '0');
-        if (value >= kLargestMaildrop) return kLargestMaildrop;
-    }
-    return value;
-}
-
-qint64 retrievalOctetBound(qint64 declaredOctets)
-{
-    return 2 * qBound<qint64>(0, declaredOctets, kLargestMaildrop) + 1024;
-}
-
-qint64 retrievalTimeBoundMs(qint64 declaredOctets, qint64 graceMs, qint64 leastOctetsPerSecond)
-{
-    if (leastOctetsPerSecond <= 0) return kLongestRetrievalMs;
-    const qint64 octets = qBound<qint64>(0, declaredOctets, kLargestMaildrop);
-    // Whole milliseconds, rounded up: a declared size never gives no time.
-    const qint64 transfer = (octets * 1000 + leastOctetsPerSecond - 1) / leastOctetsPerSecond;
-    return qMin(kLongestRetrievalMs, qMax<qint64>(0, graceMs) + transfer);
-}
-
 namespace {
 
 struct HeaderField {
@@ -470,7 +326,7 @@ bool markedAutomated(const std::vector<HeaderField>& fields)
 
 } // namespace
 
-RetrievedHeaders readRetrievedHeaders(const QByteArray& retrieved)
+RetrievedHeaders readRetrievedHeaders(const QByteArray& retrieved, const QString& ownAddress)
 {
     ensureGMime();
     RetrievedHeaders result;
@@ -493,6 +349,14 @@ RetrievedHeaders readRetrievedHeaders(const QByteArray& retrieved)
     }
     if (const HeaderField* subject = firstField(fields, "Subject")) result.subject = decodedText(subject->value).trimmed();
     if (markedAutomated(fields)) result.automated = true;
+    // Answering its own mail, a reply or a notice a customer sent back, the
+    // responder would answer itself.
+    if (!ownAddress.isEmpty()) {
+        const auto own = [&](const std::optional<QString>& address) {
+            return address && !address->isEmpty() && sameAddress(*address, ownAddress);
+        };
+        if (own(result.address) || own(fromAddress)) result.automated = true;
+    }
     return result;
 }
 

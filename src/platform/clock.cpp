@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 namespace qf {
@@ -14,6 +15,16 @@ std::function<QDateTime()>& source()
 
 QDateTime now() { return source() ? source()() : QDateTime::currentDateTime(); }
 void setClock(std::function<QDateTime()> s) { source() = std::move(s); }
+
+qint64 monotonicMs()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
 
 QString timeText(const QDateTime& t) { return t.toString(QStringLiteral("hh:mm:ss")); }
 QString shortDateText(const QDateTime& t)

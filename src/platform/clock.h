@@ -11,6 +11,10 @@ QDateTime now();
 // Installs a source of "now"; an empty function restores the system clock.
 void setClock(std::function<QDateTime()> source);
 
+// Milliseconds on a clock that only goes forward, for waits and bounds:
+// midnight or a change of the system's time never shortens or stretches one.
+qint64 monotonicMs();
+
 // "hh:mm:ss", the time form of status lines and file headers.
 QString timeText(const QDateTime& t);
 // The date in the system locale's short format.

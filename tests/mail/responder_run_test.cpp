@@ -12,6 +12,7 @@
 #include "mail/install.h"
 #include "mail/pop_client.h"
 #include "mail/pop_rules.h"
+#include "mail/pop_session.h"
 #include "mail/smtp_client.h"
 #include "mail_peers.h"
 #include "mail_test_fixture.h"
@@ -159,98 +160,27 @@ TEST(PopRules, UnclosedEncodedWordsAreReadAsTheyStand)
     }
 }
 
-TEST(PopRules, ARetrievalEndsAtItsDotLineOrPastItsBound)
+TEST(PopRules, TheResponderOwnAddressIsAutomatedMail)
 {
-    using Chunks = QList<QByteArray>;
+    const QString own = QStringLiteral("Support@B\u00fccher.example");
     const struct {
-        const char* name;
-        qint64 bound;
-        Chunks chunks;
-        std::int16_t stage;
-        QByteArray reply;
+        const char* headers;
+        bool automated;
     } cases[] = {
-        {"whole in one chunk", 100, {"+OK\r\nA: b\r\n\r\n..x\r\n.\r\n"}, 5, "+OK\r\nA: b\r\n\r\n..x\r\n.\r\n"},
-        {"the dot line split over chunks", 100, {"+OK\r\nbody\r\n.", "\r", "\n"}, 5, "+OK\r\nbody\r\n.\r\n"},
-        {"bare line feeds", 100, {"+OK\nbody\n.\n"}, 5, "+OK\nbody\n.\n"},
-        {"a line ending in a dot is no end", 100, {"+OK\r\nend.\r\n..\r\n"}, 4, "+OK\r\nend.\r\n..\r\n"},
-        {"-ERR holds nothing", 100, {"-ERR no such message\r\n"}, 99, ""},
-        {"exactly the bound", 12, {"+OK\r\nab\r\n.\r\n"}, 5, "+OK\r\nab\r\n.\r\n"},
-        {"one octet past it", 11, {"+OK\r\nab\r\n", ".\r\n"}, 99, ""},
-        {"past it within one line", 20, {"+OK\r\n", QByteArray(40, 'A')}, 99, ""},
+        {"From: support@xn--bcher-kva.example\n", true},
+        {"From: Desk <SUPPORT@B\xc3\x9c" "CHER.EXAMPLE>\n", true},
+        {"Return-Path: <support@xn--bcher-kva.example>\nFrom: john@example.com\n", true},
+        {"Return-Path: <john@example.com>\nFrom: support@xn--bcher-kva.example\n", true},
+        {"From: support@bucher.example\n", false},
+        {"From: support2@xn--bcher-kva.example\n", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        mail::PopReplyReader reader;
-        std::int16_t stage = mail::kPopRetrieving;
-        QByteArray reply;
-        reader.startRetrieval(c.bound);
-        for (const QByteArray& chunk : c.chunks) reader.feed(chunk, stage, reply);
-        EXPECT_EQ(stage, c.stage);
-        EXPECT_EQ(reply, c.reply);
-        EXPECT_LE(reader.mostHeld(), c.bound + mail::PopReplyReader::kLongestReplyLine);
+        SCOPED_TRACE(c.headers);
+        const QByteArray retrieved = QByteArray("+OK\r\n") + QByteArray(c.headers).replace("\n", "\r\n")
+                                     + "Subject: CLOSE QF1\r\n\r\n.\r\n";
+        EXPECT_EQ(mail::readRetrievedHeaders(retrieved, own).automated, c.automated);
+        EXPECT_FALSE(mail::readRetrievedHeaders(retrieved).automated) << "no own address, no mark";
     }
-}
-
-TEST(PopRules, TheRestOfAMessageGivenUpIsPassedOverUnheld)
-{
-    const QByteArray flood = QByteArray(76, 'A').append("\r\n").repeated(1000);
-    const struct {
-        const char* name;
-        QList<QByteArray> before; // while retrieving, bounded to 1000 octets
-        bool giveUp;              // the wait ran out before the end
-        QList<QByteArray> after;  // after QUIT was sent
-        std::int16_t stage;       // the QUIT wait's (from 6)
-    } cases[] = {
-        {"past the bound, then the end and the QUIT reply", {"+OK\r\n", flood}, false,
-         {flood, "+OK not a reply\r\n.\r\n+OK bye\r\n"}, 7},
-        {"no reply while the message lasts", {"+OK\r\n", flood}, false, {flood, "+OK in the body\r\n"}, 6},
-        {"given up in the message", {"+OK\r\nFrom: a@b.test\r\n"}, true, {"more\r\n+OK x\r\n.\r\n+OK bye\r\n"}, 7},
-        {"given up before the status line", {}, true, {"+OK\r\nbody\r\n.\r\n+OK bye\r\n"}, 7},
-        {"given up before a -ERR: no message follows", {}, true, {"-ERR no such message\r\n+OK bye\r\n"}, 7},
-        {"one endless line", {"+OK\r\n", QByteArray(5000, 'A')}, false, {QByteArray(1 << 20, 'A')}, 6},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        mail::PopReplyReader reader;
-        std::int16_t stage = mail::kPopRetrieving;
-        QByteArray reply;
-        reader.startRetrieval(1000);
-        for (const QByteArray& chunk : c.before) reader.feed(chunk, stage, reply);
-        EXPECT_EQ(stage, c.giveUp ? mail::kPopRetrieving : mail::kPopError);
-        if (c.giveUp) reader.giveUp();
-        reply.clear();
-        stage = mail::kPopDeleted;
-        for (const QByteArray& chunk : c.after) reader.feed(chunk, stage, reply);
-        EXPECT_EQ(stage, c.stage);
-        if (c.stage == mail::kPopQuitAnswered) {
-            EXPECT_EQ(reply, QByteArray("+OK bye"));
-        }
-        EXPECT_LE(reader.mostHeld(), 1000 + mail::PopReplyReader::kLongestReplyLine);
-    }
-}
-
-TEST(PopRules, TheBoundsOfARetrievalFollowTheDeclaredSize)
-{
-    const struct {
-        const char* reply;
-        qint64 octets;
-    } stats[] = {
-        {"+OK 2 320", 320},     {"+OK 2  320", 320},     {"+OK 0 0", 0},
-        {"+OK 2 320 more", 320}, {"+OK 2 x", 0},         {"+OK 2 ", 0},
-        {"+OK 1 99999999999999999999999", qint64(1) << 50},
-    };
-    for (const auto& c : stats) EXPECT_EQ(mail::statMaildropOctets(c.reply), c.octets) << c.reply;
-
-    EXPECT_EQ(mail::retrievalOctetBound(320), 2 * 320 + 1024);
-    // 6 MB at 16 kB/s after 50 pauses of 0.2 s: 385 s, time enough for a
-    // slow line's 400 kB/s.
-    EXPECT_EQ(mail::retrievalTimeBoundMs(6'000'000, 10'000, 16'000), 385'000);
-    EXPECT_EQ(mail::retrievalTimeBoundMs(1, 0, 16'000), 1);
-    EXPECT_EQ(mail::retrievalTimeBoundMs(0, 500, 16'000), 500);
-    // A maildrop beyond any may take years, and its bound does not overflow.
-    const qint64 huge = mail::statMaildropOctets("+OK 1 99999999999999999999");
-    EXPECT_GT(mail::retrievalTimeBoundMs(huge, 10'000, 1), qint64(1) << 39);
-    EXPECT_GT(mail::retrievalOctetBound(huge), huge);
 }
 
 class ResponderRunTest : public ConnectionTest {
@@ -576,6 +506,12 @@ TEST_F(ResponderRunTest, ScriptedPopFailures)
         return QByteArray("+OK message follows\r\nFrom: john.smith@example.com\r\nSubject: ") + subject
                + "\r\n\r\nbody\r\n.\r\n";
     };
+    // LIST and UIDL of message n, and the commands that asked them.
+    const auto listed = [](int n) { return Turn{"+OK " + QByteArray::number(n) + " 120\r\n"}; };
+    const auto uid = [](int n) { return Turn{"+OK " + QByteArray::number(n) + " uid-" + QByteArray::number(n) + "\r\n"}; };
+    const auto asked = [](int n) {
+        return QStringList{QStringLiteral("LIST %1").arg(n), QStringLiteral("UIDL %1").arg(n), QStringLiteral("RETR %1").arg(n)};
+    };
     const QStringList login{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"), QStringLiteral("STAT")};
     const QString failed = QStringLiteral("Email Responder - POP communication failed");
     const struct {
@@ -589,24 +525,26 @@ TEST_F(ResponderRunTest, ScriptedPopFailures)
     } cases[] = {
         {"wrong password", false, {greet, ok, {"-ERR authentication failed\r\n"}},
          {QStringLiteral("Email Responder - POP password failure"), failed}, true, login.mid(0, 2), 0},
-        {"RETR answered -ERR", false, {greet, ok, ok, {"+OK 1 120\r\n"}, {"-ERR no such message\r\n"}, bye},
+        {"RETR answered -ERR", false, {greet, ok, ok, {"+OK 1 120\r\n"}, listed(1), uid(1), {"-ERR no such message\r\n"}, bye},
          {QStringLiteral("Email Responder - POP message retieval failure"), failed}, true,
-         login + QStringList{QStringLiteral("RETR 1"), QStringLiteral("QUIT")}, 0},
+         login + asked(1) + QStringList{QStringLiteral("QUIT")}, 0},
         {"silence on STAT", false, {greet, ok, ok, {}, bye},
          {QStringLiteral("Email Responder - POP stat failure"), failed}, true, login + QStringList{QStringLiteral("QUIT")},
          0},
         {"final dot split over chunks", false,
-         {greet, ok, ok, {"+OK 1 120\r\n"}, {message("INFO QF10000").chopped(3), ".\r", "\n"}, ok, bye},
+         {greet, ok, ok, {"+OK 1 120\r\n"}, listed(1), uid(1), {message("INFO QF10000").chopped(3), ".\r", "\n"}, ok, bye},
          {QStringLiteral("Email Responder - POP communication completed successfully")}, false,
-         login + QStringList{QStringLiteral("RETR 1"), QStringLiteral("DELE 1"), QStringLiteral("QUIT")}, 1},
+         login + asked(1) + QStringList{QStringLiteral("DELE 1"), QStringLiteral("QUIT")}, 1},
         {"failure after two answered messages", false,
-         {greet, ok, ok, {"+OK 3 360\r\n"}, {message("INFO QF10000")}, ok, {message("hello")}, ok,
-          {"-ERR gone\r\n"}, bye},
+         {greet, ok, ok, {"+OK 3 360\r\n"}, listed(1), uid(1), {message("INFO QF10000")}, ok, listed(2), uid(2),
+          {message("hello")}, ok, listed(3), uid(3), {"-ERR gone\r\n"}, bye},
          {QStringLiteral("Email Responder - POP message retieval failure"), failed}, true,
-         login + QStringList{QStringLiteral("RETR 1"), QStringLiteral("DELE 1"), QStringLiteral("RETR 2"),
-                             QStringLiteral("DELE 2"), QStringLiteral("RETR 3"), QStringLiteral("QUIT")},
+         login + asked(1) + QStringList{QStringLiteral("DELE 1")} + asked(2) + QStringList{QStringLiteral("DELE 2")}
+             + asked(3) + QStringList{QStringLiteral("QUIT")},
          2},
         {"count too large", false, {greet, ok, ok, {"+OK 40000 1\r\n"}, bye}, {QStringLiteral("STAT"), failed}, true,
+         login + QStringList{QStringLiteral("QUIT")}, 0},
+        {"a negative count", false, {greet, ok, ok, {"+OK -1 100\r\n"}, bye}, {QStringLiteral("STAT"), failed}, true,
          login + QStringList{QStringLiteral("QUIT")}, 0},
         {"empty host", true, {greet},
          {QStringLiteral("Email Responder - POP details not entered correctly"), failed}, true, {}, 0},
@@ -674,7 +612,8 @@ TEST_F(ResponderRunTest, RefusalsBeforeAndDuringARun)
     // The POP3 server looks at the program while the first message is being deleted.
     IntBool duringRun = 0;
     bool closed = true;
-    ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 60\r\n"},
+    ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 60\r\n"}, {"+OK 1 60\r\n"},
+                           {"+OK 1 uid-1\r\n"},
                            {"+OK\r\nFrom: john.smith@example.com\r\nSubject: INFO QF10000\r\n\r\n.\r\n"},
                            {"+OK\r\n"}, {"+OK bye\r\n"}});
     server.onCommand = [&](const QString& command) {
@@ -745,7 +684,8 @@ TEST_F(ResponderRunTest, ALargeRequestOnASlowLineIsReadWholeAndTheRequestsBehind
 TEST_F(ResponderRunTest, ASilentServerFailsTheRetrievalInItsPauses)
 {
     // Part of a message, then nothing: 50 pauses of 0.2 s after the last bytes.
-    ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 120\r\n"},
+    ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 120\r\n"}, {"+OK 1 120\r\n"},
+                           {"+OK 1 uid-1\r\n"},
                            {"+OK message follows\r\n", "From: john.smith@example.com\r\n", "Subject: INFO QF10000\r\n"},
                            {"+OK bye\r\n"}});
     settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
@@ -763,9 +703,10 @@ TEST_F(ResponderRunTest, ASilentServerFailsTheRetrievalInItsPauses)
               (QStringList{QStringLiteral("Email Responder - POP message retieval failure"),
                            QStringLiteral("Email Responder - POP communication failed")}));
     EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
-    EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= 5; }));
+    EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= 7; }));
     EXPECT_EQ(server.received(), (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"),
-                                              QStringLiteral("STAT"), QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
+                                              QStringLiteral("STAT"), QStringLiteral("LIST 1"), QStringLiteral("UIDL 1"),
+                                              QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
     EXPECT_TRUE(s_sink->received().empty());
 }
 
@@ -785,45 +726,55 @@ private:
 const QStringList kRetrievalFailure{QStringLiteral("Email Responder - POP message retieval failure"),
                                     QStringLiteral("Email Responder - POP communication failed")};
 
-TEST_F(ResponderRunTest, AnEndlessTrickleEndsInTheTimeItsDeclaredSizeAllows)
+// The login, STAT and one message's LIST and UIDL of a scripted server.
+std::vector<ScriptedServer::Turn> upToRetr(const QByteArray& listed)
+{
+    return {{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 99999999999999999999999\r\n"},
+            {"+OK 1 " + listed + "\r\n"}, {"-ERR no unique ids here\r\n"}};
+}
+const QStringList kUpToRetr{QStringLiteral("LIST 1"), QStringLiteral("UIDL 1"), QStringLiteral("RETR 1")};
+
+TEST_F(ResponderRunTest, AnEndlessTrickleEndsInTheTimeItsOwnSizeAllows)
 {
     // One octet every 30 ms and never the end: no silence ends the wait, and
     // the octets the size allows would take a minute. 500 octets at 1 kB/s
-    // after half a second give the retrieval a second.
+    // after half a second give the retrieval a second, whatever the
+    // maildrop's size.
     const RetrievalPaceForTest pace({1000, 500});
     const qint64 allowedMs = 1000;
-    ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 500\r\n"},
-                           {"+OK message follows\r\n", "From: john.smith@example.com\r\n",
-                            ScriptedServer::endless("x", 30)}});
-    // Counted from the STAT, whose reply the program reads before the
+    std::vector<ScriptedServer::Turn> script = upToRetr("500");
+    script.push_back({"+OK message follows\r\n", "From: john.smith@example.com\r\n", ScriptedServer::endless("x", 30)});
+    ScriptedServer server(script);
+    // Counted from the UIDL, whose reply the program reads before the
     // retrieval's time begins, so never later than the program counts.
-    QElapsedTimer sinceStat;
+    QElapsedTimer sinceUidl;
     qint64 quitAt = -1;
     server.onCommand = [&](const QString& command) {
-        if (command == QLatin1String("STAT")) sinceStat.start();
-        if (command == QLatin1String("QUIT")) quitAt = sinceStat.elapsed();
+        if (command == QLatin1String("UIDL 1")) sinceUidl.start();
+        if (command == QLatin1String("QUIT")) quitAt = sinceUidl.elapsed();
     };
     settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
     m_prompts->answerBox(BoxAnswer::Ok);
 
     RunResponder();
-    const qint64 endedAt = sinceStat.elapsed();
+    const qint64 endedAt = sinceUidl.elapsed();
 
     EXPECT_GE(quitAt, allowedMs);
     EXPECT_LT(quitAt, allowedMs + 5000);
-    // The trickle goes on after QUIT: the session waits for its answer as
-    // long again as the retrieval was given, and then ends.
-    EXPECT_LT(endedAt, quitAt + allowedMs + 5000);
+    // The trickle goes on after QUIT and does not lengthen its 15 pauses
+    // (counted from the sending, a moment before the server has it).
+    EXPECT_GE(endedAt, quitAt + 2500);
+    EXPECT_LT(endedAt, quitAt + 3000 + 5000);
     EXPECT_LT(server.endlessOctets(), mail::retrievalOctetBound(500)) << "the time ended it, not the size";
     const QStringList lines = statusLines();
     EXPECT_EQ(lines.mid(lines.size() - 2), kRetrievalFailure);
     EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
-    EXPECT_EQ(server.received().mid(3), (QStringList{QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
+    EXPECT_EQ(server.received().mid(3), kUpToRetr + QStringList{QStringLiteral("QUIT")});
     EXPECT_TRUE(s_sink->received().empty());
     EXPECT_EQ(appState().MailInProgress, 0);
 }
 
-TEST_F(ResponderRunTest, AnEndlessFloodEndsHoldingNoMoreThanItsDeclaredSizeAllows)
+TEST_F(ResponderRunTest, AnEndlessFloodEndsHoldingNoMoreThanItsOwnSizeAllows)
 {
     const struct {
         const char* name;
@@ -834,79 +785,149 @@ TEST_F(ResponderRunTest, AnEndlessFloodEndsHoldingNoMoreThanItsDeclaredSizeAllow
     };
     const qint64 bound = mail::retrievalOctetBound(5000);
     // The size ends the retrieval at once; after QUIT the flood is passed
-    // over for as long again as the retrieval was given, here 1.3 s.
-    const RetrievalPaceForTest pace({16'000, 1'000});
+    // over for QUIT's 15 pauses.
     for (const auto& f : floods) {
         SCOPED_TRACE(f.name);
         m_prompts->clear();
         m_prompts->answerBox(BoxAnswer::Ok);
-        ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 5000\r\n"},
-                               {"+OK message follows\r\n", ScriptedServer::endless(f.piece, 0)}});
+        std::vector<ScriptedServer::Turn> script = upToRetr("5000");
+        script.push_back({"+OK message follows\r\n", ScriptedServer::endless(f.piece, 0)});
+        ScriptedServer server(script);
         settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
 
-        // The run's own steps, so that what the reader held can be read.
+        // The run's own steps, so that what the session held can be read.
         frmPopClient pop;
         frmSmtpClient::Load();
         pop.GetPopMail();
         frmSmtpClient::Unload();
 
         EXPECT_GT(server.endlessOctets(), 10 * bound) << "the flood went on past the bound";
-        EXPECT_LE(pop.mostOctetsHeld(), bound + mail::PopReplyReader::kLongestReplyLine);
+        EXPECT_LE(pop.mostOctetsHeld(), bound + mail::PopSession::kLongestReplyLine);
         const QStringList lines = statusLines();
         EXPECT_EQ(lines.mid(lines.size() - 2), kRetrievalFailure);
         EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
-        EXPECT_EQ(server.received().mid(3), (QStringList{QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
+        EXPECT_EQ(server.received().mid(3), kUpToRetr + QStringList{QStringLiteral("QUIT")});
     }
     EXPECT_TRUE(s_sink->received().empty());
 }
 
-TEST_F(ResponderRunTest, RequestsAnsweredBeforeARetrievalRanOutKeepTheirDeletion)
+TEST_F(ResponderRunTest, RequestsAnsweredBeforeARetrievalGivenUpAreDeletedByTheirUniqueIds)
 {
     s_pop->put(QStringLiteral("01.info"), "From: john.smith@example.com\nSubject: INFO QF10001\n\n");
+    s_pop->put(QStringLiteral("02.remind"), "From: john.smith@example.com\nSubject: REMIND QF10002\n\n");
     QByteArray large = "From: john.smith@example.com\nSubject: CLOSE QF10000\n\n";
-    large += QByteArray(76, 'A').append('\n').repeated(8000);
-    s_pop->put(QStringLiteral("02.large"), large);
-    s_pop->put(QStringLiteral("03.remind"), "From: john.smith@example.com\nSubject: REMIND QF10002\n\n");
-    // The server reads the QUIT that ends the session only once it has sent
-    // the rest of the large message down the line.
+    large += QByteArray(1023, 'A').append('\n').repeated(1024);
+    s_pop->put(QStringLiteral("03.large"), large);
+    // 1 MiB at 4 kB/s: the server reads the QUIT after the message, four
+    // minutes later, and holds the maildrop's deletions until then.
     Relay slow(s_pop->port());
-    slow.setBytesPerSecond(70'000);
+    slow.setBytesPerSecond(4'000);
     settings().ResponderPopPort = static_cast<std::int16_t>(slow.port());
     m_prompts->answerBox(BoxAnswer::Ok);
     {
-        // Some 620 kB in the maildrop at 124 kB/s: the large message, 8.8 s
-        // on this line, is given 5 s, and 3.8 s of it are still to come when
-        // it is given up: longer than a QUIT's own pauses (3 s), within
-        // the 5 s once more that the session waits for the QUIT's answer.
-        const RetrievalPaceForTest pace({124'000, 0});
+        // Each retrieval is given a second and its size at 1 MB/s: the
+        // small ones come whole, the large one is given up after 2 s.
+        const RetrievalPaceForTest pace({1'000'000, 1'000});
         RunResponder();
     }
 
     EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
-    QStringList lines = statusLines();
-    EXPECT_EQ(lines.mid(lines.size() - 2), kRetrievalFailure);
-    EXPECT_EQ(s_pop->count(), 2) << "the answered request is deleted, the others stay";
+    const QStringList lines = statusLines();
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+              (QStringList{QStringLiteral("Email Responder - POP logging in again to delete the answered messages"),
+                           QStringLiteral("Email Responder - POP answered messages deleted"),
+                           QStringLiteral("Email Responder - POP communication failed")}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Email Responder - POP message retieval failure")));
+    EXPECT_EQ(slow.connections(), 2);
+    EXPECT_EQ(s_pop->count(), 1) << "the two answered are deleted, the large one stays";
     EXPECT_EQ(status("QF10000"), QStringLiteral("O"));
-    const std::string info =
-        replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", outstandingInfo())).toStdString();
-    EXPECT_EQ(replyTextsToJohn(), std::vector<std::string>{info});
+    const std::vector<std::string> firstRun{
+        replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", outstandingInfo())).toStdString(),
+        replyText(QStringLiteral("REMIND QF10002"),
+                  foundBlock("QF10002", {QStringLiteral("The engineer JB has been given a reminder referencing this "
+                                                        "fault log.")}))
+            .toStdString()};
+    EXPECT_EQ(replyTextsToJohn(), firstRun);
 
-    // The next run answers the two left, and the first not again.
+    // The next run, on a line fast enough, answers the large one alone.
     s_sink->clear();
     settings().ResponderPopPort = static_cast<std::int16_t>(s_pop->port());
     RunResponder();
     EXPECT_EQ(s_pop->count(), 0);
     EXPECT_EQ(status("QF10000"), QStringLiteral("C"));
-    std::vector<std::string> expected{
-        replyText(QStringLiteral("CLOSE QF10000"),
-                  foundBlock("QF10000", {QStringLiteral("This fault log has now been closed.")}))
-            .toStdString(),
-        replyText(QStringLiteral("REMIND QF10002"),
-                  foundBlock("QF10002", {QStringLiteral("The engineer JB has been given a reminder referencing this "
-                                                        "fault log.")}))
-            .toStdString()};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(replyTextsToJohn(), expected);
+    EXPECT_EQ(replyTextsToJohn(),
+              std::vector<std::string>{replyText(QStringLiteral("CLOSE QF10000"),
+                                                 foundBlock("QF10000", {QStringLiteral("This fault log has now been "
+                                                                                       "closed.")}))
+                                           .toStdString()});
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
+}
+
+TEST_F(ResponderRunTest, AServerThatDropsTheLineAfterAnAnsweredRequestHasItDeletedOnTheNextConnection)
+{
+    using Turn = ScriptedServer::Turn;
+    const Turn ok{"+OK\r\n"};
+    const QByteArray message =
+        "+OK message follows\r\nFrom: john.smith@example.com\r\nSubject: INFO QF10001\r\n\r\nbody\r\n.\r\n";
+    ScriptedServer server(
+        std::vector<std::vector<Turn>>{
+            {{"+OK ready\r\n"}, ok, ok, {"+OK 2 240\r\n"}, {"+OK 1 120\r\n"}, {"+OK 1 uid-1\r\n"}, {message}, ok,
+             {ScriptedServer::kClose}},
+            {{"+OK ready\r\n"}, ok, ok, {"+OK 2 240\r\n"}, {"+OK\r\n", "1 uid-1\r\n2 uid-2\r\n.\r\n"}, ok,
+             {"+OK bye\r\n"}}},
+        {});
+    settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
+    m_prompts->answerBox(BoxAnswer::Ok);
+
+    RunResponder();
+
+    EXPECT_EQ(server.connections(), 2) << "the line's end counts once";
+    EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= 14; }));
+    const QStringList login{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"), QStringLiteral("STAT")};
+    const QStringList firstSession{QStringLiteral("LIST 1"), QStringLiteral("UIDL 1"), QStringLiteral("RETR 1"),
+                                   QStringLiteral("DELE 1"), QStringLiteral("LIST 2")};
+    const QStringList secondSession{QStringLiteral("UIDL"), QStringLiteral("DELE 1"), QStringLiteral("QUIT")};
+    EXPECT_EQ(server.received(), login + firstSession + login + secondSession);
+    const QStringList lines = statusLines();
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              (QStringList{QStringLiteral("Email Responder - POP message retieval failure"),
+                           QStringLiteral("Email Responder - POP logging in again to delete the answered messages"),
+                           QStringLiteral("Email Responder - POP answered messages deleted"),
+                           QStringLiteral("Email Responder - POP communication failed")}));
+    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
+    EXPECT_EQ(replyTextsToJohn(),
+              std::vector<std::string>{
+                  replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", outstandingInfo())).toStdString()});
+}
+
+TEST_F(ResponderRunTest, MailFromTheResponderOwnAddressIsNotAnswered)
+{
+    // The return address in another case and with its domain in Unicode;
+    // the mail names it in its ASCII form.
+    settings().ResponderSmtpReturnAddress = QStringLiteral("Support@Quillfern-B\u00fccher.test");
+    s_pop->put(QStringLiteral("01.own"), "From: support@xn--quillfern-bcher-9vb.test\nSubject: CLOSE QF10000\n\n");
+    s_pop->put(QStringLiteral("02.ownpath"), "Return-Path: <SUPPORT@xn--quillfern-bcher-9vb.test>\n"
+                                             "From: john.smith@example.com\nSubject: CLOSE QF10001\n\n");
+    s_pop->put(QStringLiteral("03.john"), "From: john.smith@example.com\nSubject: CLOSE QF10002\n\n");
+
+    RunResponder();
+
+    EXPECT_TRUE(m_prompts->boxes().empty()) << m_prompts->boxTexts().front().toStdString();
+    EXPECT_EQ(s_pop->count(), 0) << "deleted unanswered like other automated mail";
+    EXPECT_EQ(status("QF10000"), QStringLiteral("O"));
+    EXPECT_EQ(status("QF10001"), QStringLiteral("O"));
+    EXPECT_EQ(status("QF10002"), QStringLiteral("C"));
+    EXPECT_EQ(replyTextsToJohn(),
+              std::vector<std::string>{replyText(QStringLiteral("CLOSE QF10002"),
+                                                 foundBlock("QF10002", {QStringLiteral("This fault log has now been "
+                                                                                       "closed.")}))
+                                           .toStdString()});
+    QStringList log{QStringLiteral("Automated message ignored from support@xn--quillfern-bcher-9vb.test"),
+                    QStringLiteral("Automated message ignored from john.smith@example.com"),
+                    QStringLiteral("Close request received from john.smith@example.com")};
+    log.sort();
+    EXPECT_EQ(logEntries(), log);
+    EXPECT_EQ(statusLines().count(QStringLiteral("Email Responder - automated message ignored")), 2);
 }
 
 TEST_F(ResponderRunTest, OneAddressInEitherFormAndTheFirstOfTwoMailboxes)
