@@ -40,6 +40,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/qt_prompts.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_keys.h"
 #include "refdata/refdata_commands.h"
 #include "shell/about_form.h"
 #include "shell/database_view.h"
@@ -342,6 +343,8 @@ MainForm::MainForm() : m_data1(std::make_unique<db::DataSource>())
     // default window size) can still be scrolled into view.
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The keys every window shares come before the area's own.
+    installWindowKeys();
 
     buildMenus();
     buildToolBar();

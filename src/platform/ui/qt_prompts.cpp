@@ -1,5 +1,6 @@
 #include "platform/ui/qt_prompts.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -7,6 +8,9 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+
+#include "platform/capslock.h"
 
 namespace qf {
 
@@ -75,6 +79,7 @@ public:
 
     std::optional<QString> openFileName(const FileDialogRequest& r) override
     {
+        const CapsLockSuspended typedAsIs;
         const QString name =
             QFileDialog::getOpenFileName(promptOwner(), r.title, r.initialPath, r.filter);
         if (name.isEmpty()) return std::nullopt;
@@ -83,6 +88,7 @@ public:
 
     std::optional<QString> saveFileName(const FileDialogRequest& r) override
     {
+        const CapsLockSuspended typedAsIs;
         QFileDialog dialog(promptOwner(), r.title, r.initialPath, r.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
@@ -93,8 +99,12 @@ public:
 
     bool printerSetup(QPrinter& printer, const QString& title) override
     {
+        const CapsLockSuspended typedAsIs;
         QPrintDialog dialog(&printer, promptOwner());
         dialog.setWindowTitle(title);
+        // The dialog sets the printer up; it prints nothing.
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok)) confirm->setText(QStringLiteral("OK"));
         return dialog.exec() == QDialog::Accepted;
     }
 };
