@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -345,6 +346,11 @@ MainForm::MainForm() : m_data1(std::make_unique<db::DataSource>())
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The keys every window shares come before the area's own.
     installWindowKeys();
+    // A child that becomes active with no control chosen puts the focus on
+    // its first one, so that typing goes into it.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* child) {
+        if (child && child->widget()) focusFirstControl(child->widget());
+    });
 
     buildMenus();
     buildToolBar();

@@ -1,9 +1,12 @@
 #include "platform/ui/qt_prompts.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -16,12 +19,44 @@ namespace qf {
 
 namespace {
 
+QPointer<QWidget> g_owner;
+
+// The window a box is about: the dialog in front (the wizard, the options),
+// else the active child of the main window, else the main window.
+QWidget* boxWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* owner = g_owner.data();
+    if (!owner) return QApplication::activeWindow();
+    for (QMdiArea* area : owner->findChildren<QMdiArea*>())
+        if (QMdiSubWindow* child = area->activeSubWindow(); child && child->isVisible()) return child;
+    return owner;
+}
+
+// A message box that stands centred over the window it is about.
+class CentredMessageBox final : public QMessageBox {
+public:
+    explicit CentredMessageBox(QWidget* over) : QMessageBox(over ? over->window() : nullptr), m_over(over) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!m_over || !m_over->isVisible()) return;
+        const QRect over(m_over->mapToGlobal(QPoint(0, 0)), m_over->size());
+        move(over.center() - QPoint(width() / 2, height() / 2));
+    }
+
+private:
+    QPointer<QWidget> m_over;
+};
+
 class QtPrompts final : public Prompts {
 public:
     BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon,
                          const QString& title) override
     {
-        QMessageBox box(promptOwner());
+        CentredMessageBox box(boxWindow());
         box.setTextFormat(Qt::PlainText);
         box.setText(boxTextForDisplay(text));
         box.setWindowTitle(title.isEmpty() ? programTitle() : title);
@@ -108,8 +143,6 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 };
-
-QPointer<QWidget> g_owner;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/ui/window_keys.h"
 
+#include "platform/ui/title_bar.h"
+
 #include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QTabBar>
 
 namespace qf {
@@ -66,10 +70,36 @@ void highlightInMenu(QMenu& menu, QAction* item)
     for (qsizetype i = 0; i < steps && menu.activeAction() != item; ++i) sendKey(&menu, Qt::Key_Down);
 }
 
+// Shows the highlighted item of a menu bar whose menu is closed as if it
+// were open; some styles draw a highlight only while the menu is open,
+// which would leave the letters' moves unseen.
+class HighlightedBarItemStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected)) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem shown(*item);
+                shown.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &shown, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
 // Highlights item on a menu bar without opening its menu: the bar is left
 // in its keyboard state, where Enter or Down opens the highlighted menu.
 void highlightOnBar(QMenuBar& bar, QAction* item)
 {
+    if (!bar.property("qfHighlightStyle").toBool()) {
+        auto* style = new HighlightedBarItemStyle;
+        style->setParent(&bar);
+        bar.setStyle(style);
+        bar.setProperty("qfHighlightStyle", true);
+    }
     bar.setActiveAction(item);
     if (QMenu* menu = item->menu(); menu && menu->isVisible()) sendKey(menu, Qt::Key_Escape);
 }
@@ -195,6 +225,14 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        // A window about to be shown: its title bar as its flags say.
+        if (type == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && (window->windowFlags() & Qt::CustomizeWindowHint)
+                && !(window->windowFlags() & Qt::FramelessWindowHint))
+                announceTitleBarButtons(*window);
+            return false;
+        }
         if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -239,14 +277,17 @@ public:
 
 private:
     // A letter in an open menu: where several items share it, each press
-    // highlights the next; one item is left to the menu, which chooses it.
+    // highlights the next; the one item that has it is chosen (its submenu
+    // opened). Disabled items are passed over.
     static bool menuKey(QMenu& menu, const QKeyEvent& key)
     {
         const QChar letter = menuLetter(key, Qt::AltModifier | Qt::ShiftModifier);
         if (letter.isNull()) return false;
         const QList<QAction*> items = itemsWithLetter(menu, letter);
-        if (items.size() < 2) return false;
-        highlightInMenu(menu, nextOf(items, menu.activeAction()));
+        if (items.isEmpty()) return false;
+        QAction* next = nextOf(items, menu.activeAction());
+        highlightInMenu(menu, next);
+        if (items.size() == 1 && menu.activeAction() == next) sendKey(&menu, Qt::Key_Return);
         return true;
     }
 
@@ -301,6 +342,22 @@ private:
 } // namespace
 
 void chooseOnlyByClickOrEnter(QComboBox* list) { new OpenListOnKeys(list); }
+
+void focusFirstControl(QWidget* window)
+{
+    if (!window) return;
+    if (QWidget* focus = window->focusWidget(); focus && window->isAncestorOf(focus) && focus->isEnabled()
+                                                 && focus->isVisible())
+        return;
+    const QRect inView(window->mapToGlobal(QPoint(0, 0)), window->size());
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || !w->isEnabled() || !w->isVisible() || w->focusProxy()) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (!inView.contains(w->mapToGlobal(w->rect().center()))) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
 
 void installWindowKeys()
 {

@@ -24,6 +24,11 @@ void installWindowKeys();
 // shown in), or to the tabs when the page has none.
 void turnPagesByKeys(QTabBar* tabs, QWidget* pageArea);
 
+// Gives the focus to the first control of window (in its tab order) that
+// takes it and stands in view, unless a control of window has it already:
+// what an activated child window does when its code has chosen no control.
+void focusFirstControl(QWidget* window);
+
 // A drop-down list whose choice does something at once (locks the choice,
 // fills other fields): the keys that would move its choice while it is
 // closed open it instead, and a click or Enter in the open list chooses, as
