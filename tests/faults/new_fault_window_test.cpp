@@ -584,3 +584,17 @@ TEST_F(NewFaultWindowTest, CtrlTabAndCtrlPageKeysTurnThePagesAndThePageTakesTheF
     }
     EXPECT_EQ(w->focusWidget(), w->control(QStringLiteral("ProblemAddButton")));
 }
+
+// An Open Fault window puts no control forward itself: once active, its
+// first control takes the focus, so that the number can be typed at once.
+TEST_F(NewFaultWindowTest, AnActivatedChildGivesTheFocusToItsFirstControl)
+{
+    m_main->activateWindow();
+    QCoreApplication::processEvents();
+    chooseMenuItem(*m_main, "mnuFaultsOpen");
+    QCoreApplication::processEvents();
+    auto* open = qobject_cast<frmOpenFault*>(m_main->mdiArea()->currentSubWindow()->widget());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->focusWidget(), open->control(QStringLiteral("FaultLogNumber")));
+    m_main->mdiArea()->currentSubWindow()->close();
+}
