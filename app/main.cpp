@@ -7,6 +7,7 @@
 #include "shell/start_up.h"
 #include "platform/ui/capslock.h"
 #include "platform/ui/qt_prompts.h"
+#include "platform/ui/window_keys.h"
 #include "subsystems.h"
 
 namespace {
@@ -85,6 +86,8 @@ int main(int argc, char* argv[])
     // The rules ask the user and switch Caps Lock through these.
     qf::installQtPrompts();
     qf::installKeyboardCapsLock();
+    // The keys the windows share: closing a child, turning pages, menu letters.
+    qf::installWindowKeys();
 
     // The subsystems put the services the layers below them call in the core's hooks
     // before anything can call them.

@@ -5,6 +5,8 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
+#include "platform/ui/window_keys.h"
+
 namespace qf {
 
 namespace {
@@ -33,6 +35,9 @@ FaultTabStrip::FaultTabStrip(const QStringList& captions, QWidget* parent)
     m_tabs->setUsesScrollButtons(true);
     for (const QString& caption : captions) m_tabs->addTab(caption);
     connect(m_tabs, &QTabBar::currentChanged, this, &FaultTabStrip::clicked);
+    // Ctrl+Tab and its fellows turn the pages from anywhere in the window,
+    // and the page shown takes the focus.
+    turnPagesByKeys(m_tabs, this);
 }
 
 int FaultTabStrip::selectedIndex() const { return m_tabs->currentIndex() + 1; }

@@ -1,7 +1,8 @@
 #pragma once
 // A row of tabs over a framed client area. The strip holds no pages of its
 // own: the window lays its page panels over the client area and shows the
-// page of the selected tab itself.
+// page of the selected tab itself. Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and
+// Ctrl+PgUp anywhere in the window turn the tabs.
 
 #include <QWidget>
 

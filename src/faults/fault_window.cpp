@@ -20,6 +20,7 @@
 #include "faults/fault_controls.h"
 #include "faults/fault_tab_strip.h"
 #include "platform/db/data_source.h"
+#include "platform/ui/caption_frame.h"
 #include "platform/ui/twips.h"
 
 namespace qf {
@@ -81,7 +82,12 @@ QWidget* makeWidget(const FaultControlRow& row, QWidget* parent)
         button->setAutoDefault(false);
         return button;
     }
-    case FaultControlKind::Frame: return new QGroupBox(caption, parent);
+    case FaultControlKind::Frame: {
+        // The controls just below the caption lie inside the frame.
+        auto* frame = new QGroupBox(caption, parent);
+        putCaptionOnFrameLine(*frame);
+        return frame;
+    }
     case FaultControlKind::OptionButton: {
         auto* option = new QRadioButton(caption, parent);
         option->setChecked(row.flags & Selected);

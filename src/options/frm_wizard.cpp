@@ -358,6 +358,13 @@ void frmWizard::ShowWizardScreen(int screen)
     case 1:
         focusOn(control("SessionDescription"));
         break;
+    case 2:
+        // The selected option takes the focus, so that the arrow keys move
+        // between the options; the focus left on the screen before would
+        // stand out of sight.
+        focusOn(control<QRadioButton>("DatabaseCreateRadio")->isChecked() ? control("DatabaseCreateRadio")
+                                                                           : control("DatabaseExistingRadio"));
+        break;
     case 3:
         focusOn(control("DatabaseBrowseButton"));
         break;
@@ -381,6 +388,9 @@ void frmWizard::ShowWizardScreen(int screen)
         Delay(1);
         CreateNewSession();
         m_cancel->setEnabled(true);
+        // With Back and Next gone, Enter presses OK.
+        m_cancel->setDefault(true);
+        m_cancel->setFocus();
         break;
     default:
         break;

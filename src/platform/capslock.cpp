@@ -13,6 +13,12 @@ std::function<void(bool)>& switcher()
     static std::function<void(bool)> f;
     return f;
 }
+// Whether the lock is on because the program switched it on.
+bool& programSwitchedOn()
+{
+    static bool on = false;
+    return on;
+}
 } // namespace
 
 std::optional<bool> capsLockState()
@@ -23,7 +29,23 @@ std::optional<bool> capsLockState()
 
 void setCapsLockState(bool on)
 {
-    if (switcher()) switcher()(on);
+    if (!switcher()) return;
+    switcher()(on);
+    programSwitchedOn() = on;
+}
+
+CapsLockSuspended::CapsLockSuspended()
+{
+    if (!programSwitchedOn() || capsLockState() != std::optional<bool>(true)) return;
+    switcher()(false);
+    programSwitchedOn() = false;
+    m_restore = true;
+}
+
+CapsLockSuspended::~CapsLockSuspended()
+{
+    // Switched back only when nothing has switched the lock meanwhile.
+    if (m_restore && capsLockState() == std::optional<bool>(false)) setCapsLockState(true);
 }
 
 void setCapsLockBackend(std::function<std::optional<bool>()> read,
@@ -31,6 +53,7 @@ void setCapsLockBackend(std::function<std::optional<bool>()> read,
 {
     reader() = std::move(read);
     switcher() = std::move(write);
+    programSwitchedOn() = false;
 }
 
 } // namespace qf

@@ -17,6 +17,7 @@
 #include "platform/db/data_source.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_keys.h"
 #include "refdata/reference_records.h"
 
 namespace qf {
@@ -133,6 +134,8 @@ void frmAdd::buildPanels()
         rows.finish();
         panel->raise();
     }
+    // Choosing the company locks it: the keys only move through the list.
+    chooseOnlyByClickOrEnter(ContactCompanyName());
     connect(ContactCompanyName(), &QComboBox::activated, this, [this] { ContactCompanyName_Click(); });
 }
 

@@ -82,6 +82,9 @@ frmDataGrid::frmDataGrid()
                             QAbstractItemView::AnyKeyPressed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->horizontalHeader()->setSectionsClickable(true);
+    // A caption wider than its column shows its start, as a grid's captions do.
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { grdDataGrid_HeadClick(column); });
     m_grid->installEventFilter(this);

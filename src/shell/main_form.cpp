@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -40,6 +41,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/qt_prompts.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_keys.h"
 #include "refdata/refdata_commands.h"
 #include "shell/about_form.h"
 #include "shell/database_view.h"
@@ -342,6 +344,13 @@ MainForm::MainForm() : m_data1(std::make_unique<db::DataSource>())
     // default window size) can still be scrolled into view.
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The keys every window shares come before the area's own.
+    installWindowKeys();
+    // A child that becomes active with no control chosen puts the focus on
+    // its first one, so that typing goes into it.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* child) {
+        if (child && child->widget()) focusFirstControl(child->widget());
+    });
 
     buildMenus();
     buildToolBar();

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include "connection_fixture.h"
@@ -24,6 +25,9 @@
 #include "platform/ui/twips.h"
 #include "refdata/frm_add.h"
 #include "choose_menu_item.h"
+#include "faults/fault_tab_strip.h"
+#include "faults/frm_open_fault.h"
+#include "faults/open_fault_commands.h"
 
 using namespace qf;
 using namespace qf::test;
@@ -504,3 +508,93 @@ TEST_F(NewFaultWindowTest, TheCustomerAndContactChosenAreNeverTakenByName)
 }
 
 } // namespace
+
+// The keys of the platform's windows: Ctrl+F4 closes the active fault window
+// through its own question, and Yes creates or saves as the close box does.
+TEST_F(NewFaultWindowTest, CtrlF4AsksTheClosingQuestionAndYesCreatesOrSaves)
+{
+    frmNewFault* created = openNew();
+    ASSERT_NE(created, nullptr);
+    type(*created, "FaultProblemBrief", QStringLiteral("printer jams"));
+    pickCustomerAndContact(*created);
+    QPointer<frmNewFault> watched(created);
+    m_prompts->answerBox(BoxAnswer::Cancel);
+    QTest::keyClick(created->control(QStringLiteral("FaultProblemBrief")), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_EQ(m_prompts->boxes().back().text, "Would you like to create this log?");
+    m_prompts->answerBox(BoxAnswer::Yes);
+    QTest::keyClick(created->control(QStringLiteral("FaultProblemBrief")), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(fault("QF10000", "FAULT PROBLEM"), "PRINTER JAMS");
+    EXPECT_EQ(fault("QF10000", "CUSTOMER ID"), "CU0001");
+    EXPECT_EQ(appState().FaultWindowCount, 0);
+
+    frmOpenFault* opened = openFaultLogWindow(QStringLiteral("QF10000"));
+    ASSERT_TRUE(opened->loaded());
+    QPointer<frmOpenFault> open(opened);
+    type(*opened, "FaultProblemBrief", QStringLiteral("toner empty"));
+    m_prompts->answerBox(BoxAnswer::Yes);
+    QTest::keyClick(opened->control(QStringLiteral("FaultProblemBrief")), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_EQ(m_prompts->boxes().back().title, "Closing Log");
+    EXPECT_EQ(fault("QF10000", "FAULT PROBLEM"), "TONER EMPTY");
+    EXPECT_EQ(appState().OpenWindowCount, 0);
+}
+
+TEST_F(NewFaultWindowTest, CtrlTabAndCtrlPageKeysTurnThePagesAndThePageTakesTheFocus)
+{
+    frmNewFault* w = openNew();
+    ASSERT_NE(w, nullptr);
+    auto* strip = w->control<FaultTabStrip>(QStringLiteral("TabStrip"));
+    const auto page = [&] { return strip->selectedIndex(); };
+    // The focused control lies on the page shown.
+    const auto focusOnPage = [&] {
+        QWidget* focus = w->focusWidget();
+        return focus && w->control(QStringLiteral("picFault(%1)").arg(page() - 1))->isAncestorOf(focus);
+    };
+    strip->tabBar()->setFocus();
+    // The contact page has nothing usable before a customer is picked: the
+    // tabs keep the focus there.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+        bool focusOnPage;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 2, true},
+        {Qt::Key_Tab, Qt::ControlModifier, 3, false},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2, true},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1, true},
+        {Qt::Key_PageUp, Qt::ControlModifier, 6, true},  // round from the first to the last
+        {Qt::Key_PageDown, Qt::ControlModifier, 1, true},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 6, true},
+    };
+    for (const auto& step : steps) {
+        QWidget* focus = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(focus, step.key, step.modifiers);
+        EXPECT_EQ(page(), step.page) << step.key;
+        if (step.focusOnPage)
+            EXPECT_TRUE(focusOnPage()) << step.page;
+        else
+            EXPECT_EQ(w->focusWidget(), strip->tabBar()) << step.page;
+        // The window shows the page it turned to.
+        EXPECT_TRUE(w->control(QStringLiteral("picFault(%1)").arg(step.page - 1))->isEnabled());
+    }
+    EXPECT_EQ(w->focusWidget(), w->control(QStringLiteral("ProblemAddButton")));
+}
+
+// An Open Fault window puts no control forward itself: once active, its
+// first control takes the focus, so that the number can be typed at once.
+TEST_F(NewFaultWindowTest, AnActivatedChildGivesTheFocusToItsFirstControl)
+{
+    m_main->activateWindow();
+    QCoreApplication::processEvents();
+    chooseMenuItem(*m_main, "mnuFaultsOpen");
+    QCoreApplication::processEvents();
+    auto* open = qobject_cast<frmOpenFault*>(m_main->mdiArea()->currentSubWindow()->widget());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->focusWidget(), open->control(QStringLiteral("FaultLogNumber")));
+    m_main->mdiArea()->currentSubWindow()->close();
+}

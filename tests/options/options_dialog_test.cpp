@@ -85,6 +85,20 @@ TEST_F(OptionsDialogTest, ExactlyTheSelectedTabsPanelIsInViewAndUsable)
 
 // Ctrl+Tab and Ctrl+Shift+Tab step through the tabs and wrap round; the key
 // still reaches the focused control. Plain Tab and Enter do neither.
+// A fixed dialog border with a close box, and no minimise or maximise button.
+TEST_F(OptionsDialogTest, TheTitleBarHasOnlyTheCloseBox)
+{
+    frmOptions& dialog = openDialog();
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    for (Qt::WindowType button :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(flags & button) << button;
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+}
+
 TEST_F(OptionsDialogTest, CtrlTabStepsThroughTheTabsAndEnterPressesNothing)
 {
     frmOptions& dialog = openDialog();

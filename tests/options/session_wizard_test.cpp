@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -249,6 +250,69 @@ TEST_F(SessionWizardTest, BackReturnsToTheDatabaseChoiceAndChecksStopOnTheirScre
     EXPECT_TRUE(wizard.isVisible());
     wizard.CancelButton_Click();
     EXPECT_FALSE(wizard.isVisible());
+}
+
+// The whole wizard from the keyboard: typing, Enter for Next, the arrow
+// keys between the options, Space on Browse, and Enter on the last
+// screen's OK.
+TEST_F(SessionWizardTest, TheKeyboardAloneLeadsFromTheFirstScreenToACreatedSession)
+{
+    frmWizard& wizard = openWizard();
+    // The arrow keys move between the options of the active window.
+    wizard.activateWindow();
+    QApplication::processEvents();
+    const auto focus = [&] { return wizard.focusWidget(); };
+    ASSERT_EQ(focus(), box("SessionDescription"));
+    QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus(), QStringLiteral("Front desk"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    ASSERT_EQ(wizard.currentScreen(), 2);
+
+    auto* create = m_wizard->findChild<QRadioButton*>(QStringLiteral("DatabaseCreateRadio"));
+    auto* existing = m_wizard->findChild<QRadioButton*>(QStringLiteral("DatabaseExistingRadio"));
+    EXPECT_EQ(focus(), create);
+    QTest::keyClick(focus(), Qt::Key_Down);
+    EXPECT_TRUE(existing->isChecked());
+    EXPECT_EQ(focus(), existing);
+    QTest::keyClick(focus(), Qt::Key_Up);
+    EXPECT_TRUE(create->isChecked());
+    QTest::keyClick(focus(), Qt::Key_Return);
+    ASSERT_EQ(wizard.currentScreen(), 3);
+
+    const QString database = path(QStringLiteral("desk.mdb"));
+    m_prompts->answerSaveFile(database);
+    ASSERT_EQ(focus(), button("DatabaseBrowseButton"));
+    QTest::keyClick(focus(), Qt::Key_Space);
+    EXPECT_EQ(box("DatabaseFilename")->text(), database);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    ASSERT_EQ(wizard.currentScreen(), 5);
+    QTest::keyClicks(focus(), QStringLiteral("jb"));
+    m_prompts->answerBox(BoxAnswer::Ok);  // "Database created successfully"
+    QTest::keyClick(focus(), Qt::Key_Return);
+    ASSERT_EQ(wizard.currentScreen(), 6);
+    EXPECT_EQ(result(), QStringLiteral("Wizard Result : Session created successfully"));
+    EXPECT_EQ(settings().TitleDescription, QStringLiteral("Front desk"));
+    EXPECT_EQ(engineers(database), (std::vector<std::pair<QString, QString>>{{"A0001", "JB"}}));
+
+    // OK has the focus and Enter presses it.
+    EXPECT_EQ(focus(), button("CancelButton"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    EXPECT_FALSE(wizard.isVisible());
+}
+
+// No control box: neither a close, a minimise nor a maximise button, and a
+// fixed size; only Cancel closes the wizard.
+TEST_F(SessionWizardTest, TheWindowHasNoTitleBarButtons)
+{
+    frmWizard& wizard = openWizard();
+    const Qt::WindowFlags flags = wizard.windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                  Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(flags & button) << button;
+    EXPECT_EQ(wizard.minimumSize(), wizard.maximumSize());
+    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Session Wizard"));
 }
 
 // A failure at any step is reported and leaves the session that was there:

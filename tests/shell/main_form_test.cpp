@@ -18,6 +18,10 @@
 #include "core/subsystem_hooks.h"
 #include "core/log/status_log.h"
 #include "shell/about_form.h"
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
 #include "core/windows/apply_session_settings.h"
 #include "shell/main_form.h"
 #include "shell/splash_form.h"
@@ -475,6 +479,50 @@ TEST_F(ApplySettingsTest, CaptionAndDateFormat)
 TEST_F(ApplySettingsTest, WithoutAMainWindowTheFailureReachesTheCaller)
 {
     EXPECT_ANY_THROW(ApplySessionSettings());
+}
+
+// A menu letter that two items share moves to the next of them on each
+// press, and Enter opens the one reached; a letter of one item opens it.
+TEST_F(MainFormTest, ALetterSharedByTwoItemsMovesBetweenThemAndEnterOpens)
+{
+    MainForm& form = newForm();
+    form.show();
+    form.setMenuEnabled(QStringLiteral("mnuDatabaseDisconnect"), true);
+    form.setMenuEnabled(QStringLiteral("mnuDatabaseData"), true);
+    auto* file = form.findChild<QMenu*>(QStringLiteral("mnuFile"));
+    auto* faults = form.findChild<QMenu*>(QStringLiteral("mnuFaults"));
+    QMenuBar* bar = form.menuBar();
+
+    QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    EXPECT_FALSE(file->isVisible());
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : bar;
+    QTest::keyClick(keys, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(bar->activeAction(), faults->menuAction());
+    EXPECT_FALSE(faults->isVisible());
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_TRUE(faults->isVisible());
+    QTest::keyClick(faults, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+
+    // In the Database menu D reaches Data and Disconnect in turn.
+    auto* database = form.findChild<QMenu*>(QStringLiteral("mnuDatabase"));
+    auto* data = form.findChild<QMenu*>(QStringLiteral("mnuDatabaseData"));
+    QAction* disconnect = form.menuItem(QStringLiteral("mnuDatabaseDisconnect"));
+    QTest::keyClick(&form, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(database->isVisible());
+    QTest::keyClick(database, Qt::Key_D);
+    EXPECT_EQ(database->activeAction(), disconnect);
+    QTest::keyClick(database, Qt::Key_D);
+    EXPECT_EQ(database->activeAction(), data->menuAction());
+    EXPECT_FALSE(data->isVisible());
+    QTest::keyClick(database, Qt::Key_D);
+    EXPECT_EQ(database->activeAction(), disconnect);
+    QTest::keyClick(database, Qt::Key_D);
+    QTest::keyClick(database, Qt::Key_Return);
+    EXPECT_TRUE(data->isVisible());
+    QTest::keyClick(data, Qt::Key_Escape);
+    QTest::keyClick(database, Qt::Key_Escape);
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTableView>
+#include <QTest>
 #include <gmock/gmock.h>
 #include <stdexcept>
 
@@ -422,6 +426,45 @@ TEST_F(StatisticsWindowTest, MenusCarryTheirNamesAndCaptions)
         ASSERT_NE(action, nullptr) << item.name;
         EXPECT_EQ(action->text(), item.caption);
     }
+}
+
+} // namespace
+} // namespace qf::test
+
+namespace qf::test {
+namespace {
+
+// While a list is the active child its own menus answer their letters
+// first: Alt+D opens its Data menu, not the main window's Database menu;
+// with no child active the main window's answers. Ctrl+F4 closes it.
+TEST_F(StatisticsWindowTest, ItsOwnMenusAnswerTheirLettersFirstAndCtrlF4ClosesIt)
+{
+    m_form->show();
+    auto* database = m_form->findChild<QMenu*>(QStringLiteral("mnuDatabase"));
+    ASSERT_NE(database, nullptr);
+    QTest::keyClick(m_form->mdiArea(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(database->isVisible());
+    QTest::keyClick(database, Qt::Key_Escape);
+    QTest::keyClick(m_form->menuBar(), Qt::Key_Escape);
+
+    frmStatistics& window = openAllFaults();
+    m_form->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window.parentWidget()));
+    auto* data = window.findChild<QMenu*>(QStringLiteral("mnuData"));
+    ASSERT_NE(data, nullptr);
+    QWidget* grid = window.findChild<QTableView*>();
+    QTest::keyClick(grid, Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(data->isVisible());
+    EXPECT_FALSE(database->isVisible());
+    // Its first item is highlighted; Enter opens the Export submenu.
+    EXPECT_EQ(data->activeAction(), window.findChild<QMenu*>(QStringLiteral("mnuDataExport"))->menuAction());
+    QTest::keyClick(data, Qt::Key_Escape);
+    QTest::keyClick(window.menuBar(), Qt::Key_Escape);
+
+    QPointer<frmStatistics> watched(&window);
+    QTest::keyClick(grid, Qt::Key_F4, Qt::ControlModifier);
+    windows();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(appState().OpenWindowCount, 0);
 }
 
 } // namespace

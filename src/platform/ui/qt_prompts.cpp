@@ -1,23 +1,62 @@
 #include "platform/ui/qt_prompts.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+
+#include "platform/capslock.h"
 
 namespace qf {
 
 namespace {
+
+QPointer<QWidget> g_owner;
+
+// The window a box is about: the dialog in front (the wizard, the options),
+// else the active child of the main window, else the main window.
+QWidget* boxWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* owner = g_owner.data();
+    if (!owner) return QApplication::activeWindow();
+    for (QMdiArea* area : owner->findChildren<QMdiArea*>())
+        if (QMdiSubWindow* child = area->activeSubWindow(); child && child->isVisible()) return child;
+    return owner;
+}
+
+// A message box that stands centred over the window it is about.
+class CentredMessageBox final : public QMessageBox {
+public:
+    explicit CentredMessageBox(QWidget* over) : QMessageBox(over ? over->window() : nullptr), m_over(over) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!m_over || !m_over->isVisible()) return;
+        const QRect over(m_over->mapToGlobal(QPoint(0, 0)), m_over->size());
+        move(over.center() - QPoint(width() / 2, height() / 2));
+    }
+
+private:
+    QPointer<QWidget> m_over;
+};
 
 class QtPrompts final : public Prompts {
 public:
     BoxAnswer messageBox(const QString& text, BoxButtons buttons, BoxIcon icon,
                          const QString& title) override
     {
-        QMessageBox box(promptOwner());
+        CentredMessageBox box(boxWindow());
         box.setTextFormat(Qt::PlainText);
         box.setText(boxTextForDisplay(text));
         box.setWindowTitle(title.isEmpty() ? programTitle() : title);
@@ -75,6 +114,7 @@ public:
 
     std::optional<QString> openFileName(const FileDialogRequest& r) override
     {
+        const CapsLockSuspended typedAsIs;
         const QString name =
             QFileDialog::getOpenFileName(promptOwner(), r.title, r.initialPath, r.filter);
         if (name.isEmpty()) return std::nullopt;
@@ -83,6 +123,7 @@ public:
 
     std::optional<QString> saveFileName(const FileDialogRequest& r) override
     {
+        const CapsLockSuspended typedAsIs;
         QFileDialog dialog(promptOwner(), r.title, r.initialPath, r.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
@@ -93,13 +134,15 @@ public:
 
     bool printerSetup(QPrinter& printer, const QString& title) override
     {
+        const CapsLockSuspended typedAsIs;
         QPrintDialog dialog(&printer, promptOwner());
         dialog.setWindowTitle(title);
+        // The dialog sets the printer up; it prints nothing.
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok)) confirm->setText(QStringLiteral("OK"));
         return dialog.exec() == QDialog::Accepted;
     }
 };
-
-QPointer<QWidget> g_owner;
 
 } // namespace
 
