@@ -36,12 +36,13 @@ constexpr std::int16_t kCommandPauses = 15;
 // fills no more than this before the reader has looked at it.
 constexpr qint64 kReadBufferOctets = 64 * 1024;
 
-mail::RetrievalPace g_pace;
+Seam<mail::RetrievalPace> g_paceSeam;
+// The pace now: the seam's own, or a test's while its override lasts.
+const mail::RetrievalPace& g_pace = g_paceSeam.value();
 
 } // namespace
 
-mail::RetrievalPace mail::retrievalPace() { return g_pace; }
-void mail::setRetrievalPace(const RetrievalPace& pace) { g_pace = pace; }
+Seam<mail::RetrievalPace>& mail::retrievalPaceSeam() { return g_paceSeam; }
 
 frmPopClient::frmPopClient()
 {

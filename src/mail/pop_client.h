@@ -11,6 +11,7 @@
 
 #include "mail/pop_rules.h"
 #include "mail/reply_wait.h"
+#include "platform/seam.h"
 
 class QTcpSocket;
 
@@ -71,9 +72,9 @@ struct RetrievalPace {
     qint64 leastOctetsPerSecond = 16'000;
     qint64 graceMs = -1;
 };
-RetrievalPace retrievalPace();
-// Tests set a pace of their own, so that their bounds come in seconds.
-void setRetrievalPace(const RetrievalPace& pace);
+// The pace every retrieval goes by; tests put in a pace of their own, so
+// that their bounds come in seconds.
+Seam<RetrievalPace>& retrievalPaceSeam();
 
 // One responder run. Installed behind the core's RunResponder, which
 // Responder > Download Mail Requests, the "Responder" button and a
