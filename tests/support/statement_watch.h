@@ -1,8 +1,9 @@
 #pragma once
-// Calls a function of the test as each statement begins to run on any
+// Calls a function of the test as each statement begins to run, and again
+// as it ends (it is reset or finalised, whatever its outcome), on any
 // connection this process opens while the watch lives, with the statement's
 // text: for a test that acts at the very moment one of the program's reads
-// starts, as another workstation taking the file then would.
+// starts or ends, as another workstation taking the file then would.
 
 #include <functional>
 
@@ -10,7 +11,8 @@ namespace qf::test {
 
 class StatementWatch {
 public:
-    explicit StatementWatch(std::function<void(const char* sql)> onStatement);
+    enum class Event { Begins, Ends };
+    explicit StatementWatch(std::function<void(Event event, const char* sql)> onStatement);
     ~StatementWatch();
     StatementWatch(const StatementWatch&) = delete;
     StatementWatch& operator=(const StatementWatch&) = delete;

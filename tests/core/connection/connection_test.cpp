@@ -431,8 +431,8 @@ TEST_F(ConnectDatabaseTest, TheFirstUseWaitsForTheFileAndFailsWhenTheRecordCanno
 }
 
 // Another workstation holding the file while the record of numbers given is
-// read: the record is locked, not missing nor unreadable, and the
-// connection fails rather than go on without it.
+// read, and only then: the record is locked, not missing nor unreadable,
+// and the connection fails rather than go on without it.
 TEST_F(ConnectDatabaseTest, ARecordOfNumbersGivenLockedAtTheFirstUseFailsTheConnection)
 {
     // A file of its own, so that every connection to it is opened, and
@@ -443,20 +443,27 @@ TEST_F(ConnectDatabaseTest, ARecordOfNumbersGivenLockedAtTheFirstUseFailsTheConn
            QStringLiteral(R"(DELETE FROM "Numbers Given" WHERE "NUMBERED FIELD" = 'Customer id')"));
     const QByteArray before = readFileBytes(settings().DatabaseLocation);
     auto other = db::openDatabase(settings().DatabaseLocation, db::OpenMode::ReadWrite);
-    bool taken = false;
+    bool taken = false, held = false;
     m_prompts->answerBox(BoxAnswer::Ok);
     {
         const LockWaitClock clock;
-        const StatementWatch watch([&](const char* sql) {
-            if (!taken && std::string_view(sql).find("\"Numbers Given\"") != std::string_view::npos) {
-                taken = true;
+        const StatementWatch watch([&](StatementWatch::Event event, const char* sql) {
+            const bool numbersGiven = std::string_view(sql).find("\"Numbers Given\"") != std::string_view::npos;
+            if (!numbersGiven) return;
+            if (!taken && event == StatementWatch::Event::Begins) {
+                taken = held = true;
                 other->exec("BEGIN EXCLUSIVE");
+            } else if (held && event == StatementWatch::Event::Ends) {
+                // The read of the record is over: the file is free again
+                // for whatever the connection would read next.
+                other->exec("COMMIT");
+                held = false;
             }
         });
         ConnectDatabase();
     }
     ASSERT_TRUE(taken);
-    other->exec("COMMIT");
+    if (held) other->exec("COMMIT");
     other.reset();
     EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kErrorConnecting});
     expectState(false);
