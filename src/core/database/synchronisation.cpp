@@ -111,9 +111,11 @@ void requireEarlierVersion(SQLite::Database& live)
 
 // Adds to the live database what the template has and it lacks: tables,
 // columns (with their defaults), row keys that are never given again,
-// indexes, the counters of the numbers given, and the template's version. One transaction; no row, key or value
-// is removed or changed, what the file holds beyond the template (its own
-// columns, indexes, triggers and views) stays, and the template is only read.
+// indexes, the counters the record of numbers given lacks, and the
+// template's version. One transaction; no row, key or value is removed or
+// changed but a counter that told nothing, what the file holds beyond the
+// template (its own columns, indexes, triggers and views) stays, and the
+// template is only read.
 void importDesign(const QString& livePath, const QString& templatePath)
 {
     auto live = db::openDatabase(livePath, db::OpenMode::ReadWrite);
