@@ -20,7 +20,7 @@ constexpr qint64 kListingLineOctets = 80;
 constexpr int kLongestUniqueId = 70;
 constexpr qint64 kLongestRetrievalMs = qint64(1) << 40;
 
-RetrievalPace g_pace;
+qf::Seam<RetrievalPace> g_paceSeam;
 
 QString responderText(const char* text) { return QStringLiteral("Email Responder - ") + QLatin1String(text); }
 
@@ -57,8 +57,7 @@ std::optional<QByteArrayView> positiveFields(QByteArrayView line)
 
 } // namespace
 
-RetrievalPace retrievalPace() { return g_pace; }
-void setRetrievalPace(const RetrievalPace& pace) { g_pace = pace; }
+qf::Seam<RetrievalPace>& retrievalPaceSeam() { return g_paceSeam; }
 
 qint64 retrievalOctetBound(qint64 messageOctets)
 {

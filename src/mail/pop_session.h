@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/seam.h"
+
 namespace qf::mail {
 
 // The largest message the responder retrieves, whatever the server says of
@@ -36,9 +38,10 @@ struct RetrievalPace {
     qint64 leastOctetsPerSecond = 16'000;
     qint64 graceMs = -1;
 };
-RetrievalPace retrievalPace();
-// Tests set a pace of their own, so that their bounds come in seconds.
-void setRetrievalPace(const RetrievalPace& pace);
+// The pace every retrieval goes by; tests put in a pace of their own, so
+// that their bounds come in seconds.
+qf::Seam<RetrievalPace>& retrievalPaceSeam();
+inline RetrievalPace retrievalPace() { return retrievalPaceSeam().value(); }
 
 // The most octets the retrieval of a message of the given size may hold:
 // each octet may come with a doubled dot or a CR added, and the status and

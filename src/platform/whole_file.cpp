@@ -9,25 +9,23 @@ namespace qf {
 
 namespace {
 
-std::function<bool(const QString&)>& syncResult()
-{
-    static std::function<bool(const QString&)> result;
-    return result;
-}
-
 // Puts the bytes of the open file fd on disk; path is the file it is to
 // become. Where the disk's room runs out late, or the device fails, the
 // sync is where it shows.
 bool syncToDisk(int fd, const QString& path)
 {
     const bool synced = ::fsync(fd) == 0;
-    if (syncResult()) return syncResult()(path);
+    if (const SyncResult& result = syncResultSeam().value()) return result(path);
     return synced;
 }
 
 } // namespace
 
-void setSyncResult(std::function<bool(const QString& path)> result) { syncResult() = std::move(result); }
+Seam<SyncResult>& syncResultSeam()
+{
+    static Seam<SyncResult> seam;
+    return seam;
+}
 
 bool appendToFile(const QString& path, const QByteArray& bytes)
 {

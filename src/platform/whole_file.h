@@ -8,13 +8,18 @@
 #include <QString>
 #include <functional>
 
+#include "platform/seam.h"
+
 class QSaveFile;
 
 namespace qf {
 
 // Adds bytes at the end of the file at path (made when missing) in one
-// write, and closes it again, so they are on disk on return: for logs,
-// which grow line by line. Returns whether every byte was written.
+// write, flushes them to the system and closes the file again: for logs,
+// which grow line by line. The bytes are not synced to disk (a log line a
+// crash loses is not worth a sync for every line), so the system may still
+// lose them when the machine stops. Returns whether every byte was written
+// and flushed.
 bool appendToFile(const QString& path, const QByteArray& bytes);
 
 // Makes bytes the whole content of the file at path, replacing it. Returns
@@ -34,9 +39,10 @@ bool commitWhole(QSaveFile& file);
 // there, for its owner to remove.
 bool renameWhole(const QString& temporary, const QString& path);
 
-// For tests: the sync of every whole-file write answers what result says
-// for the file being written (path as the writer names it) instead of the
-// system's answer; an empty one restores the system's.
-void setSyncResult(std::function<bool(const QString& path)> result);
+// What the sync of every whole-file write answers for the file being
+// written (path as the writer names it) instead of the system's answer;
+// empty, the system's. For tests of a disk that fails at the sync.
+using SyncResult = std::function<bool(const QString& path)>;
+Seam<SyncResult>& syncResultSeam();
 
 } // namespace qf

@@ -2,11 +2,14 @@
 
 #include <QProcess>
 #include <QSet>
+#include <SQLiteCpp/Exception.h>
+#include <chrono>
 
 #include "connection_fixture.h"
 #include "core/database/connection.h"
 #include "core/database/database_template.h"
 #include "database_rows.h"
+#include "lock_wait_clock.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_creation.h"
 #include "platform/db/connection.h"
@@ -189,71 +192,133 @@ TEST_F(FaultCreationTest, MissingDatabaseFailsWithTheBox)
 }
 
 // A record of the numbers given that cannot be read tells nothing of what
-// was given: the creation fails as any failure does, and the connection
-// before it leaves the record as it is.
+// was given: the creation fails as any failure does. A connection leaves a
+// record without a column as it is; a counter that is no number of a log
+// given (Null, negative) it fills again from the stored rows, so only a
+// counter damaged since the connection meets the creation.
 TEST_F(FaultCreationTest, ARecordThatCannotBeReadFailsTheCreation)
 {
-    const std::pair<const char*, const char*> damages[] = {
-        {"no counter column", R"(ALTER TABLE "Numbers Given" DROP COLUMN "HIGHEST GIVEN")"},
-        {"no field column",
-         R"(DROP INDEX "Numbers Given by NUMBERED FIELD"; ALTER TABLE "Numbers Given" DROP COLUMN "NUMBERED FIELD")"},
-        {"a counter that is Null", R"(UPDATE "Numbers Given" SET "HIGHEST GIVEN" = NULL WHERE "NUMBERED FIELD" = 'FAULT ID')"},
+    struct Damage {
+        const char* name;
+        const char* sql;
+        bool connectAfter; // the damage is done before the last connection
     };
-    for (const auto& [name, damage] : damages) {
-        SCOPED_TRACE(name);
-        settings().DatabaseLocation = path(QString::fromLatin1(name) + QStringLiteral(".mdb"));
+    const Damage damages[] = {
+        {"no counter column", R"(ALTER TABLE "Numbers Given" DROP COLUMN "HIGHEST GIVEN")", true},
+        {"no field column",
+         R"(DROP INDEX "Numbers Given by NUMBERED FIELD"; ALTER TABLE "Numbers Given" DROP COLUMN "NUMBERED FIELD")", true},
+        {"a counter that is Null", R"(UPDATE "Numbers Given" SET "HIGHEST GIVEN" = NULL WHERE "NUMBERED FIELD" = 'FAULT ID')", false},
+        {"a negative counter", R"(UPDATE "Numbers Given" SET "HIGHEST GIVEN" = -1 WHERE "NUMBERED FIELD" = 'FAULT REFERENCE NO')", false},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        settings().DatabaseLocation = path(QString::fromLatin1(d.name) + QStringLiteral(".mdb"));
         createSchemaDatabase(settings().DatabaseLocation);
         const auto run = [&](const QString& sql) { execOn(settings().DatabaseLocation, sql); };
         run(QStringLiteral(R"(INSERT INTO "Faults"("FAULT ID", "FAULT REFERENCE NO") VALUES (1, 'QF10000'))"));
         run(QStringLiteral(R"(INSERT INTO "Engineers"("ENGINEERS REFERENCE NO", "ENGINEERS INITIALS") VALUES ('A0001', 'AB'))"));
         ConnectDatabase();
-        for (const QString& statement : QString::fromLatin1(damage).split(QStringLiteral("; "))) run(statement);
+        for (const QString& statement : QString::fromLatin1(d.sql).split(QStringLiteral("; "))) run(statement);
         const QByteArray damaged = readFileBytes(settings().DatabaseLocation);
         m_prompts->clear();
-        ConnectDatabase();
-        EXPECT_TRUE(m_prompts->boxes().empty());
-        EXPECT_EQ(appState().DatabaseConnected, kTrue);
-        EXPECT_EQ(readFileBytes(settings().DatabaseLocation), damaged);
+        if (d.connectAfter) {
+            ConnectDatabase();
+            EXPECT_TRUE(m_prompts->boxes().empty());
+            EXPECT_EQ(appState().DatabaseConnected, kTrue);
+            EXPECT_EQ(readFileBytes(settings().DatabaseLocation), damaged);
+        }
 
         m_prompts->answerBox(BoxAnswer::Ok);
         EXPECT_FALSE(createFaultLog(m_data1));
         EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{QStringLiteral("There was an error in trying to create a new fault log")});
         EXPECT_EQ(rowsOf(settings().DatabaseLocation, QStringLiteral(R"(SELECT count(*) FROM "Faults")"))[0][0].toInt(), 1);
+        m_data1.close();
         DisconnectDatabase();
     }
 }
 
 // A file another workstation keeps locked past the wait fails the creation
-// with its box; one that lets go meanwhile is waited for.
+// with its box; one that lets go at nine tenths of the wait is waited for.
 TEST_F(FaultCreationTest, ALockedFileIsWaitedForThenFailsTheCreation)
 {
-    struct LockWaitRestored {
-        ~LockWaitRestored() { db::setLockWait(0); }
-    } restored;
+    const std::chrono::milliseconds limit(db::kBusyTimeoutMs);
     addFault(1, QStringLiteral("QF10000"));
     for (const bool letGo : {true, false}) {
         SCOPED_TRACE(letGo ? "let go" : "kept locked");
         m_prompts->clear();
         auto other = db::openDatabase(m_database, db::OpenMode::ReadWrite);
         other->exec("BEGIN IMMEDIATE");
-        int waits = 0;
-        db::setLockWait(letGo ? 0 : 50, [&] {
-            if (++waits == 1 && letGo) other->exec("COMMIT");
-        });
+        bool held = true;
+        std::optional<FaultNumber> created;
         if (!letGo) m_prompts->answerBox(BoxAnswer::Ok);
         const int before = faultCount();
-
-        const std::optional<FaultNumber> created = createFaultLog(m_data1);
-
-        db::setLockWait(0);
-        if (!letGo) other->exec("COMMIT");
-        EXPECT_GE(waits, 1);
+        {
+            const LockWaitClock clock([&](LockWaitClock::Duration waited) {
+                if (held && letGo && waited >= limit * 9 / 10) {
+                    other->exec("COMMIT");
+                    held = false;
+                }
+            });
+            created = createFaultLog(m_data1);
+            EXPECT_GE(clock.waited(), letGo ? limit * 9 / 10 : limit);
+        }
+        if (held) other->exec("COMMIT");
         EXPECT_EQ(created.has_value(), letGo);
         EXPECT_EQ(faultCount(), before + (letGo ? 1 : 0));
         if (!letGo)
             EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{QStringLiteral("There was an error in trying to create a new fault log")});
         m_data1.close();
     }
+}
+
+// A colleague writing log after log holds the file for a few milliseconds
+// at a time and lets go of it only for a moment before the next: a
+// creation tries again often enough to take one of those moments, however
+// long the colleague keeps on, and never fails.
+TEST_F(FaultCreationTest, AColleagueWritingLogAfterLogNeverFailsACreation)
+{
+    using std::chrono::milliseconds;
+    addFault(1, QStringLiteral("QF10000"));
+    auto colleague = db::openDatabase(m_database, db::OpenMode::ReadWrite);
+    colleague->setBusyTimeout(0);
+    // Each of the colleague's writes holds the file 4 ms; the next follows 1 ms later.
+    const milliseconds holds(4), between(1);
+    bool writing = false;
+    LockWaitClock::Duration nextChange{};
+    int written = 0;
+    const auto beginWrite = [&](LockWaitClock::Duration at) {
+        try {
+            colleague->exec("BEGIN IMMEDIATE");
+            colleague->exec(R"(UPDATE "Faults" SET "FAULT DESCRIPTION" = coalesce("FAULT DESCRIPTION", '') || 'x' WHERE qf_row = 1)");
+            writing = true;
+        } catch (const SQLite::Exception&) {
+            // This workstation holds the file; the colleague comes again.
+        }
+        nextChange = at + (writing ? holds : between);
+    };
+    const LockWaitClock clock([&](LockWaitClock::Duration waited) {
+        while (waited >= nextChange) {
+            if (writing) {
+                colleague->exec("COMMIT");
+                writing = false;
+                ++written;
+                nextChange += between;
+            } else {
+                beginWrite(nextChange);
+            }
+        }
+    });
+    constexpr int kCreations = 20;
+    for (int i = 0; i < kCreations; ++i) {
+        // The colleague is in the middle of a write as each creation starts.
+        if (!writing) beginWrite(clock.waited());
+        ASSERT_TRUE(createFaultLog(m_data1)) << "creation " << i;
+        m_data1.close();
+    }
+    if (writing) colleague->exec("COMMIT");
+    EXPECT_EQ(faultCount(), 1 + kCreations);
+    EXPECT_GE(written, kCreations);
+    EXPECT_TRUE(m_prompts->boxes().empty());
 }
 
 // Two workstations creating logs into one file at the same time, from an

@@ -710,17 +710,10 @@ TEST_F(ResponderRunTest, ASilentServerFailsTheRetrievalInItsPauses)
     EXPECT_TRUE(s_sink->received().empty());
 }
 
-// The program's pace of retrieval again when the test ends.
-class RetrievalPaceForTest {
+// A pace of retrieval of the test's own; the program's again when the test ends.
+class RetrievalPaceForTest : public Seam<mail::RetrievalPace>::Override {
 public:
-    explicit RetrievalPaceForTest(const mail::RetrievalPace& pace) : m_was(mail::retrievalPace())
-    {
-        mail::setRetrievalPace(pace);
-    }
-    ~RetrievalPaceForTest() { mail::setRetrievalPace(m_was); }
-
-private:
-    mail::RetrievalPace m_was;
+    explicit RetrievalPaceForTest(const mail::RetrievalPace& pace) : Override(mail::retrievalPaceSeam(), pace) {}
 };
 
 const QStringList kRetrievalFailure{QStringLiteral("Email Responder - POP message retieval failure"),

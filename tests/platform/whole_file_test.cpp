@@ -45,11 +45,6 @@ const Writer kWriters[] = {
 
 class WholeFileTest : public ProgramFolderTest {
 protected:
-    void TearDown() override
-    {
-        setSyncResult({});
-        ProgramFolderTest::TearDown();
-    }
     static QStringList filesIn(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -67,13 +62,15 @@ TEST_F(WholeFileTest, AWriteWhoseSyncFailsKeepsTheOldFile)
         const QString target = folder + QStringLiteral("/file.txt");
         ASSERT_TRUE(writeWholeFile(target, "old"));
 
-        setSyncResult([&](const QString& synced) { return synced != target; });
-        EXPECT_FALSE(writer.write(target, "new"));
-        EXPECT_EQ(contentOf(target), QByteArray("old"));
-        const QStringList left = writer.keepsItsTemporary ? QStringList{"file.txt", "file.txt.new"} : QStringList{"file.txt"};
-        EXPECT_EQ(filesIn(folder), left);
-
-        setSyncResult({});
+        {
+            const Seam<SyncResult>::Override failing(syncResultSeam(),
+                                                     [&](const QString& synced) { return synced != target; });
+            EXPECT_FALSE(writer.write(target, "new"));
+            EXPECT_EQ(contentOf(target), QByteArray("old"));
+            const QStringList left =
+                writer.keepsItsTemporary ? QStringList{"file.txt", "file.txt.new"} : QStringList{"file.txt"};
+            EXPECT_EQ(filesIn(folder), left);
+        }
         EXPECT_TRUE(writer.write(target, "new"));
         EXPECT_EQ(contentOf(target), QByteArray("new"));
         EXPECT_EQ(filesIn(folder), QStringList{"file.txt"});

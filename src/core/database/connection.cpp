@@ -203,10 +203,13 @@ void keepNumbersGiven(const QString& location)
     }
 }
 
-} // namespace
-
-void ConnectDatabase()
+// Everything the connection reads from the file: one wait for another
+// workstation's lock in all, however many steps read it. A lock past that
+// wait, or any other failure to read, takes the general failure path.
+// Returns whether the connection was made.
+bool connectToFile()
 {
+    const db::OperationLockWait oneWait;
     try {
         setMainBusyPointer(true);
         UpdateProgress(0);
@@ -216,10 +219,18 @@ void ConnectDatabase()
         const QString location = settings().DatabaseLocation;
         if (location.isEmpty() || !QFileInfo(location).isFile()) {
             missingDatabase();
-            return;
+            return false;
         }
 
-        appState().DatabaseVersion = GetDatabaseVersion(location);
+        // A file that could not be read tells nothing of its version: it
+        // is no reason to synchronise, however old the reading would make it.
+        bool unreadable = false;
+        try {
+            appState().DatabaseVersion = ReadDatabaseVersion(location);
+        } catch (const db::DbError&) {
+            appState().DatabaseVersion = 0.0;
+            unreadable = true;
+        }
         UpdateProgress(10);
         // The version boxes are for Quillfern databases of other versions;
         // advice to synchronise or to send in any other file leads nowhere.
@@ -227,11 +238,11 @@ void ConnectDatabase()
             LogStatus(QStringLiteral("Database connection failure - ") + location
                       + QStringLiteral(" is not a Quillfern database"));
             generalFailure();
-            return;
+            return false;
         }
-        if (!versionAccepted(appState().DatabaseVersion)) {
+        if (unreadable || !versionAccepted(appState().DatabaseVersion)) {
             generalFailure();
-            return;
+            return false;
         }
         // A file made before row keys were never given again would give a
         // deleted row's key to the next row added, so a window holding that
@@ -241,7 +252,7 @@ void ConnectDatabase()
         if (RowKeysMayBeGivenAgain(location)) {
             askForSynchronization();
             generalFailure();
-            return;
+            return false;
         }
         UpdateProgress(15);
         keepNumbersGiven(location);
@@ -275,11 +286,20 @@ void ConnectDatabase()
         LogStatus(QStringLiteral("Database connected"));
         setMainBusyPointer(false);
         UpdateProgress(100);
+        return true;
     } catch (const std::exception&) {
         generalFailure();
-        return;
+        return false;
     }
+}
 
+} // namespace
+
+void ConnectDatabase()
+{
+    if (!connectToFile()) return;
+
+    // Each check is an operation of its own, with its own wait.
     if (appState().DatabaseConnected == kFalse) {
         appState().DatabaseConnected = kTrue;
         if (settings().DatabaseAutoTransfer == kTrue) CheckTransferRequests();

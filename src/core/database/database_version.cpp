@@ -17,6 +17,14 @@ namespace {
 
 constexpr double kVersionWithoutInfoTable = 1.0;
 
+constexpr const char* kTableLookup =
+    "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE";
+
+bool designLookup(const QString& path, const char* lookupSql, const QString& name);
+
+// Whether the file holds the table; a file that cannot be read fails.
+bool holdsTable(const QString& path, const QString& tableName) { return designLookup(path, kTableLookup, tableName); }
+
 // Closes the source whichever way the read ends: no record set stays open
 // and its connection goes idle, holding no lock.
 class CloseOnExit {
@@ -62,14 +70,14 @@ void rollBackInterruptedWrite(const QString& path)
 
 } // namespace
 
-double GetDatabaseVersion(const QString& path)
+double ReadDatabaseVersion(const QString& path)
 {
     LogStatus(QStringLiteral("Attempting to determine the database (") + path.trimmed() +
               QStringLiteral(") version"));
     std::optional<double> version;
     try {
         rollBackInterruptedWrite(path);
-        if (TableExists(path, QLatin1String(table::DatabaseInfo))) {
+        if (holdsTable(path, QLatin1String(table::DatabaseInfo))) {
             if (MainWindowPort* window = mainWindow()) {
                 version = readVersion(window->Data1(), path);
             } else {
@@ -79,8 +87,12 @@ double GetDatabaseVersion(const QString& path)
         } else {
             version = kVersionWithoutInfoTable;
         }
-    } catch (const std::exception&) {
-        version.reset();
+    } catch (const db::DbError&) {
+        LogStatus(QStringLiteral("Failed to determine the database version"));
+        throw;
+    } catch (const std::exception& e) {
+        LogStatus(QStringLiteral("Failed to determine the database version"));
+        throw db::DbError(db::ErrorCode::Other, QString::fromUtf8(e.what()));
     }
     if (!version) {
         LogStatus(QStringLiteral("Failed to determine the database version"));
@@ -91,22 +103,42 @@ double GetDatabaseVersion(const QString& path)
     return *version;
 }
 
-namespace {
-
-// Whether the design lookup (one bound name) finds a row; a file that cannot
-// be read counts as holding it, so that its own failure is reported later.
-// The checks and reads of one connection follow each other on one file, so
-// they share a connection while the file stays as it was.
-bool designHolds(const QString& path, const char* lookupSql, const QString& name)
+double GetDatabaseVersion(const QString& path)
 {
     try {
-        bool found = false;
+        return ReadDatabaseVersion(path);
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+namespace {
+
+// Whether the design lookup (one bound name) finds a row, a file that
+// cannot be read failing with that reason, as db::DbError. The checks and
+// reads of one connection follow each other on one file, so they share a
+// connection while the file stays as it was.
+bool designLookup(const QString& path, const char* lookupSql, const QString& name)
+{
+    bool found = false;
+    try {
         db::readThroughIdleConnection(path, [&](SQLite::Database& database) {
             SQLite::Statement lookup(database, lookupSql);
             lookup.bind(1, name.toStdString());
             found = lookup.executeStep();
         });
-        return found;
+    } catch (const SQLite::Exception& e) {
+        throw db::engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
+    }
+    return found;
+}
+
+// The same lookup, where a file that cannot be read counts as holding the
+// name, so that its own failure is reported later.
+bool designHolds(const QString& path, const char* lookupSql, const QString& name)
+{
+    try {
+        return designLookup(path, lookupSql, name);
     } catch (const std::exception&) {
         return true;
     }
@@ -116,9 +148,7 @@ bool designHolds(const QString& path, const char* lookupSql, const QString& name
 
 bool TableExists(const QString& path, const QString& tableName)
 {
-    return designHolds(path,
-                       "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE",
-                       tableName);
+    return designHolds(path, kTableLookup, tableName);
 }
 
 bool IsQuillfernDatabase(const QString& path)

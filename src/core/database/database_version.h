@@ -11,6 +11,14 @@ namespace qf {
 // status lines only; never throws.
 double GetDatabaseVersion(const QString& path);
 
+// The version as GetDatabaseVersion reads it, with its status lines, for a
+// caller that must tell a file of another version from one it could not
+// read: 0 only for a "Database Info" whose first row holds no version (no
+// row, Null, not a number). A file that cannot be read (locked past the
+// wait, a failing disk, not a database) throws db::DbError, after the
+// status line of the failure.
+double ReadDatabaseVersion(const QString& path);
+
 // False only when the database at path is known to have no table of that
 // name; true in every other case, also when the file cannot be opened or is
 // not a database. Reports nothing; never throws.

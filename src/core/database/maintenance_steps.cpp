@@ -154,16 +154,36 @@ unsigned dataVersion(SQLite::Database& db)
 
 void requireNoOtherUser(SQLite::Database& db)
 {
-    db.setBusyTimeout(0);
+    const NoLockWait noWait(db);
     try {
         db.exec("BEGIN EXCLUSIVE");
     } catch (const SQLite::Exception& e) {
-        db::waitForLocks(db);
         engineFailure(e.getErrorCode());
     }
     db.exec("COMMIT");
-    db::waitForLocks(db);
 }
+
+// ---------------------------------------------------------------------------
+// Settings a step switches on its connection
+
+PragmaSwitch::PragmaSwitch(SQLite::Database& db, const char* pragma, int value)
+    : m_db(db), m_pragma(pragma), m_was(db.execAndGet("PRAGMA " + m_pragma).getInt())
+{
+    m_db.exec("PRAGMA " + m_pragma + " = " + std::to_string(value));
+}
+
+PragmaSwitch::~PragmaSwitch()
+{
+    try {
+        m_db.exec("PRAGMA " + m_pragma + " = " + std::to_string(m_was));
+    } catch (const SQLite::Exception&) {
+        // Setting either pragma reads and writes nothing of the file.
+    }
+}
+
+NoLockWait::NoLockWait(SQLite::Database& db) : m_db(db) { m_db.setBusyTimeout(0); }
+
+NoLockWait::~NoLockWait() { db::waitForLocks(m_db); }
 
 // ---------------------------------------------------------------------------
 // Boxes shared by the operations

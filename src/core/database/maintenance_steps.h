@@ -93,6 +93,38 @@ unsigned dataVersion(SQLite::Database& db);
 void requireNoOtherUser(SQLite::Database& db);
 
 // ---------------------------------------------------------------------------
+// Settings a step switches on its connection
+
+// Sets a pragma of the connection that takes a whole number for as long as
+// it lives, and puts back the value it had before whichever way the step
+// ends, so a step that fails leaves the connection as it found it.
+class PragmaSwitch {
+public:
+    PragmaSwitch(SQLite::Database& db, const char* pragma, int value);
+    ~PragmaSwitch();
+    PragmaSwitch(const PragmaSwitch&) = delete;
+    PragmaSwitch& operator=(const PragmaSwitch&) = delete;
+
+private:
+    SQLite::Database& m_db;
+    std::string m_pragma;
+    int m_was;
+};
+
+// Makes the connection give up at once on another's lock for as long as it
+// lives, and gives it back the program's wait (db::waitForLocks) after.
+class NoLockWait {
+public:
+    explicit NoLockWait(SQLite::Database& db);
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+
+private:
+    SQLite::Database& m_db;
+};
+
+// ---------------------------------------------------------------------------
 // Boxes shared by the operations
 
 void refuseWhileConnected(const QString& verb, const QString& failureTitle,

@@ -83,12 +83,21 @@ bool hasTable(SQLite::Database& db, const char* name)
     return query.executeStep();
 }
 
-bool recorded(SQLite::Database& db, const char* field)
+// Whether a stored counter tells what was given: a whole number, not
+// negative. Null (which the table's definition lets in), a negative number,
+// a fraction or a text tells nothing.
+bool isCounter(const SQLite::Column& value) { return value.getType() == SQLITE_INTEGER && value.getInt64() >= 0; }
+
+// What the record holds for a generator.
+enum class CounterState { Missing, NoCounter, Recorded };
+
+CounterState counterState(SQLite::Database& db, const char* field)
 {
-    SQLite::Statement query(db, "SELECT 1 FROM " + quoted(table::NumbersGiven) + " WHERE " +
-                                    quoted(field::NumberedField) + " = ?");
+    SQLite::Statement query(db, "SELECT " + quoted(field::HighestGiven) + " FROM " + quoted(table::NumbersGiven) +
+                                    " WHERE " + quoted(field::NumberedField) + " = ?");
     query.bind(1, field);
-    return query.executeStep();
+    if (!query.executeStep()) return CounterState::Missing;
+    return isCounter(query.getColumn(0)) ? CounterState::Recorded : CounterState::NoCounter;
 }
 
 // The highest counter among the field's stored values; 0 when none has the form.
@@ -124,7 +133,7 @@ const QString& recordSql()
 enum class RecordState {
     Complete,
     NoTable,
-    RowsMissing, // a generator has no row (a hand-made or damaged table)
+    RowsMissing, // a generator has no row, or one without a counter (a hand-made or damaged table)
     Unreadable,  // a column is missing: each generator fails until it is mended
 };
 
@@ -141,7 +150,7 @@ RecordState recordState(SQLite::Database& db)
         throw;
     }
     for (const GeneratedField& generated : kGeneratedFields)
-        if (!recorded(db, generated.field)) return RecordState::RowsMissing;
+        if (counterState(db, generated.field) != CounterState::Recorded) return RecordState::RowsMissing;
     return RecordState::Complete;
 }
 
@@ -153,10 +162,11 @@ NumbersGiven::NumbersGiven(db::DataSource& source) : m_source(source)
     try {
         db::Recordset& rows = m_source.Refresh();
         for (; !rows.eof(); rows.MoveNext()) {
-            // A counter that is no whole number tells nothing of what was
-            // given: taken as none, the generator could give a number again.
+            // A counter that is no whole number, or a negative one, tells
+            // nothing of what was given: taken as none, the generator could
+            // give a number again.
             const QVariant highest = rows.field(field::HighestGiven);
-            if (highest.metaType().id() != QMetaType::LongLong)
+            if (highest.metaType().id() != QMetaType::LongLong || highest.toLongLong() < 0)
                 throw db::DbError(db::ErrorCode::Other, QStringLiteral("The record of numbers given cannot be read"));
             m_highest.insert(rows.text(field::NumberedField).toLower(), int(highest.toLongLong()));
         }
@@ -188,12 +198,23 @@ void fillNumbersGiven(SQLite::Database& db)
 {
     SQLite::Statement insert(db, "INSERT INTO " + quoted(table::NumbersGiven) + " (" + quoted(field::NumberedField) +
                                      ", " + quoted(field::HighestGiven) + ") VALUES (?, ?)");
+    SQLite::Statement update(db, "UPDATE " + quoted(table::NumbersGiven) + " SET " + quoted(field::HighestGiven) +
+                                     " = ? WHERE " + quoted(field::NumberedField) + " = ?");
     for (const GeneratedField& generated : kGeneratedFields) {
-        if (recorded(db, generated.field)) continue;
-        insert.bind(1, generated.field);
-        insert.bind(2, highestStored(db, generated));
-        insert.exec();
-        insert.reset();
+        const CounterState state = counterState(db, generated.field);
+        if (state == CounterState::Recorded) continue;
+        const int highest = highestStored(db, generated);
+        if (state == CounterState::Missing) {
+            insert.bind(1, generated.field);
+            insert.bind(2, highest);
+            insert.exec();
+            insert.reset();
+        } else {
+            update.bind(1, highest);
+            update.bind(2, generated.field);
+            update.exec();
+            update.reset();
+        }
     }
 }
 

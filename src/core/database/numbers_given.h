@@ -11,7 +11,9 @@
 // connection adds it, or synchronisation does, with each counter set from
 // the stored rows; until then its generators follow the stored rows alone.
 // A record that cannot be read (a column missing, a counter that is no
-// number) fails every generator; it is never taken for no record.
+// number of a counter given) fails every generator; it is never taken for
+// no record. A connection and synchronisation fill such a counter again
+// from the stored rows, as they fill a missing row.
 //
 // Typical use, inside the generator's transaction:
 //
@@ -58,8 +60,9 @@ private:
 };
 
 // For the connection, a file's first use: gives a file without the record
-// the "Numbers Given" table, and a record that lacks a generator's row that
-// row, each counter set from the stored rows, in one BEGIN IMMEDIATE
+// the "Numbers Given" table, and a record that lacks a generator's row, or
+// holds it without a counter (Null, negative, not a whole number), that
+// counter, each set from the stored rows, in one BEGIN IMMEDIATE
 // transaction. Nothing when the record is whole, or when it lacks a column
 // (every generator then fails). Throws db::DbError (ReadOnly for a file
 // this workstation may not write).
@@ -67,8 +70,9 @@ void KeepNumbersGiven(const QString& path);
 
 // Sets every counter the record lacks from the stored rows: the highest
 // counter among the field's stored numbers or identifiers that have the
-// generator's form. For a connection inside its write transaction, on a
-// file whose "Numbers Given" table was just made or lacks a row. Throws
+// generator's form. A row without a counter (Null, negative, not a whole
+// number) is set so too; a counter recorded stays. For a connection inside
+// its write transaction, on a file with a "Numbers Given" table. Throws
 // SQLite::Exception.
 void fillNumbersGiven(SQLite::Database& db);
 

@@ -110,10 +110,12 @@ void requireEarlierVersion(SQLite::Database& live)
 }
 
 // Adds to the live database what the template has and it lacks: tables,
-// columns (with their defaults), row keys that are never given again, and
-// indexes, and the template's version. One transaction; no row, key or value
-// is removed or changed, what the file holds beyond the template (its own
-// columns, indexes, triggers and views) stays, and the template is only read.
+// columns (with their defaults), row keys that are never given again,
+// indexes, the counters the record of numbers given lacks, and the
+// template's version. One transaction; no row, key or value is removed or
+// changed but a counter that told nothing, what the file holds beyond the
+// template (its own columns, indexes, triggers and views) stays, and the
+// template is only read.
 void importDesign(const QString& livePath, const QString& templatePath)
 {
     auto live = db::openDatabase(livePath, db::OpenMode::ReadWrite);
@@ -123,7 +125,6 @@ void importDesign(const QString& livePath, const QString& templatePath)
 
     live->exec("BEGIN IMMEDIATE");
     try {
-        const bool numbersKept = hasTable(*live, table::NumbersGiven);
         for (const SchemaObject& object : objects) {
             if (object.type != QLatin1String("table")) continue;
             if (!hasObject(*live, object.type, object.name)) {
@@ -150,8 +151,9 @@ void importDesign(const QString& livePath, const QString& templatePath)
             if (!hasObject(*live, object.type, object.name)) live->exec(object.sql.toStdString());
         }
         // A record of the numbers given that the file takes now starts from
-        // its stored rows.
-        if (!numbersKept && hasTable(*live, table::NumbersGiven)) fillNumbersGiven(*live);
+        // its stored rows, and so does a generator's row it lacks or holds
+        // without a counter; the counters recorded stay.
+        if (hasTable(*live, table::NumbersGiven)) fillNumbersGiven(*live);
         raiseVersion(*live, *templ);
         live->exec("COMMIT");
     } catch (...) {
@@ -174,6 +176,8 @@ void synchronizationFailed()
 
 void SynchronizeDatabase()
 {
+    // One wait for another's lock for the whole synchronisation.
+    const db::OperationLockWait oneWait;
     LogStatus(QStringLiteral("Attempting to synchronize database"));
     if (connected()) {
         refuseWhileConnected(QStringLiteral("synchronize"),

@@ -18,13 +18,11 @@
 
 namespace qf::maintenance_detail {
 
-namespace {
-
-// Whether the table's row-order column is its row id declared AUTOINCREMENT,
-// the one key the engine never hands out again. The engine knows it only of
-// a table whose column of that name is its INTEGER PRIMARY KEY; a view, a
-// virtual table, a table without row ids or without the column has no such
-// key. A schema that cannot be read now is a failure, not an answer.
+// The engine answers "no such table column" for a table or view without
+// the column and for a name no table has; every other result but success
+// is a schema it could not read now (locked past the wait, a failing disk,
+// a damaged file, no memory left), which fails the caller rather than
+// giving an answer.
 bool keyNeverGivenAgain(SQLite::Database& db, const QString& table)
 {
     const QByteArray name = table.toUtf8();
@@ -34,9 +32,12 @@ bool keyNeverGivenAgain(SQLite::Database& db, const QString& table)
     const int rc = sqlite3_table_column_metadata(db.getHandle(), "main", name.constData(), db::kRowOrderColumn,
                                                  &type, &collation, &notNull, &primaryKey, &autoincrement);
     if (rc == SQLITE_OK) return autoincrement != 0;
-    if (isBusyCode(rc)) throw db::DbError(db::ErrorCode::Busy, QStringLiteral("The database is locked"));
-    return false;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db.getHandle()));
+    if (rc == SQLITE_ERROR && message.startsWith(QLatin1String("no such table column"))) return false;
+    throw db::engineError(sqlite3_extended_errcode(db.getHandle()), message);
 }
+
+namespace {
 
 // The type of the schema object that holds a name ("table", "view", ...),
 // with the object's own spelling of the name and its definition; an empty
@@ -211,15 +212,19 @@ void takeTemplateRowKey(SQLite::Database& live, SQLite::Database& templ, const S
 
     const std::string name = quoted(table.name);
     const std::string aside = quoted(unusedTableName(live, QStringLiteral("qf_rekey")));
-    live.exec("PRAGMA legacy_alter_table = ON");
-    live.exec("ALTER TABLE " + name + " RENAME TO " + aside);
-    live.exec("PRAGMA legacy_alter_table = OFF");
+    {
+        // Renamed the legacy way, so that views and triggers naming the
+        // table are left as they are and name the new one.
+        const PragmaSwitch legacyRename(live, "legacy_alter_table", 1);
+        live.exec("ALTER TABLE " + name + " RENAME TO " + aside);
+    }
     live.exec(definition.toStdString());
-    // Rows are taken as stored, also those an older rule of a column let in.
-    live.exec("PRAGMA ignore_check_constraints = ON");
-    live.exec("INSERT INTO " + name + " (" + quoted(QLatin1String(db::kRowOrderColumn)) + copied + ") SELECT " +
-              quoted(keySource) + copied + " FROM " + aside + " ORDER BY " + order);
-    live.exec("PRAGMA ignore_check_constraints = OFF");
+    {
+        // Rows are taken as stored, also those an older rule of a column let in.
+        const PragmaSwitch asStored(live, "ignore_check_constraints", 1);
+        live.exec("INSERT INTO " + name + " (" + quoted(QLatin1String(db::kRowOrderColumn)) + copied + ") SELECT " +
+                  quoted(keySource) + copied + " FROM " + aside + " ORDER BY " + order);
+    }
     live.exec("DROP TABLE " + aside);
     for (const std::string& sql : dependents) live.exec(sql);
 }

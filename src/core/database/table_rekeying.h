@@ -18,4 +18,12 @@ namespace qf::maintenance_detail {
 // numbers, a view or a virtual table. Runs inside the caller's transaction.
 void takeTemplateRowKey(SQLite::Database& live, SQLite::Database& templ, const SchemaObject& templateTable);
 
+// Whether the table's row-order column is its row id declared AUTOINCREMENT,
+// the one key the engine never hands out again. The engine knows it only of
+// a table whose column of that name is its INTEGER PRIMARY KEY; a view, a
+// virtual table, a table without row ids or without the column, and a name
+// no table has, get false. A schema that cannot be read now is no answer:
+// throws db::DbError (Busy for a lock past the wait).
+bool keyNeverGivenAgain(SQLite::Database& db, const QString& table);
+
 } // namespace qf::maintenance_detail

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
@@ -11,16 +12,15 @@ namespace qf::db {
 
 namespace {
 
-struct LockWait {
-    int limitMs = kBusyTimeoutMs;
-    std::function<void()> eachWait;
-};
+using Clock = LockWait::Clock;
 
-LockWait& lockWait()
-{
-    static LockWait wait;
-    return wait;
-}
+// The wait an OperationLockWait makes of every wait on its thread: how
+// many live, and what the waits of the operation took so far.
+struct OperationWait {
+    int depth = 0;
+    Clock::duration spent{};
+};
+thread_local OperationWait t_operation;
 
 // The engine calls this each time it finds the file locked, count being 0
 // at the first call of a wait; answering 0 ends the wait with Busy. The
@@ -29,13 +29,32 @@ LockWait& lockWait()
 // workstation writing log after log let go of the file.
 int waitOnLock(void*, int count)
 {
-    using Clock = std::chrono::steady_clock;
-    thread_local Clock::time_point waitingSince;
-    const Clock::time_point now = Clock::now();
-    if (count == 0) waitingSince = now;
-    if (now - waitingSince >= std::chrono::milliseconds(lockWait().limitMs)) return 0;
-    if (lockWait().eachWait) lockWait().eachWait();
-    std::this_thread::sleep_for(std::chrono::milliseconds(count < 100 ? 1 : 2));
+    const LockWait& wait = lockWaitSeam().value();
+    const auto clock = [&wait] { return wait.now ? wait.now() : Clock::now(); };
+    // When this wait began, and what the operation's earlier waits took.
+    thread_local Clock::time_point since;
+    thread_local Clock::duration spentBefore{};
+    const Clock::time_point now = clock();
+    if (count == 0) {
+        since = now;
+        spentBefore = t_operation.depth > 0 ? t_operation.spent : Clock::duration{};
+    }
+    const auto spentNow = [&](Clock::time_point at) {
+        const Clock::duration spent = spentBefore + (at - since);
+        if (t_operation.depth > 0) t_operation.spent = spent;
+        return spent;
+    };
+    const Clock::duration limit = std::chrono::milliseconds(wait.limitMs);
+    const Clock::duration spent = spentNow(now);
+    if (spent >= limit) return 0;
+    using std::chrono::microseconds;
+    const microseconds pause =
+        std::min(microseconds(count < 100 ? 1000 : 2000), std::chrono::ceil<microseconds>(limit - spent));
+    if (wait.pause)
+        wait.pause(pause);
+    else
+        std::this_thread::sleep_for(pause);
+    spentNow(clock());
     return 1;
 }
 
@@ -52,28 +71,34 @@ std::string engineFileName(const QString& path)
     return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
 }
 
-std::function<bool(const QString&)>& writeAccessCheck()
-{
-    static std::function<bool(const QString&)> check;
-    return check;
-}
-
 } // namespace
 
 void waitForLocks(SQLite::Database& db) { sqlite3_busy_handler(db.getHandle(), waitOnLock, nullptr); }
 
-void setLockWait(int limitMs, std::function<void()> eachWait)
+Seam<LockWait>& lockWaitSeam()
 {
-    lockWait() = {limitMs > 0 ? limitMs : kBusyTimeoutMs, std::move(eachWait)};
+    static Seam<LockWait> seam;
+    return seam;
+}
+
+OperationLockWait::OperationLockWait() { ++t_operation.depth; }
+
+OperationLockWait::~OperationLockWait()
+{
+    if (--t_operation.depth == 0) t_operation.spent = {};
+}
+
+Seam<WriteAccessCheck>& writeAccessSeam()
+{
+    static Seam<WriteAccessCheck> seam;
+    return seam;
 }
 
 bool mayWriteFile(const QString& path)
 {
-    if (writeAccessCheck()) return writeAccessCheck()(path);
+    if (const WriteAccessCheck& check = writeAccessSeam().value()) return check(path);
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
-
-void setWriteAccessCheck(std::function<bool(const QString& path)> check) { writeAccessCheck() = std::move(check); }
 
 QString quoteIdentifier(const QString& name)
 {

@@ -7,17 +7,19 @@
 #include <QByteArray>
 #include <QString>
 #include <SQLiteCpp/Database.h>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "platform/db/data_source.h"
 #include "platform/db/db_connection.h"
 #include "platform/db/text_rules.h"
+#include "platform/seam.h"
 
 namespace qf::db {
 
 // How long a connection waits for another workstation's lock before it
-// gives up with Busy: half a minute.
+// gives up with Busy: half a minute, for a whole operation.
 inline constexpr int kBusyTimeoutMs = 30000;
 
 // Makes the connection wait for another workstation's lock, up to
@@ -28,20 +30,47 @@ inline constexpr int kBusyTimeoutMs = 30000;
 // the wait on a connection whose wait it switched off.
 void waitForLocks(SQLite::Database& db);
 
-// For tests: how long a connection waits (limitMs; 0 restores
-// kBusyTimeoutMs), and a call made each time it finds the file locked and
-// waits on, on the thread that waits.
-void setLockWait(int limitMs, std::function<void()> eachWait = {});
+// How a lock is waited for: up to limitMs, measured on a clock, with a
+// pause of a millisecond or two between tries. The program waits by the
+// steady clock and sleeps its pauses; a test puts in a clock of its own
+// that moves only by the pauses, so it can hold a file locked past the
+// whole wait, or let go at any point of it, without waiting on time.
+struct LockWait {
+    using Clock = std::chrono::steady_clock;
+    int limitMs = kBusyTimeoutMs;
+    // The time now; empty: the steady clock.
+    std::function<Clock::time_point()> now;
+    // Takes the pause between two tries, on the thread that waits; empty:
+    // the thread sleeps it.
+    std::function<void(std::chrono::microseconds pause)> pause;
+};
+Seam<LockWait>& lockWaitSeam();
+
+// While one lives on a thread, every wait for a lock there is part of one
+// wait of the limit in all: an operation of several steps (a connection
+// reads the version, the keys, the record of numbers given and the
+// engineers, each on a connection of its own) meets the limit once, not
+// once per step, and a step that finds the limit spent gives up at once.
+// One made while another lives joins the outer one's wait.
+class OperationLockWait {
+public:
+    OperationLockWait();
+    ~OperationLockWait();
+    OperationLockWait(const OperationLockWait&) = delete;
+    OperationLockWait& operator=(const OperationLockWait&) = delete;
+};
 
 // Whether the file may be opened for writing now: the system's answer
 // (access(2)), or the answer of the check a test put in. A read-write open
 // of a file that may not be written is read-only, and a connection that
 // writes is not used again once the file may not be written.
 bool mayWriteFile(const QString& path);
-// Puts in another check; an empty one restores the system's. For tests: the
-// superuser may write whatever the permissions say, so a test that makes a
-// file read-only checks as an engineer's workstation would.
-void setWriteAccessCheck(std::function<bool(const QString& path)> check);
+// The check mayWriteFile asks instead of the system; empty, the system's.
+// For tests: the superuser may write whatever the permissions say, so a
+// test that makes a file read-only checks as an engineer's workstation
+// would.
+using WriteAccessCheck = std::function<bool(const QString& path)>;
+Seam<WriteAccessCheck>& writeAccessSeam();
 
 // Whether the engine guards every call on a connection against other
 // threads. A connection that only its owner's thread ever uses needs no

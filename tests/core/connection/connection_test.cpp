@@ -1,10 +1,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <map>
+#include <string_view>
 
 #include "connection_fixture.h"
 #include "database_rows.h"
+#include "faulty_disk.h"
+#include "lock_wait_clock.h"
+#include "statement_watch.h"
 #include "core/database/connection.h"
 #include "core/database/database_template.h"
 #include "core/database/maintenance.h"
@@ -301,12 +306,9 @@ TEST_F(ConnectDatabaseTest, AFileWithoutTheRecordOfNumbersGivenTakesItFromTheSto
 // for one that may.
 TEST_F(ConnectDatabaseTest, AFileThatMayNotBeWrittenConnectsWithoutTheRecord)
 {
-    struct RestoredCheck {
-        ~RestoredCheck() { db::setWriteAccessCheck({}); }
-    } restored;
     exec(QStringLiteral(R"(DROP TABLE "Numbers Given")"));
     const QByteArray before = readFileBytes(m_database);
-    db::setWriteAccessCheck([](const QString&) { return false; });
+    const Seam<db::WriteAccessCheck>::Override readOnly(db::writeAccessSeam(), [](const QString&) { return false; });
     ConnectDatabase();
     EXPECT_TRUE(m_prompts->boxes().empty());
     EXPECT_EQ(appState().DatabaseConnected, kTrue);
@@ -315,18 +317,29 @@ TEST_F(ConnectDatabaseTest, AFileThatMayNotBeWrittenConnectsWithoutTheRecord)
 
 // A record that lacks a generator's row, as a new file's empty table does
 // or a hand-made one may, takes the missing rows at the first connection,
-// each from the stored rows whatever their order; the rows it holds stay.
+// each from the stored rows whatever their order; so does a row whose
+// counter tells nothing (Null, which the table lets in, negative, or not a
+// whole number, which another tool may write). The rows it holds stay.
 TEST_F(ConnectDatabaseTest, ARecordLackingAGeneratorsRowIsFilledFromTheStoredRows)
 {
     struct Case {
         const char* name;
-        const char* damage;
+        const char* damage; // run as another tool would, the table's own checks off
         int logCounter; // FAULT REFERENCE NO afterwards; recorded as 10020 before
     };
+    const char* customers = R"(UPDATE "Numbers Given" SET "HIGHEST GIVEN" = %1 WHERE "NUMBERED FIELD" = 'Customer id')";
+    const QByteArray nullCounter = QString::fromLatin1(customers).arg(QStringLiteral("NULL")).toUtf8();
+    const QByteArray negative = QString::fromLatin1(customers).arg(-4).toUtf8();
+    const QByteArray fraction = QString::fromLatin1(customers).arg(QStringLiteral("2.5")).toUtf8();
+    const QByteArray text = QString::fromLatin1(customers).arg(QStringLiteral("'many'")).toUtf8();
     const Case cases[] = {
         {"no table", R"(DROP TABLE "Numbers Given")", 0},
         {"an empty table", R"(DELETE FROM "Numbers Given")", 0},
         {"no row for the customers", R"(DELETE FROM "Numbers Given" WHERE "NUMBERED FIELD" = 'Customer id')", 10020},
+        {"a Null counter for the customers", nullCounter.constData(), 10020},
+        {"a negative counter for the customers", negative.constData(), 10020},
+        {"a fraction for the customers", fraction.constData(), 10020},
+        {"a text for the customers", text.constData(), 10020},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,7 +353,11 @@ TEST_F(ConnectDatabaseTest, ARecordLackingAGeneratorsRowIsFilledFromTheStoredRow
             run(QStringLiteral(R"(INSERT INTO "Numbers Given"("NUMBERED FIELD", "HIGHEST GIVEN") VALUES ('%1', %2))")
                     .arg(field)
                     .arg(counter));
-        run(QString::fromLatin1(c.damage));
+        {
+            auto tool = db::openDatabase(settings().DatabaseLocation, db::OpenMode::ReadWrite);
+            tool->exec("PRAGMA ignore_check_constraints = ON");
+            tool->exec(c.damage);
+        }
 
         ConnectDatabase();
         EXPECT_TRUE(m_prompts->boxes().empty());
@@ -351,17 +368,15 @@ TEST_F(ConnectDatabaseTest, ARecordLackingAGeneratorsRowIsFilledFromTheStoredRow
 }
 
 // A file's first use waits for another workstation's write before it adds
-// the record. Still locked past the wait, or on a disk that refuses it, the
-// connection fails: going on without the record could give a deleted
-// log's number again.
+// the record, up to the connection's one wait. Still locked past it, or on
+// a disk that refuses it, the connection fails: going on without the
+// record could give a deleted log's number again.
 TEST_F(ConnectDatabaseTest, TheFirstUseWaitsForTheFileAndFailsWhenTheRecordCannotBeAdded)
 {
-    struct LockWaitRestored {
-        ~LockWaitRestored() { db::setLockWait(0); }
-    } restored;
+    const std::chrono::milliseconds limit(db::kBusyTimeoutMs);
     enum class Other { WritesThenLetsGo, KeepsWriting, DiskFull };
     const std::pair<Other, const char*> cases[] = {
-        {Other::WritesThenLetsGo, "another workstation writes, then lets go"},
+        {Other::WritesThenLetsGo, "another workstation writes, then lets go at nine tenths of the wait"},
         {Other::KeepsWriting, "another workstation keeps writing"},
         {Other::DiskFull, "the disk is full"},
     };
@@ -374,24 +389,31 @@ TEST_F(ConnectDatabaseTest, TheFirstUseWaitsForTheFileAndFailsWhenTheRecordCanno
         exec(QStringLiteral("VACUUM")); // no free page for the table: it must grow the file
         auto writer = db::openDatabase(m_database, db::OpenMode::ReadWrite);
         std::optional<FileSizeLimit> full;
-        if (other == Other::DiskFull)
+        bool held = false;
+        if (other == Other::DiskFull) {
             full.emplace(rlim_t(QFileInfo(m_database).size()));
-        else
+        } else {
             writer->exec("BEGIN IMMEDIATE");
-        int waits = 0;
-        db::setLockWait(other == Other::KeepsWriting ? 50 : 0, [&, other = other] {
-            if (++waits == 1 && other == Other::WritesThenLetsGo) writer->exec("COMMIT");
-        });
+            held = true;
+        }
         const bool fails = other != Other::WritesThenLetsGo;
         if (fails) m_prompts->answerBox(BoxAnswer::Ok);
-
-        ConnectDatabase();
-
+        LockWaitClock::Duration waited{};
+        {
+            const LockWaitClock clock([&, other = other](LockWaitClock::Duration soFar) {
+                if (held && other == Other::WritesThenLetsGo && soFar >= limit * 9 / 10) {
+                    writer->exec("COMMIT");
+                    held = false;
+                }
+            });
+            ConnectDatabase();
+            waited = clock.waited();
+        }
         full.reset();
-        db::setLockWait(0);
-        if (other == Other::KeepsWriting) writer->exec("COMMIT");
+        if (held) writer->exec("COMMIT");
         writer.reset();
-        if (other != Other::DiskFull) EXPECT_GE(waits, 1);
+        if (other == Other::KeepsWriting) EXPECT_EQ(waited, limit);
+        if (other == Other::WritesThenLetsGo) EXPECT_GE(waited, limit * 9 / 10);
         expectState(!fails);
         if (fails) {
             ASSERT_EQ(m_prompts->boxes().size(), 1u);
@@ -404,6 +426,117 @@ TEST_F(ConnectDatabaseTest, TheFirstUseWaitsForTheFileAndFailsWhenTheRecordCanno
             EXPECT_TRUE(m_prompts->boxes().empty());
             EXPECT_EQ(numbersGiven(m_database).size(), 8u);
         }
+        SwitchDatabaseOffline();
+    }
+}
+
+// Another workstation holding the file while the record of numbers given is
+// read, and only then: the record is locked, not missing nor unreadable,
+// and the connection fails rather than go on without it.
+TEST_F(ConnectDatabaseTest, ARecordOfNumbersGivenLockedAtTheFirstUseFailsTheConnection)
+{
+    // A file of its own, so that every connection to it is opened, and
+    // watched, from here on.
+    settings().DatabaseLocation = path(QStringLiteral("watched.mdb"));
+    createSchemaDatabase(settings().DatabaseLocation);
+    execOn(settings().DatabaseLocation,
+           QStringLiteral(R"(DELETE FROM "Numbers Given" WHERE "NUMBERED FIELD" = 'Customer id')"));
+    const QByteArray before = readFileBytes(settings().DatabaseLocation);
+    auto other = db::openDatabase(settings().DatabaseLocation, db::OpenMode::ReadWrite);
+    bool taken = false, held = false;
+    m_prompts->answerBox(BoxAnswer::Ok);
+    {
+        const LockWaitClock clock;
+        const StatementWatch watch([&](StatementWatch::Event event, const char* sql) {
+            const bool numbersGiven = std::string_view(sql).find("\"Numbers Given\"") != std::string_view::npos;
+            if (!numbersGiven) return;
+            if (!taken && event == StatementWatch::Event::Begins) {
+                taken = held = true;
+                other->exec("BEGIN EXCLUSIVE");
+            } else if (held && event == StatementWatch::Event::Ends) {
+                // The read of the record is over: the file is free again
+                // for whatever the connection would read next.
+                other->exec("COMMIT");
+                held = false;
+            }
+        });
+        ConnectDatabase();
+    }
+    ASSERT_TRUE(taken);
+    if (held) other->exec("COMMIT");
+    other.reset();
+    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kErrorConnecting});
+    expectState(false);
+    EXPECT_TRUE(statusLines().contains("Failed to connect to the database"));
+    EXPECT_EQ(readFileBytes(settings().DatabaseLocation), before);
+}
+
+// A file another program holds, or a disk that fails to read it, tells
+// nothing of the file's version: the connection takes the general failure
+// path with its one box, never the advice to synchronise, and a connection
+// of many steps waits once, not once per step. Let go at nine tenths of
+// that wait, the file connects.
+TEST_F(ConnectDatabaseTest, AFileThatCannotBeReadFailsTheConnectionNotTheVersion)
+{
+    const std::chrono::milliseconds limit(db::kBusyTimeoutMs);
+    enum class Cause { HeldThroughout, LetGo, DiskFails };
+    const std::pair<Cause, const char*> cases[] = {
+        {Cause::HeldThroughout, "another program holds the file throughout"},
+        {Cause::LetGo, "another program lets go at nine tenths of the wait"},
+        {Cause::DiskFails, "the disk fails every read"},
+    };
+    settings().AdminUser = kTrue;
+    settings().ResponderEnabled = kTrue;
+    settings().CurrentUserInitial = QStringLiteral("AB");
+    addEngineer(QStringLiteral("AB"));
+    addFault(QStringLiteral("QF10000"), QStringLiteral("AB"));
+    KeepNumbersGiven(m_database);
+    int copy = 0;
+    for (const auto& [cause, name] : cases) {
+        SCOPED_TRACE(name);
+        // A copy of its own, so that no connection left idle on the file
+        // reads it past the failing disk.
+        settings().DatabaseLocation = path(QStringLiteral("copy%1.mdb").arg(++copy));
+        ASSERT_TRUE(QFile::copy(m_database, settings().DatabaseLocation));
+        m_prompts->clear();
+        const qsizetype linesBefore = statusLines().size();
+        auto other = db::openDatabase(settings().DatabaseLocation, db::OpenMode::ReadWrite);
+        bool held = cause != Cause::DiskFails;
+        if (held) other->exec("BEGIN EXCLUSIVE");
+        const bool fails = cause != Cause::LetGo;
+        if (fails) m_prompts->answerBox(BoxAnswer::Ok);
+        LockWaitClock::Duration waited{};
+        {
+            std::optional<FaultyDisk> disk;
+            if (cause == Cause::DiskFails) {
+                disk.emplace();
+                disk->failReads(true);
+            }
+            const LockWaitClock clock([&, cause = cause](LockWaitClock::Duration soFar) {
+                if (held && cause == Cause::LetGo && soFar >= limit * 9 / 10) {
+                    other->exec("COMMIT");
+                    held = false;
+                }
+            });
+            ConnectDatabase();
+            waited = clock.waited();
+        }
+        if (held) other->exec("COMMIT");
+        other.reset();
+
+        const QStringList lines = statusLines().mid(linesBefore);
+        expectState(!fails);
+        if (fails) {
+            EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kErrorConnecting});
+            EXPECT_TRUE(inOrder(lines, {"Failed to determine the database version", "Failed to connect to the database"}));
+            EXPECT_FALSE(lines.contains("Database version is lower than the latest available (1.1)"));
+        } else {
+            EXPECT_TRUE(m_prompts->boxes().empty());
+            EXPECT_EQ(appState().DatabaseVersion, 1.1);
+            EXPECT_EQ(appState().LogPrefix, QStringLiteral("QF"));
+        }
+        if (cause == Cause::HeldThroughout) EXPECT_EQ(waited, limit);
+        if (cause == Cause::LetGo) EXPECT_LT(waited, limit);
         SwitchDatabaseOffline();
     }
 }

@@ -7,17 +7,23 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <variant>
 #include <sys/stat.h>
 
 #include "core/database/database_template.h"
 #include "core/database/database_version.h"
 #include "core/database/maintenance.h"
 #include "core/database/support_team.h"
+#include "core/database/table_rekeying.h"
 #include "core/session/session_settings.h"
 #include "database_rows.h"
 #include "fake_main_window.h"
+#include "faulty_disk.h"
+#include "lock_wait_clock.h"
 #include "platform/db/connection.h"
 #include "scripted_prompts.h"
 #include "test_environment.h"
@@ -855,6 +861,142 @@ TEST_F(MaintenanceTest, SynchronizeReKeysEveryTableShapeWhoseKeysCouldBeGivenAga
         EXPECT_EQ(nextCustomerKey(m_database), next);
         EXPECT_EQ(nextCustomerKey(m_database), next + 1) << "a key is never given again";
     }
+}
+
+// The key check takes only what the schema says as an answer: the key, no
+// key, or the engine's "no such table column" for a table without the
+// row-order column, a view or a name no table has. A schema it cannot read
+// now fails with the engine's reason, never as a key that may be given
+// again (that would ask for Synchronize, or re-key a table by a guess).
+TEST_F(MaintenanceTest, TheKeyCheckAnswersOnlyWhatTheSchemaSays)
+{
+    using maintenance_detail::keyNeverGivenAgain;
+    enum class Fault { None, Locked, FailingDisk, OutOfMemory };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> shape;
+        const char* table;
+        Fault fault;
+        std::variant<bool, db::ErrorCode> outcome;
+    };
+    const auto none = [](const QString&) {};
+    const Case cases[] = {
+        {"the AUTOINCREMENT row id", none, "Customer", Fault::None, true},
+        {"a plain INTEGER PRIMARY KEY", [](const QString& f) { makeKeysReusable(f); }, "Customer", Fault::None, false},
+        {"no row-order column",
+         [](const QString& f) { reshapeTable(f, QStringLiteral("Customer"), QString()); }, "Customer", Fault::None, false},
+        {"no table of the name", none, "Customers of old", Fault::None, false},
+        {"a view of the name",
+         [](const QString& f) { exec(f, QStringLiteral("CREATE VIEW \"Customer view\" AS SELECT * FROM Customer")); },
+         "Customer view", Fault::None, false},
+        {"the file locked past the wait", none, "Customer", Fault::Locked, db::ErrorCode::Busy},
+        {"a disk that fails to read", none, "Customer", Fault::FailingDisk, db::ErrorCode::Other},
+        {"a damaged schema",
+         [](const QString& f) {
+             exec(f, QStringLiteral("PRAGMA writable_schema = ON; "
+                                    "UPDATE sqlite_schema SET sql = 'CREATE TABLE Customer (' WHERE name = 'Customer'"));
+         },
+         "Customer", Fault::None, db::ErrorCode::NotADatabase},
+        {"a file that is no database",
+         [](const QString& f) { writeFileBytes(f, QByteArray("no database, a text\r\n").repeated(300)); }, "Customer",
+         Fault::None, db::ErrorCode::NotADatabase},
+        {"no memory left", none, "Customer", Fault::OutOfMemory, db::ErrorCode::Other},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("checked%1.mdb").arg(++n));
+        ASSERT_TRUE(QFile::copy(m_database, file));
+        c.shape(file);
+        std::unique_ptr<SQLite::Database> other;
+        if (c.fault == Fault::Locked) {
+            other = openRw(file);
+            other->exec("BEGIN EXCLUSIVE");
+        }
+        std::variant<bool, db::ErrorCode> outcome;
+        {
+            // A connection that has read nothing yet, so that the check is
+            // what reads the schema.
+            SQLite::Database fresh(file.toStdString(), SQLite::OPEN_READONLY);
+            db::registerCollation(fresh);
+            db::waitForLocks(fresh);
+            const LockWaitClock clock;
+            // The disk comes into use with the next file opened, and fails
+            // once the file's header is read.
+            std::optional<FaultyDisk> disk;
+            std::optional<SQLite::Database> onDisk;
+            if (c.fault == Fault::FailingDisk) {
+                disk.emplace();
+                onDisk.emplace(file.toStdString(), SQLite::OPEN_READONLY);
+                disk->failReads(true);
+            }
+            SQLite::Database& checked = onDisk ? *onDisk : fresh;
+            // The hard limit lowers the soft one with it, which stays so.
+            const sqlite3_int64 hardLimit = sqlite3_hard_heap_limit64(-1);
+            const sqlite3_int64 softLimit = sqlite3_soft_heap_limit64(-1);
+            if (c.fault == Fault::OutOfMemory) sqlite3_hard_heap_limit64(sqlite3_memory_used() + 16);
+            try {
+                outcome = keyNeverGivenAgain(checked, QString::fromLatin1(c.table));
+            } catch (const db::DbError& e) {
+                outcome = e.code();
+            }
+            sqlite3_hard_heap_limit64(hardLimit);
+            sqlite3_soft_heap_limit64(softLimit);
+            if (c.fault == Fault::Locked) EXPECT_EQ(clock.waited(), std::chrono::milliseconds(db::kBusyTimeoutMs));
+            if (disk) EXPECT_GE(disk->failedReads(), 1);
+        }
+        if (other) other->exec("COMMIT");
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
+// The settings a re-keying switches on its connection (renaming the legacy
+// way, taking rows past the table's checks) are as they were after it,
+// also when it fails part-way.
+TEST_F(MaintenanceTest, AReKeyingThatFailsLeavesTheConnectionsSettingsAsItFoundThem)
+{
+    addCustomers(4);
+    // A key that is no whole number, which the template's key cannot take.
+    reshapeTable(m_database, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" TEXT PRIMARY KEY"));
+    exec(m_database, QStringLiteral("UPDATE Customer SET qf_row = 'k' || qf_row WHERE qf_row = 3"));
+    auto live = openRw(m_database);
+    auto templ = db::openDatabase(path(QStringLiteral("QFERN.DBS")), db::OpenMode::ReadOnly);
+    live->exec("PRAGMA legacy_alter_table = ON");
+    const auto setting = [&](const char* pragma) { return live->execAndGet(std::string("PRAGMA ") + pragma).getInt(); };
+    std::optional<maintenance_detail::SchemaObject> customer;
+    for (const maintenance_detail::SchemaObject& object : maintenance_detail::schemaObjects(*templ))
+        if (object.type == QLatin1String("table") && object.name == QLatin1String("Customer")) customer = object;
+    ASSERT_TRUE(customer);
+
+    live->exec("BEGIN IMMEDIATE");
+    EXPECT_ANY_THROW(maintenance_detail::takeTemplateRowKey(*live, *templ, *customer));
+    live->exec("ROLLBACK");
+    EXPECT_EQ(setting("legacy_alter_table"), 1);
+    EXPECT_EQ(setting("ignore_check_constraints"), 0);
+}
+
+// A record of the numbers given whose counter tells nothing (Null, which
+// the table lets in, negative, or not a whole number from another tool)
+// takes it from the stored rows at Synchronize, as a missing row does; the
+// counters recorded stay.
+TEST_F(MaintenanceTest, SynchronizeFillsEveryCounterTheRecordLacks)
+{
+    addCustomers(7); // CU0001, CU0003, CU0005, CU0007 stay
+    makeOlderDatabase(m_database);
+    {
+        auto db = openRw(m_database);
+        db->exec("PRAGMA ignore_check_constraints = ON");
+        db->exec("INSERT INTO \"Numbers Given\" (\"NUMBERED FIELD\", \"HIGHEST GIVEN\") VALUES "
+                 "('FAULT REFERENCE NO', 10020), ('FAULT ID', NULL), ('Customer id', -3), ('Contact id', 2.5), "
+                 "('HW Id', 'many'), ('OS Id', 4)");
+    }
+    m_prompts->answerBox(BoxAnswer::Ok);
+    SynchronizeDatabase();
+    expectBoxes({info("Database synchronization completed successfully", "Database Synchronization")});
+    EXPECT_EQ(rows(m_database, QStringLiteral("SELECT \"NUMBERED FIELD\", \"HIGHEST GIVEN\" FROM \"Numbers Given\" "
+                                              "ORDER BY \"NUMBERED FIELD\" COLLATE BINARY")),
+              (QStringList{"Contact id|0", "Customer id|7", "ENGINEERS REFERENCE NO|0", "FAULT ID|0",
+                           "FAULT REFERENCE NO|10020", "HW Id|0", "OS Id|4", "SW Id|0"}));
 }
 
 // Compaction copies the record of the keys given with the rows; a repair that

@@ -2,12 +2,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 #include "platform/db/connection.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query_rows.h"
+#include "lock_wait_clock.h"
 #include "test_environment.h"
 
 using namespace qf::db;
@@ -240,11 +243,11 @@ TEST_F(DataSourceTest, AFileMadeReadOnlyMeanwhileRefusesWrites)
 {
     // The superuser writes whatever the permissions say: run so, the test
     // asks the permissions as an engineer's workstation would.
-    struct RestoredCheck {
-        ~RestoredCheck() { setWriteAccessCheck({}); }
-    } restored;
-    if (::geteuid() == 0)
-        setWriteAccessCheck([](const QString& file) { return QFileInfo(file).permission(QFileDevice::WriteOwner); });
+    const qf::Seam<WriteAccessCheck>::Override check(
+        writeAccessSeam(), ::geteuid() == 0 ? WriteAccessCheck([](const QString& file) {
+            return QFileInfo(file).permission(QFileDevice::WriteOwner);
+        })
+                                            : WriteAccessCheck());
     const auto addTransfer = [this] {
         Recordset& rs = open(QStringLiteral("Transfers"));
         rs.AddNew();
@@ -676,15 +679,6 @@ TEST_F(DataSourceTest, ATransactionBegunAfterRebindingWorksOnTheNewFile)
 
 } // namespace
 
-namespace {
-
-// Restores the lock wait of every connection when it goes.
-struct LockWaitRestored {
-    ~LockWaitRestored() { setLockWait(0); }
-};
-
-} // namespace
-
 // A transaction runs on a writable connection of its own: a record set the
 // caller opened read-only, or as a snapshot, is closed; a writable one on
 // the same file joins it and stays on its row.
@@ -728,12 +722,14 @@ TEST_F(DataSourceTest, BeginTransactionClosesARecordSetThatMayNotWrite)
 }
 
 // Every connection waits for another workstation's lock, and gives up with
-// Busy only once the file stays locked past the limit: a transaction's
-// start waits for another's write, its commit for another's read, and a
-// single write for either.
+// Busy only once the file stays locked past the whole limit, trying again
+// every millisecond or two: a transaction's start waits for another's
+// write, its commit for another's read, and a single write for either. Let
+// go at nine tenths of the limit, the write goes through.
 TEST_F(DataSourceTest, ALockedFileIsWaitedForUpToTheLimit)
 {
-    LockWaitRestored restored;
+    using std::chrono::milliseconds;
+    const milliseconds limit(kBusyTimeoutMs);
     struct Case {
         const char* name;
         const char* otherHolds; // what the other workstation runs first
@@ -768,22 +764,74 @@ TEST_F(DataSourceTest, ALockedFileIsWaitedForUpToTheLimit)
             exec(m_path, "DELETE FROM Transfers; INSERT INTO Transfers (\"FAULT REFERENCE NO\") VALUES ('QF10001')");
             auto other = openDatabase(m_path, OpenMode::ReadWrite);
             other->exec(c.otherHolds);
-            int waits = 0;
-            // Held, the limit is made short; let go, the other ends its
-            // transaction once this one has started to wait.
-            setLockWait(letGo ? 0 : 50, [&] {
-                if (++waits == 1 && letGo) other->exec("COMMIT");
-            });
-            DataSource source;
-            source.setDatabaseName(m_path);
-            const std::optional<ErrorCode> failure = codeOf([&] { c.write(source); });
-            source.close();
-            setLockWait(0);
-            if (!letGo) other->exec("COMMIT");
-            EXPECT_GE(waits, 1);
+            bool held = true;
+            std::optional<ErrorCode> failure;
+            LockWaitClock::Duration waited{};
+            {
+                LockWaitClock clock([&](LockWaitClock::Duration waitedSoFar) {
+                    if (held && letGo && waitedSoFar >= limit * 9 / 10) {
+                        other->exec("COMMIT");
+                        held = false;
+                    }
+                });
+                DataSource source;
+                source.setDatabaseName(m_path);
+                failure = codeOf([&] { c.write(source); });
+                source.close();
+                waited = clock.waited();
+                EXPECT_LE(clock.longestPause(), milliseconds(2));
+                EXPECT_GE(clock.pauses(), (letGo ? limit * 9 / 10 : limit) / milliseconds(2));
+            }
+            if (held) other->exec("COMMIT");
             EXPECT_EQ(failure, letGo ? std::nullopt : std::optional(ErrorCode::Busy));
+            if (letGo) {
+                EXPECT_GE(waited, limit * 9 / 10);
+                EXPECT_LT(waited, limit);
+            } else {
+                EXPECT_EQ(waited, limit);
+            }
             const int transfers = openDatabase(m_path, OpenMode::ReadOnly)->execAndGet("SELECT count(*) FROM Transfers");
             EXPECT_EQ(transfers, letGo ? c.transfersWritten : 1);
         }
+    }
+}
+
+// Within an operation the waits of all its steps are one wait of the limit:
+// a step that finds the file locked after the earlier ones waited most of
+// it gives up once the limit is spent in all. Without one, each wait has
+// the limit of its own.
+TEST_F(DataSourceTest, AnOperationsStepsShareOneWait)
+{
+    using std::chrono::milliseconds;
+    const milliseconds limit(kBusyTimeoutMs);
+    for (const bool oneOperation : {true, false}) {
+        SCOPED_TRACE(oneOperation ? "one operation" : "separate operations");
+        auto other = openDatabase(m_path, OpenMode::ReadWrite);
+        other->exec("BEGIN IMMEDIATE");
+        bool held = true;
+        LockWaitClock clock([&](LockWaitClock::Duration waitedSoFar) {
+            if (held && waitedSoFar >= limit * 6 / 10) {
+                other->exec("COMMIT");
+                held = false;
+            }
+        });
+        const auto write = [&] {
+            DataSource source;
+            source.setDatabaseName(m_path);
+            const std::optional<ErrorCode> failure = codeOf([&] {
+                source.beginTransaction();
+                source.commit();
+            });
+            source.close();
+            return failure;
+        };
+        std::optional<OperationLockWait> operation;
+        if (oneOperation) operation.emplace();
+        EXPECT_EQ(write(), std::nullopt) << "the first step waits six tenths of the limit";
+        other->exec("BEGIN IMMEDIATE"); // and now keeps the file
+        EXPECT_EQ(write(), ErrorCode::Busy);
+        operation.reset();
+        other->exec("COMMIT");
+        EXPECT_EQ(clock.waited(), oneOperation ? limit : limit * 16 / 10);
     }
 }
