@@ -59,24 +59,29 @@ void StatisticsRows::run(const StatisticsQuery& query)
 
 QStringList StatisticsRows::cellsOf(db::Statement& statement) const
 {
-    // Column 0 is the row's key.
     QStringList cells;
-    cells.reserve(m_columns.size());
+    fillCells(statement, cells);
+    return cells;
+}
+
+void StatisticsRows::fillCells(db::Statement& statement, QStringList& cells) const
+{
+    // Column 0 is the row's key.
+    cells.resize(m_columns.size());
     const QString& format = appState().DateFormat;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_isDate.value(c)) {
             // Read where the engine holds it: most lists have a date in every row.
             if (const std::optional<QByteArrayView> stored = statement.utf8(c + 1)) {
-                cells << showStoredDateUtf8(*stored, format, m_withTime.value(c));
+                cells[c] = showStoredDateUtf8(*stored, format, m_withTime.value(c));
             } else {
                 const QVariant value = statement.value(c + 1);
-                cells << (value.isValid() ? showStoredDate(value, format, m_withTime.value(c)) : QString());
+                cells[c] = value.isValid() ? showStoredDate(value, format, m_withTime.value(c)) : QString();
             }
         } else {
-            cells << statement.text(c + 1);
+            statement.textInto(c + 1, cells[c]);
         }
     }
-    return cells;
 }
 
 QStringList StatisticsRows::row(int index)
@@ -109,7 +114,7 @@ int StatisticsRows::forEachRow(const std::function<void(const QStringList&)>& vi
     ensureOpen();
     int leftOut = 0;
     m_pages.forEach(
-        *m_db, [this](db::Statement& statement) { return cellsOf(statement); },
+        *m_db, [this](db::Statement& statement, QStringList& cells) { fillCells(statement, cells); },
         [&](const QStringList* cells) {
             if (cells)
                 visit(*cells);

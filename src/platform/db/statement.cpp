@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/connection.h"
+#include "platform/db/key_list.h"
 
 namespace qf::db {
 
@@ -89,6 +90,12 @@ void Statement::bindInteger(int index, qint64 value)
     if (rc != SQLITE_OK) fail(rc);
 }
 
+void Statement::bindKeyList(int index, const KeyList& list)
+{
+    const int rc = sqlite3_bind_pointer(m_stmt, index, const_cast<KeyList*>(&list), kKeyListPointer, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -155,6 +162,52 @@ QString Statement::text(int column) const
     }
     default:
         return value(column).toString();
+    }
+}
+
+void Statement::textInto(int column, QString& into) const
+{
+    const int type = sqlite3_column_type(m_stmt, column);
+    if (type == SQLITE_INTEGER) {
+        // In decimal, as QString::number writes it.
+        const qint64 value = sqlite3_column_int64(m_stmt, column);
+        quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+        char digits[24];
+        int count = 0;
+        do {
+            digits[count++] = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0) digits[count++] = '-';
+        into.resize(count);
+        QChar* out = into.data();
+        for (int i = 0; i < count; ++i) out[i] = QLatin1Char(digits[count - 1 - i]);
+        return;
+    }
+    if (type != SQLITE_TEXT) {
+        into = text(column);
+        return;
+    }
+    const auto* data = reinterpret_cast<const uchar*>(sqlite3_column_text(m_stmt, column));
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    if (!data || size == 0) {
+        // Empty, never null, as text() gives it.
+        if (into.isNull())
+            into = QStringLiteral("");
+        else
+            into.resize(0);
+        return;
+    }
+    // Plain ASCII is widened in place; any other text goes through the full
+    // decoder, as text() does.
+    into.resize(size);
+    QChar* out = into.data();
+    for (int i = 0; i < size; ++i) {
+        if (data[i] >= 0x80) {
+            into = QString::fromUtf8(reinterpret_cast<const char*>(data), size);
+            return;
+        }
+        out[i] = QLatin1Char(char(data[i]));
     }
 }
 
