@@ -73,7 +73,7 @@ void StatisticsRows::fillCells(db::Statement& statement, QStringList& cells) con
         if (m_isDate.value(c)) {
             // Read where the engine holds it: most lists have a date in every row.
             if (const std::optional<QByteArrayView> stored = statement.utf8(c + 1)) {
-                cells[c] = showStoredDateUtf8(*stored, format, m_withTime.value(c));
+                showStoredDateUtf8Into(*stored, format, m_withTime.value(c), cells[c]);
             } else {
                 const QVariant value = statement.value(c + 1);
                 cells[c] = value.isValid() ? showStoredDate(value, format, m_withTime.value(c)) : QString();

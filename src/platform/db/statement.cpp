@@ -145,7 +145,9 @@ QVariant Statement::value(int column) const
 
 qint64 Statement::integer(int column) const
 {
-    if (sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER) return sqlite3_column_int64(m_stmt, column);
+    // The value's own accessors: one call to the statement instead of two.
+    sqlite3_value* stored = sqlite3_column_value(m_stmt, column);
+    if (sqlite3_value_type(stored) == SQLITE_INTEGER) return sqlite3_value_int64(stored);
     return value(column).toLongLong();
 }
 
@@ -167,18 +169,21 @@ QString Statement::text(int column) const
 
 void Statement::textInto(int column, QString& into) const
 {
-    const int type = sqlite3_column_type(m_stmt, column);
+    // The value's own accessors: one call to the statement for the cell
+    // instead of one for each of its type, text and size.
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    const int type = sqlite3_value_type(value);
     if (type == SQLITE_INTEGER) {
         // In decimal, as QString::number writes it.
-        const qint64 value = sqlite3_column_int64(m_stmt, column);
-        quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+        const qint64 number = sqlite3_value_int64(value);
+        quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
         char digits[24];
         int count = 0;
         do {
             digits[count++] = char('0' + rest % 10);
             rest /= 10;
         } while (rest != 0);
-        if (value < 0) digits[count++] = '-';
+        if (number < 0) digits[count++] = '-';
         into.resize(count);
         QChar* out = into.data();
         for (int i = 0; i < count; ++i) out[i] = QLatin1Char(digits[count - 1 - i]);
@@ -188,8 +193,8 @@ void Statement::textInto(int column, QString& into) const
         into = text(column);
         return;
     }
-    const auto* data = reinterpret_cast<const uchar*>(sqlite3_column_text(m_stmt, column));
-    const int size = sqlite3_column_bytes(m_stmt, column);
+    const auto* data = sqlite3_value_text(value);
+    const int size = sqlite3_value_bytes(value);
     if (!data || size == 0) {
         // Empty, never null, as text() gives it.
         if (into.isNull())
@@ -213,9 +218,10 @@ void Statement::textInto(int column, QString& into) const
 
 std::optional<QByteArrayView> Statement::utf8(int column) const
 {
-    if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT) return std::nullopt;
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    return QByteArrayView(data, sqlite3_column_bytes(m_stmt, column));
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return std::nullopt;
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QByteArrayView(data, sqlite3_value_bytes(value));
 }
 
 bool Statement::isReadOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }
