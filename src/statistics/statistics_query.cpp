@@ -67,19 +67,21 @@ QStringList StatisticsRows::cellsOf(db::Statement& statement) const
 void StatisticsRows::fillCells(db::Statement& statement, QStringList& cells) const
 {
     // Column 0 is the row's key.
-    cells.resize(m_columns.size());
+    const int columns = int(m_columns.size());
+    cells.resize(columns);
+    QString* cell = cells.data();
     const QString& format = appState().DateFormat;
-    for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_isDate.value(c)) {
+    for (int c = 0; c < columns; ++c, ++cell) {
+        if (m_isDate[c]) {
             // Read where the engine holds it: most lists have a date in every row.
             if (const std::optional<QByteArrayView> stored = statement.utf8(c + 1)) {
-                showStoredDateUtf8Into(*stored, format, m_withTime.value(c), cells[c]);
+                showStoredDateUtf8Into(*stored, format, m_withTime[c], *cell);
             } else {
                 const QVariant value = statement.value(c + 1);
-                cells[c] = value.isValid() ? showStoredDate(value, format, m_withTime.value(c)) : QString();
+                *cell = value.isValid() ? showStoredDate(value, format, m_withTime[c]) : QString();
             }
         } else {
-            statement.textInto(c + 1, cells[c]);
+            statement.textInto(c + 1, *cell);
         }
     }
 }

@@ -8,9 +8,12 @@ namespace qf {
 
 namespace {
 
+// Whether the format starts "mm", in either case. Asked for every date a
+// list shows, so without the general comparison.
 bool monthFirst(const QString& dateFormat)
 {
-    return dateFormat.startsWith(QLatin1String("mm"), Qt::CaseInsensitive);
+    const auto isM = [](QChar c) { return c == u'm' || c == u'M'; };
+    return dateFormat.size() >= 2 && isM(dateFormat[0]) && isM(dateFormat[1]);
 }
 
 int fullYear(const QString& digits)
