@@ -1,5 +1,4 @@
 #include "platform/db/connection.h"
-#include "platform/db/key_list.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +7,8 @@
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
+
+#include "platform/db/key_list.h"
 
 namespace qf::db {
 

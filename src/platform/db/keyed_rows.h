@@ -114,7 +114,8 @@ public:
             }
             const int first = pageNumber * m_pageRows;
             placed.assign(std::size_t(std::min(m_pageRows, count() - first)), 0);
-            readRangeInto(db, first, placed, [&](Statement& statement, int place) { fill(statement, rows[std::size_t(place)]); });
+            readRangeInto(db, first, placed,
+                          [&](Statement& statement, int place) { fill(statement, rows[std::size_t(place)]); });
             for (std::size_t i = 0; i < placed.size(); ++i) visit(placed[i] ? &rows[i] : nullptr);
         }
     }
