@@ -59,24 +59,31 @@ void StatisticsRows::run(const StatisticsQuery& query)
 
 QStringList StatisticsRows::cellsOf(db::Statement& statement) const
 {
-    // Column 0 is the row's key.
     QStringList cells;
-    cells.reserve(m_columns.size());
+    fillCells(statement, cells);
+    return cells;
+}
+
+void StatisticsRows::fillCells(db::Statement& statement, QStringList& cells) const
+{
+    // Column 0 is the row's key.
+    const int columns = int(m_columns.size());
+    cells.resize(columns);
+    QString* cell = cells.data();
     const QString& format = appState().DateFormat;
-    for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_isDate.value(c)) {
+    for (int c = 0; c < columns; ++c, ++cell) {
+        if (m_isDate[c]) {
             // Read where the engine holds it: most lists have a date in every row.
             if (const std::optional<QByteArrayView> stored = statement.utf8(c + 1)) {
-                cells << showStoredDateUtf8(*stored, format, m_withTime.value(c));
+                showStoredDateUtf8Into(*stored, format, m_withTime[c], *cell);
             } else {
                 const QVariant value = statement.value(c + 1);
-                cells << (value.isValid() ? showStoredDate(value, format, m_withTime.value(c)) : QString());
+                *cell = value.isValid() ? showStoredDate(value, format, m_withTime[c]) : QString();
             }
         } else {
-            cells << statement.text(c + 1);
+            statement.textInto(c + 1, *cell);
         }
     }
-    return cells;
 }
 
 QStringList StatisticsRows::row(int index)
@@ -109,7 +116,7 @@ int StatisticsRows::forEachRow(const std::function<void(const QStringList&)>& vi
     ensureOpen();
     int leftOut = 0;
     m_pages.forEach(
-        *m_db, [this](db::Statement& statement) { return cellsOf(statement); },
+        *m_db, [this](db::Statement& statement, QStringList& cells) { fillCells(statement, cells); },
         [&](const QStringList* cells) {
             if (cells)
                 visit(*cells);

@@ -59,6 +59,8 @@ public:
 private:
     void ensureOpen();
     QStringList cellsOf(db::Statement& statement) const;
+    // The same, written over cells, whose texts' buffers are reused.
+    void fillCells(db::Statement& statement, QStringList& cells) const;
 
     QString m_path;
     std::unique_ptr<db::Connection> m_db;

@@ -8,9 +8,12 @@ namespace qf {
 
 namespace {
 
+// Whether the format starts "mm", in either case. Asked for every date a
+// list shows, so without the general comparison.
 bool monthFirst(const QString& dateFormat)
 {
-    return dateFormat.startsWith(QLatin1String("mm"), Qt::CaseInsensitive);
+    const auto isM = [](QChar c) { return c == u'm' || c == u'M'; };
+    return dateFormat.size() >= 2 && isM(dateFormat[0]) && isM(dateFormat[1]);
 }
 
 int fullYear(const QString& digits)
@@ -88,9 +91,11 @@ void putTwoDigits(QChar*& out, int value)
 }
 
 // "dd/mm/yy" or "mm/dd/yy", then " hh:mm" when withTime.
-QString shownDate(int year, int month, int day, bool withTime, int hour, int minute, const QString& dateFormat)
+// Written over text, whose buffer is reused when it is not shared.
+void writeShownDate(QString& text, int year, int month, int day, bool withTime, int hour, int minute,
+                    const QString& dateFormat)
 {
-    QString text(withTime ? 14 : 8, Qt::Uninitialized);
+    text.resize(withTime ? 14 : 8);
     QChar* out = text.data();
     const bool byMonth = monthFirst(dateFormat);
     putTwoDigits(out, byMonth ? month : day);
@@ -104,15 +109,31 @@ QString shownDate(int year, int month, int day, bool withTime, int hour, int min
         *out++ = u':';
         putTwoDigits(out, minute);
     }
+}
+
+template <typename View>
+void writeShownStored(QString& text, View stored, const QString& dateFormat, bool withTime)
+{
+    const auto m = readStored(stored);
+    if (!m)
+        text = QString();
+    else
+        writeShownDate(text, m->year, m->month, m->day, withTime, m->hour, m->minute, dateFormat);
+}
+
+QString shownDate(int year, int month, int day, bool withTime, int hour, int minute, const QString& dateFormat)
+{
+    QString text;
+    writeShownDate(text, year, month, day, withTime, hour, minute, dateFormat);
     return text;
 }
 
 template <typename View>
 QString shownStored(View stored, const QString& dateFormat, bool withTime)
 {
-    const auto m = readStored(stored);
-    if (!m) return {};
-    return shownDate(m->year, m->month, m->day, withTime, m->hour, m->minute, dateFormat);
+    QString text;
+    writeShownStored(text, stored, dateFormat, withTime);
+    return text;
 }
 
 } // namespace
@@ -216,6 +237,11 @@ QString showStoredDate(const QVariant& stored, const QString& dateFormat, bool w
 QString showStoredDateUtf8(QByteArrayView stored, const QString& dateFormat, bool withTime)
 {
     return shownStored(stored, dateFormat, withTime);
+}
+
+void showStoredDateUtf8Into(QByteArrayView stored, const QString& dateFormat, bool withTime, QString& into)
+{
+    writeShownStored(into, stored, dateFormat, withTime);
 }
 
 } // namespace qf

@@ -58,5 +58,8 @@ std::optional<QDateTime> readIso(const QVariant& stored);
 QString showStoredDate(const QVariant& stored, const QString& dateFormat, bool withTime);
 // The same for a stored text in UTF-8, as the engine gives it.
 QString showStoredDateUtf8(QByteArrayView stored, const QString& dateFormat, bool withTime);
+// The same written over into, whose buffer is reused when it is not shared:
+// for the many cells of a long list.
+void showStoredDateUtf8Into(QByteArrayView stored, const QString& dateFormat, bool withTime, QString& into);
 
 } // namespace qf

@@ -8,6 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/db/key_list.h"
+
 namespace qf::db {
 
 namespace {
@@ -213,6 +215,8 @@ std::unique_ptr<SQLite::Database> createDatabase(const QString& path)
 Connection::Connection(const QString& path, OpenMode mode)
     : m_db(openDatabase(path, mode, CallGuard::OwnerThreadOnly))
 {
+    const int rc = registerKeyList(m_db->getHandle());
+    if (rc != SQLITE_OK) throw engineError(rc, QStringLiteral("Cannot register the list of keys"));
 }
 
 Connection::~Connection() = default;

@@ -19,9 +19,10 @@ enum class OpenMode { ReadOnly, ReadWrite };
 
 class Connection {
 public:
-    // Opens an existing database file as openDatabase does (connection.h);
-    // never creates one. Throws DbError. Used on one thread at a time: the
-    // engine does not guard each call.
+    // Opens an existing database file as openDatabase does (connection.h),
+    // with qf_key_list (key_list.h) for reading rows by key; never creates
+    // one. Throws DbError. Used on one thread at a time: the engine does not
+    // guard each call.
     Connection(const QString& path, OpenMode mode);
     ~Connection();
     Connection(const Connection&) = delete;

@@ -15,9 +15,8 @@ struct KeyedQuery {
     // 1. values are bound to its numbered parameters.
     QString keySql;
     QVector<QVariant> values;
-    // Reads rows by their keys, the key first; it ends where the
-    // parenthesised list of keys goes ("... WHERE t.rowid IN") and takes no
-    // other values.
+    // Reads rows by their keys, the key first; it ends where the list of
+    // keys goes ("... WHERE t.rowid IN") and takes no other values.
     QString pageSql;
     // For the rows of a join, else empty: reads the same columns from
     // qf_keys (qf_key, qf_partner), the keys of the rows and of their
@@ -25,6 +24,11 @@ struct KeyedQuery {
     // searching for the partner again, and leaving out a row whose partner
     // is no longer its partner (pageSql reads that one).
     QString pairSql;
+    // For the rows of one table, else empty: reads the same columns from
+    // qf_keys (qf_key), each row by its key. Cheaper than pageSql, whose
+    // keys the engine first gathers into a sorted index of its own; without
+    // it the pages are read by pageSql.
+    QString keyListSql;
 };
 
 } // namespace qf::db

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/db/db_connection.h"
+#include "platform/db/key_list.h"
 #include "platform/db/keyed_query.h"
 #include "platform/db/statement.h"
 
@@ -31,6 +32,8 @@ class KeyedRows {
 public:
     // Makes one row of the page statement's current row (column 0 is the key).
     using Reader = std::function<RowT(Statement&)>;
+    // The same, filling a row made before, whose buffers it may reuse.
+    using Filler = std::function<void(Statement&, RowT&)>;
 
     explicit KeyedRows(int pageRows = 100, int pagesKept = 16) : m_pageRows(pageRows), m_pagesKept(pagesKept) {}
 
@@ -38,8 +41,8 @@ public:
     void setQuery(const KeyedQuery& query)
     {
         m_query = query;
-        m_fullPage.reset();
-        m_fullPairs.reset();
+        m_pairsRead.reset();
+        m_keysRead.reset();
     }
 
     // Takes the keys afresh and forgets the pages read. Throws DbError; the
@@ -93,15 +96,27 @@ public:
     // Hands every row of the list to visit in order, null for a row deleted
     // since the keys were taken. A page kept is handed as it is kept; any
     // other is read and let go once handed, so a walk through a long list
-    // leaves the pages the list was showing in place. Throws DbError.
-    void forEach(Connection& db, const Reader& read, const std::function<void(const RowT*)>& visit)
+    // leaves the pages the list was showing in place. The rows read are
+    // filled into one page's worth of rows made once, page after page, so
+    // that a long walk reuses their buffers instead of making every row
+    // afresh; a row handed is valid until visit returns. Throws DbError.
+    void forEach(Connection& db, const Filler& fill, const std::function<void(const RowT*)>& visit)
     {
+        std::vector<RowT> rows(std::size_t(std::min(m_pageRows, count())));
+        std::vector<char> placed;
         for (int pageNumber = 0; pageNumber * m_pageRows < count(); ++pageNumber) {
-            // A copy sharing the kept page's rows, so that visit may read others.
             const auto kept = m_pages.constFind(pageNumber);
-            const QVector<std::optional<RowT>> page =
-                kept != m_pages.constEnd() ? *kept : readPage(db, pageNumber, read);
-            for (const std::optional<RowT>& row : page) visit(row ? &*row : nullptr);
+            if (kept != m_pages.constEnd()) {
+                // A copy sharing the kept page's rows, so that visit may read others.
+                const QVector<std::optional<RowT>> page = *kept;
+                for (const std::optional<RowT>& row : page) visit(row ? &*row : nullptr);
+                continue;
+            }
+            const int first = pageNumber * m_pageRows;
+            placed.assign(std::size_t(std::min(m_pageRows, count() - first)), 0);
+            readRangeInto(db, first, placed,
+                          [&](Statement& statement, int place) { fill(statement, rows[std::size_t(place)]); });
+            for (std::size_t i = 0; i < placed.size(); ++i) visit(placed[i] ? &rows[i] : nullptr);
         }
     }
 
@@ -110,8 +125,8 @@ public:
     void clear()
     {
         m_pages.clear();
-        m_fullPage.reset();
-        m_fullPairs.reset();
+        m_pairsRead.reset();
+        m_keysRead.reset();
     }
 
     // Takes a row out of the list (it was deleted through the list).
@@ -135,55 +150,52 @@ public:
     }
 
 private:
-    // The page read for size keys, or for size pairs of keys.
-    std::unique_ptr<Statement> prepare(Connection& db, int size, bool pairs) const
+    // The read of the rows whose keys (with pairs, and their partners'
+    // keys) are bound to ?1 as a KeyList: prepared once for any number.
+    std::unique_ptr<Statement> prepare(Connection& db, bool pairs) const
     {
-        QString marks;
-        for (int i = 1; i <= size; ++i) {
-            if (i > 1) marks += QStringLiteral(", ");
-            if (pairs)
-                marks += QStringLiteral("(?%1, ?%2)").arg(2 * i - 1).arg(2 * i);
-            else
-                marks += QLatin1Char('?') + QString::number(i);
-        }
-        const QString sql = pairs ? QStringLiteral("WITH qf_keys(qf_key, qf_partner) AS (VALUES ") + marks +
-                                        QStringLiteral(") ") + m_query.pairSql
-                                  : m_query.pageSql + QStringLiteral(" (") + marks + QLatin1Char(')');
+        const QString keys = QStringLiteral("WITH qf_keys AS (SELECT qf_key, qf_partner FROM qf_key_list(?1)) ");
+        QString sql;
+        if (pairs)
+            sql = keys + m_query.pairSql;
+        else if (!m_query.keyListSql.isEmpty())
+            sql = keys + m_query.keyListSql;
+        else
+            sql = m_query.pageSql + QStringLiteral(" (SELECT qf_key FROM qf_key_list(?1))");
         return std::make_unique<Statement>(db.handle(), sql);
     }
 
-    // The statement for size keys (or pairs): a whole page's is prepared
-    // once and kept, any other is made into own.
-    Statement& statementFor(Connection& db, int size, bool pairs, std::unique_ptr<Statement>& own)
+    // The read by keys and partners' keys, or by keys alone; kept for the
+    // connection.
+    Statement& statementFor(Connection& db, bool pairs)
     {
-        if (m_fullPageDb != &db) {
-            m_fullPage.reset();
-            m_fullPairs.reset();
-            m_fullPageDb = &db;
+        if (m_readsDb != &db) {
+            m_pairsRead.reset();
+            m_keysRead.reset();
+            m_readsDb = &db;
         }
-        if (size != m_pageRows) {
-            own = prepare(db, size, pairs);
-            return *own;
-        }
-        std::unique_ptr<Statement>& kept = pairs ? m_fullPairs : m_fullPage;
-        if (!kept) kept = prepare(db, size, pairs);
+        std::unique_ptr<Statement>& kept = pairs ? m_pairsRead : m_keysRead;
+        if (!kept) kept = prepare(db, pairs);
         return *kept;
     }
 
-    // Puts each row of statement in its place on the page, the page
-    // starting at the list's row first. The rows mostly come in the page's
-    // order, so each place is looked for from the one after the last.
-    void readInto(Statement& statement, const Reader& read, int first, QVector<std::optional<RowT>>& page) const
+    // Runs statement and hands each of its rows to take with its place
+    // (0-based) among the rows from the list's row first on, one place for
+    // each of placed, which marks the places taken. The rows mostly come in
+    // the list's order, so each place is looked for from the one after the last.
+    template <typename Take>
+    void placeRows(Statement& statement, int first, std::vector<char>& placed, Take& take) const
     {
-        const int size = int(page.size());
+        const int size = int(placed.size());
         int next = 0;
         StatementRun run(statement);
         while (run->step()) {
             const qint64 key = statement.integer(0);
             for (int tried = 0; tried < size; ++tried, ++next) {
                 if (next == size) next = 0;
-                if (m_keys[std::size_t(first + next)] == key && !page[next]) {
-                    page[next] = read(statement);
+                if (m_keys[std::size_t(first + next)] == key && !placed[std::size_t(next)]) {
+                    take(statement, next);
+                    placed[std::size_t(next)] = 1;
                     ++next;
                     break;
                 }
@@ -201,27 +213,34 @@ private:
     QVector<std::optional<RowT>> readRange(Connection& db, int first, int size, const Reader& read)
     {
         QVector<std::optional<RowT>> page(size);
-        std::vector<qint64> byOwnKey;
-        std::unique_ptr<Statement> own;
-        if (!m_partners.empty()) {
-            Statement& statement = statementFor(db, size, true, own);
-            for (int i = 0; i < size; ++i) {
-                statement.bindInteger(2 * i + 1, m_keys[std::size_t(first + i)]);
-                statement.bindInteger(2 * i + 2, m_partners[std::size_t(first + i)]);
-            }
-            readInto(statement, read, first, page);
-            // Rows whose partner changed, and rows gone.
-            for (int i = 0; i < size; ++i)
-                if (!page[i]) byOwnKey.push_back(m_keys[std::size_t(first + i)]);
-        } else {
-            byOwnKey.assign(m_keys.begin() + first, m_keys.begin() + first + size);
-        }
-        if (!byOwnKey.empty()) {
-            Statement& statement = statementFor(db, int(byOwnKey.size()), false, own);
-            for (std::size_t i = 0; i < byOwnKey.size(); ++i) statement.bindInteger(int(i + 1), byOwnKey[i]);
-            readInto(statement, read, first, page);
-        }
+        std::vector<char> placed(std::size_t(size), 0);
+        readRangeInto(db, first, placed, [&](Statement& statement, int place) { page[place] = read(statement); });
         return page;
+    }
+
+    // Reads the rows of the list from first on, one for each of placed, each
+    // by its key, handing each row read to take with its place and marking
+    // that in placed; the places left unmarked are rows gone.
+    template <typename Take>
+    void readRangeInto(Connection& db, int first, std::vector<char>& placed, Take take)
+    {
+        const std::size_t size = placed.size();
+        KeyList list{m_keys.data() + first, nullptr, size};
+        std::vector<qint64> byOwnKey;
+        if (!m_partners.empty()) {
+            list.partners = m_partners.data() + first;
+            Statement& statement = statementFor(db, true);
+            statement.bindKeyList(1, list);
+            placeRows(statement, first, placed, take);
+            // Rows whose partner changed, and rows gone.
+            for (std::size_t i = 0; i < size; ++i)
+                if (!placed[i]) byOwnKey.push_back(m_keys[std::size_t(first) + i]);
+            if (byOwnKey.empty()) return;
+            list = KeyList{byOwnKey.data(), nullptr, byOwnKey.size()};
+        }
+        Statement& statement = statementFor(db, false);
+        statement.bindKeyList(1, list);
+        placeRows(statement, first, placed, take);
     }
 
     int m_pageRows;
@@ -231,9 +250,9 @@ private:
     std::vector<qint64> m_partners;  // by position, with pairSql
     mutable QHash<qint64, int> m_positions;
     QHash<int, QVector<std::optional<RowT>>> m_pages;
-    std::unique_ptr<Statement> m_fullPage;
-    std::unique_ptr<Statement> m_fullPairs;
-    const Connection* m_fullPageDb = nullptr;
+    std::unique_ptr<Statement> m_pairsRead;
+    std::unique_ptr<Statement> m_keysRead;
+    const Connection* m_readsDb = nullptr;
 };
 
 } // namespace qf::db

@@ -127,7 +127,10 @@ KeyedQuery Select::keyed() const
     query.values = m_values;
     const QString columns = QStringLiteral("SELECT ") + rowKey() + QStringLiteral(", ") + columnsText();
     query.pageSql = columns + sourceText() + QStringLiteral(" WHERE ") + rowKey() + QStringLiteral(" IN");
-    if (m_join) {
+    if (!m_join) {
+        query.keyListSql = columns + QStringLiteral(" FROM qf_keys CROSS JOIN ") + quoteIdentifier(m_table) +
+                           QStringLiteral(" ON ") + rowKey() + QStringLiteral(" = qf_keys.qf_key");
+    } else {
         // The joined table's row first, then its partner, each by its key;
         // the join's own condition still has to hold.
         query.pairSql = columns + QStringLiteral(" FROM qf_keys CROSS JOIN ") + quoteIdentifier(m_join->table) +

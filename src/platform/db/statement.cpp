@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/connection.h"
+#include "platform/db/key_list.h"
 
 namespace qf::db {
 
@@ -89,6 +90,12 @@ void Statement::bindInteger(int index, qint64 value)
     if (rc != SQLITE_OK) fail(rc);
 }
 
+void Statement::bindKeyList(int index, const KeyList& list)
+{
+    const int rc = sqlite3_bind_pointer(m_stmt, index, const_cast<KeyList*>(&list), kKeyListPointer, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -138,7 +145,9 @@ QVariant Statement::value(int column) const
 
 qint64 Statement::integer(int column) const
 {
-    if (sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER) return sqlite3_column_int64(m_stmt, column);
+    // The value's own accessors: one call to the statement instead of two.
+    sqlite3_value* stored = sqlite3_column_value(m_stmt, column);
+    if (sqlite3_value_type(stored) == SQLITE_INTEGER) return sqlite3_value_int64(stored);
     return value(column).toLongLong();
 }
 
@@ -158,11 +167,61 @@ QString Statement::text(int column) const
     }
 }
 
+void Statement::textInto(int column, QString& into) const
+{
+    // The value's own accessors: one call to the statement for the cell
+    // instead of one for each of its type, text and size.
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_INTEGER) {
+        // In decimal, as QString::number writes it.
+        const qint64 number = sqlite3_value_int64(value);
+        quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
+        char digits[24];
+        int count = 0;
+        do {
+            digits[count++] = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (number < 0) digits[count++] = '-';
+        into.resize(count);
+        QChar* out = into.data();
+        for (int i = 0; i < count; ++i) out[i] = QLatin1Char(digits[count - 1 - i]);
+        return;
+    }
+    if (type != SQLITE_TEXT) {
+        into = text(column);
+        return;
+    }
+    const auto* data = sqlite3_value_text(value);
+    const int size = sqlite3_value_bytes(value);
+    if (!data || size == 0) {
+        // Empty, never null, as text() gives it.
+        if (into.isNull())
+            into = QStringLiteral("");
+        else
+            into.resize(0);
+        return;
+    }
+    // Plain ASCII is widened in place; any other text goes through the full
+    // decoder, as text() does.
+    into.resize(size);
+    QChar* out = into.data();
+    for (int i = 0; i < size; ++i) {
+        if (data[i] >= 0x80) {
+            into = QString::fromUtf8(reinterpret_cast<const char*>(data), size);
+            return;
+        }
+        out[i] = QLatin1Char(char(data[i]));
+    }
+}
+
 std::optional<QByteArrayView> Statement::utf8(int column) const
 {
-    if (sqlite3_column_type(m_stmt, column) != SQLITE_TEXT) return std::nullopt;
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    return QByteArrayView(data, sqlite3_column_bytes(m_stmt, column));
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return std::nullopt;
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QByteArrayView(data, sqlite3_value_bytes(value));
 }
 
 bool Statement::isReadOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }

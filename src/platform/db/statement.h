@@ -14,6 +14,8 @@ struct sqlite3_stmt;
 
 namespace qf::db {
 
+struct KeyList;
+
 class Statement {
 public:
     Statement(sqlite3* db, const QString& sql);
@@ -26,6 +28,9 @@ public:
     // The same for an integer, without making a QVariant: for the keys a
     // long list reads its pages by.
     void bindInteger(int index, qint64 value);
+    // Binds the list for qf_key_list (key_list.h); it is to stay as it is
+    // until the run ends.
+    void bindKeyList(int index, const KeyList& list);
     // Runs to the next row: true when a row is there, false when done.
     bool step();
     // Ends the run and clears the bindings; the statement holds no lock
@@ -39,6 +44,10 @@ public:
     // without making a QVariant: for the many cells of a long list.
     qint64 integer(int column) const;
     QString text(int column) const;
+    // The same as text(column), written over into: its buffer is reused
+    // when it is not shared and large enough, so a long list read into the
+    // same cells row after row does not make every cell afresh.
+    void textInto(int column, QString& into) const;
     // A text value as the engine holds it, in UTF-8, until the next step;
     // none for a value that is no text.
     std::optional<QByteArrayView> utf8(int column) const;

@@ -27,7 +27,9 @@ KeyedQuery TableGrid::rows(std::optional<int> sortField, bool descending) const
                                     : m_key;
     return {QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(m_key, m_table, order),
             {},
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN").arg(m_key, m_quoted.join(QStringLiteral(", ")), m_table)};
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN").arg(m_key, m_quoted.join(QStringLiteral(", ")), m_table),
+            {},
+            {}};
 }
 
 std::vector<qint64> TableGrid::keysWhere(int fieldIndex, const QVariant& value)

@@ -135,10 +135,15 @@ TEST_F(Dates, TypedDateTimeTexts)
 
 TEST_F(Dates, StoredValuesShownInDateFormat)
 {
-    // A stored text shows the same whether the program or the engine holds it.
+    // A stored text shows the same whether the program or the engine holds
+    // it, also written over a cell that held a longer text.
     const auto shown = [](const char* stored, const QString& format, bool withTime) {
         const QString held = showStoredDate(QVariant(QString::fromUtf8(stored)), format, withTime);
         EXPECT_EQ(showStoredDateUtf8(QByteArrayView(stored), format, withTime), held) << stored;
+        QString cell = QStringLiteral("a cell longer than any date");
+        showStoredDateUtf8Into(QByteArrayView(stored), format, withTime, cell);
+        EXPECT_EQ(cell, held) << stored;
+        EXPECT_EQ(cell.isNull(), held.isNull()) << stored;
         return held;
     };
     EXPECT_EQ(shown("2026-12-05 14:03:00", kDayFirst, true), QStringLiteral("05/12/26 14:03"));

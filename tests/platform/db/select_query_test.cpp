@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/connection.h"
+#include "platform/db/key_list.h"
 #include "platform/db/keyed_rows.h"
 #include "platform/db/query_list.h"
 #include "platform/db/select_query.h"
@@ -234,6 +235,18 @@ TEST_F(SelectTest, AJoinedRowIsReadWithThePartnerItIsJoinedWithNow)
         ASSERT_EQ(rows.count(), 3);
         m_db->database().exec("SAVEPOINT change");
         m_db->database().exec(c.change);
+        // The walk an export makes reads the rows its own way: first, so
+        // that no page is kept yet, and in the list's order.
+        QStringList walked;
+        rows.forEach(
+            *m_db, [](Statement& s, QStringList& cells) { cells = QStringList{s.text(1), s.text(2)}; },
+            [&walked](const QStringList* row) { walked << (row ? row->join(QLatin1Char('|')) : QStringLiteral("gone")); });
+        QStringList inListOrder;
+        for (int i = 0; i < rows.count(); ++i) {
+            const QStringList* row = rows.row(*m_db, i, [](Statement& s) { return QStringList{s.text(1), s.text(2)}; });
+            inListOrder << (row ? row->join(QLatin1Char('|')) : QStringLiteral("gone"));
+        }
+        EXPECT_EQ(walked, inListOrder);
         QStringList shown;
         // The keys of QF1, QF2 and QF3.
         for (qint64 key : {2, 3, 4}) {
@@ -246,6 +259,52 @@ TEST_F(SelectTest, AJoinedRowIsReadWithThePartnerItIsJoinedWithNow)
         m_db->database().exec("RELEASE change");
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+TEST_F(SelectTest, TextWrittenOverACellIsTheTextReadAfresh)
+{
+    // Each value over a cell holding a longer text, over one shared with a
+    // copy kept elsewhere, and over a null one.
+    Statement read(m_db->handle(), QStringLiteral("SELECT NULL, '', 'plain', 'MÜLLER GMBH', 0, 42, -9223372036854775807 - 1, "
+                                                  "1.5, x'414243'"));
+    StatementRun run(read);
+    ASSERT_TRUE(run->step());
+    for (int c = 0; c < read.columnCount(); ++c) {
+        SCOPED_TRACE(c);
+        const QString expected = read.text(c);
+        QString longer = QStringLiteral("a text longer than any value here");
+        QString shared = longer;
+        const QString kept = shared;
+        QString null;
+        for (QString* cell : {&longer, &shared, &null}) {
+            read.textInto(c, *cell);
+            EXPECT_EQ(*cell, expected);
+            EXPECT_EQ(cell->isNull(), expected.isNull());
+        }
+        EXPECT_EQ(kept, QStringLiteral("a text longer than any value here"));
+    }
+}
+
+TEST_F(SelectTest, TheKeyListGivesItsKeysInOrderAndNothingWithoutAList)
+{
+    const std::vector<qint64> keys{7, 3, 5};
+    const std::vector<qint64> partners{1, 2, 3};
+    Statement read(m_db->handle(), QStringLiteral("SELECT qf_key, qf_partner FROM qf_key_list(?1)"));
+    auto rows = [&read] {
+        QStringList shown;
+        StatementRun run(read);
+        while (run->step()) shown << read.text(0) + QLatin1Char('|') + read.text(1);
+        return shown;
+    };
+    // The lists are bound by address, so they outlive each run.
+    const KeyList paired{keys.data(), partners.data(), keys.size()};
+    read.bindKeyList(1, paired);
+    EXPECT_EQ(rows(), (QStringList{"7|1", "3|2", "5|3"}));
+    const KeyList firstTwo{keys.data(), nullptr, 2};
+    read.bindKeyList(1, firstTwo);
+    EXPECT_EQ(rows(), (QStringList{"7|", "3|"}));
+    read.bindInteger(1, 7);
+    EXPECT_EQ(rows(), QStringList());
 }
 
 } // namespace
