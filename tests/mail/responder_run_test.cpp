@@ -752,7 +752,9 @@ TEST_F(ResponderRunTest, AnEndlessTrickleEndsInTheTimeItsOwnSizeAllows)
     RunResponder();
     const qint64 endedAt = sinceUidl.elapsed();
 
-    EXPECT_GE(quitAt, allowedMs);
+    // The program's clock and this timer each count whole milliseconds, so
+    // they may differ by one at the moment the bound is met.
+    EXPECT_GE(quitAt, allowedMs - 1);
     EXPECT_LT(quitAt, allowedMs + 5000);
     // The trickle goes on after QUIT and does not lengthen its 15 pauses
     // (counted from the sending, a moment before the server has it).
