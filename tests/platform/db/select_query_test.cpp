@@ -261,6 +261,87 @@ TEST_F(SelectTest, AJoinedRowIsReadWithThePartnerItIsJoinedWithNow)
     }
 }
 
+TEST_F(SelectTest, AWalkThroughTheListGivesTheListsRowsAsStoredNowWhateverChanged)
+{
+    // The walk an export makes reads its pages its own way, and has to give
+    // what reading each row of the list by its key gives, whatever changed
+    // since the keys were taken. Two rows to a page, so that a change falls
+    // inside a page and across pages. The open list's rows: QF4, QF1, QF3
+    // (status O) of Faults alone, and QF1, QF2, QF3 with their customers
+    // for the join.
+    const Select open = Select("Faults").column(kRef, "R").column(kProblem, "P").whereCode({"Faults", "STATUS"},
+                                                                                           Comparison::Equal, "O");
+    struct Case {
+        const char* name;
+        bool joined;
+        const char* change;
+        bool keepFirstPage;  // the first page was shown before the change
+        QStringList shown;  // by the rows' keys, "gone" for one no longer there
+    };
+    const Case cases[] = {
+        {"unchanged", false, "SELECT 1", false, {"QF4|No customer", "QF1|Printer jams", "QF3|Reboot loop"}},
+        {"cell changed", false, R"(UPDATE Faults SET "FAULT PROBLEM" = 'Fixed' WHERE "FAULT REFERENCE NO" = 'QF3')",
+         false, {"QF4|No customer", "QF1|Printer jams", "QF3|Fixed"}},
+        {"row deleted inside", false, R"(DELETE FROM Faults WHERE "FAULT REFERENCE NO" = 'QF1')", false,
+         {"QF4|No customer", "gone", "QF3|Reboot loop"}},
+        {"row deleted inside a page kept", false, R"(DELETE FROM Faults WHERE "FAULT REFERENCE NO" = 'QF1')", true,
+         {"QF4|No customer", "QF1|Printer jams", "QF3|Reboot loop"}},
+        {"last row deleted", false, R"(DELETE FROM Faults WHERE "FAULT REFERENCE NO" = 'QF3')", false,
+         {"QF4|No customer", "QF1|Printer jams", "gone"}},
+        {"row added before", false,
+         R"(INSERT INTO Faults (qf_row, "FAULT REFERENCE NO", "STATUS") VALUES (0, 'QF0', 'O'))", false,
+         {"QF4|No customer", "QF1|Printer jams", "QF3|Reboot loop"}},
+        {"row matching now inside", false, R"(UPDATE Faults SET "STATUS" = 'O' WHERE "FAULT REFERENCE NO" = 'QF2')",
+         false, {"QF4|No customer", "QF1|Printer jams", "QF3|Reboot loop"}},
+        {"row added after", false, R"(INSERT INTO Faults ("FAULT REFERENCE NO", "STATUS") VALUES ('QF5', 'O'))", false,
+         {"QF4|No customer", "QF1|Printer jams", "QF3|Reboot loop"}},
+        {"row matching no more", false,
+         R"(UPDATE Faults SET "STATUS" = 'C', "FAULT PROBLEM" = 'Fixed' WHERE "FAULT REFERENCE NO" = 'QF1')", false,
+         {"QF4|No customer", "QF1|Fixed", "QF3|Reboot loop"}},
+        {"joined unchanged", true, "SELECT 1", false, {"QF1|ACME LTD", "QF2|ACME LTD", "QF3|MÜLLER GMBH"}},
+        {"partner changed", true, R"(UPDATE Faults SET "CUSTOMER ID" = 'cu0003' WHERE "FAULT REFERENCE NO" = 'QF1')",
+         false, {"QF1|MÜLLER GMBH", "QF2|ACME LTD", "QF3|MÜLLER GMBH"}},
+        {"partner's cell changed", true,
+         R"(UPDATE Customer SET "Customer Name" = 'ACME PLC' WHERE "Customer ID" = 'CU0001')", false,
+         {"QF1|ACME PLC", "QF2|ACME PLC", "QF3|MÜLLER GMBH"}},
+        {"a second partner, met first", true,
+         R"(INSERT INTO Customer (qf_row, "Customer ID", "Customer Name") VALUES (0, 'CU0001', 'ACME TWO'))", false,
+         {"QF1|ACME LTD", "QF2|ACME LTD", "QF3|MÜLLER GMBH"}},
+        {"joined row deleted", true, R"(DELETE FROM Faults WHERE "FAULT REFERENCE NO" = 'QF2')", false,
+         {"QF1|ACME LTD", "gone", "QF3|MÜLLER GMBH"}},
+        {"joined rows added before and after", true,
+         R"(INSERT INTO Faults (qf_row, "FAULT REFERENCE NO", "CUSTOMER ID")
+            VALUES (0, 'QF0', 'CU0001'), (9, 'QF9', 'CU0003'))",
+         false, {"QF1|ACME LTD", "QF2|ACME LTD", "QF3|MÜLLER GMBH"}},
+    };
+    const auto text = [](const QStringList* row) { return row ? row->join(QLatin1Char('|')) : QStringLiteral("gone"); };
+    const auto read = [](Statement& s) { return QStringList{s.text(1), s.text(2)}; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyedRows<QStringList> rows(2);
+        rows.setQuery(c.joined ? customerFaults().keyed() : open.keyed());
+        rows.load(*m_db);
+        ASSERT_EQ(rows.count(), 3);
+        if (c.keepFirstPage) ASSERT_NE(rows.row(*m_db, 0, read), nullptr);
+        m_db->database().exec("SAVEPOINT change");
+        m_db->database().exec(c.change);
+        QStringList walked;
+        rows.forEach(
+            *m_db, [&read](Statement& s, QStringList& cells) { cells = read(s); },
+            [&](const QStringList* row) { walked << text(row); });
+        QStringList inListOrder;
+        for (int i = 0; i < rows.count(); ++i) inListOrder << text(rows.row(*m_db, i, read));
+        EXPECT_EQ(walked, inListOrder);
+        QStringList shown;
+        for (qint64 key : c.joined ? std::vector<qint64>{2, 3, 4} : std::vector<qint64>{1, 2, 4})
+            shown << text(rows.row(*m_db, rows.indexOf(key).value_or(-1), read));
+        rows.clear();
+        m_db->database().exec("ROLLBACK TO change");
+        m_db->database().exec("RELEASE change");
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(SelectTest, TextWrittenOverACellIsTheTextReadAfresh)
 {
     // Each value over a cell holding a longer text, over one shared with a
