@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +13,7 @@
 #include <QPushButton>
 
 #include "platform/capslock.h"
+#include "platform/ui/window_keys.h"
 
 namespace qf {
 
@@ -28,8 +28,7 @@ QWidget* boxWindow()
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     QWidget* owner = g_owner.data();
     if (!owner) return QApplication::activeWindow();
-    for (QMdiArea* area : owner->findChildren<QMdiArea*>())
-        if (QMdiSubWindow* child = area->activeSubWindow(); child && child->isVisible()) return child;
+    if (QMdiSubWindow* child = activeMdiChild(owner); child && child->isVisible()) return child;
     return owner;
 }
 

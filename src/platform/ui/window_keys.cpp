@@ -132,11 +132,7 @@ QMdiSubWindow* activeChildFor(QWidget* from)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
         if (w->isWindow()) break;
     }
-    QWidget* window = from->window();
-    const auto areas = window->findChildren<QMdiArea*>();
-    for (QMdiArea* area : areas)
-        if (area->window() == window && area->activeSubWindow()) return area->activeSubWindow();
-    return nullptr;
+    return activeMdiChild(from->window());
 }
 
 // What the page keys turn: the registered tabs of the MDI child, or of the
@@ -153,6 +149,19 @@ QTabBar* pageTabsFor(QWidget* from)
     for (QTabBar* tabs : bars)
         if (tabs->property(kTurnsPages).toBool() && tabs->isVisible() && tabs->isEnabled() && tabs->count() > 0)
             return tabs;
+    return nullptr;
+}
+
+// The first control after start in the tab order that lies in scope, takes
+// the focus by Tab, and stands with its centre in the given part of the
+// screen; skip is passed over.
+QWidget* firstControlIn(QWidget& start, const QWidget& scope, const QRect& onScreen, const QWidget* skip = nullptr)
+{
+    for (QWidget* w = start.nextInFocusChain(); w && w != &start; w = w->nextInFocusChain()) {
+        if (w == skip || !scope.isAncestorOf(w) || !w->isEnabled() || !w->isVisible()) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        if (onScreen.contains(w->mapToGlobal(w->rect().center()))) return w;
+    }
     return nullptr;
 }
 
@@ -176,13 +185,8 @@ void turnPages(QTabBar& tabs, int step)
     // The page lies over the area below the tabs.
     const QRect pageRect(area->mapToGlobal(QPoint(0, tabs.geometry().bottom() + 1)),
                          QSize(area->width(), area->height() - tabs.geometry().bottom() - 1));
-    QWidget* window = area->window();
-    QWidget* start = area;
-    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
-        if (w == &tabs || !window->isAncestorOf(w) || !w->isEnabled() || !w->isVisible()) continue;
-        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
-        if (!pageRect.contains(w->mapToGlobal(w->rect().center()))) continue;
-        w->setFocus(Qt::TabFocusReason);
+    if (QWidget* first = firstControlIn(*area, *area->window(), pageRect, &tabs)) {
+        first->setFocus(Qt::TabFocusReason);
         return;
     }
     tabs.setFocus(Qt::TabFocusReason);
@@ -341,6 +345,14 @@ private:
 
 } // namespace
 
+QMdiSubWindow* activeMdiChild(QWidget* window)
+{
+    const auto areas = window->findChildren<QMdiArea*>();
+    for (QMdiArea* area : areas)
+        if (area->window() == window && area->activeSubWindow()) return area->activeSubWindow();
+    return nullptr;
+}
+
 void chooseOnlyByClickOrEnter(QComboBox* list) { new OpenListOnKeys(list); }
 
 void focusFirstControl(QWidget* window)
@@ -350,13 +362,7 @@ void focusFirstControl(QWidget* window)
                                                  && focus->isVisible())
         return;
     const QRect inView(window->mapToGlobal(QPoint(0, 0)), window->size());
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (!window->isAncestorOf(w) || !w->isEnabled() || !w->isVisible() || w->focusProxy()) continue;
-        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
-        if (!inView.contains(w->mapToGlobal(w->rect().center()))) continue;
-        w->setFocus(Qt::TabFocusReason);
-        return;
-    }
+    if (QWidget* first = firstControlIn(*window, *window, inView)) first->setFocus(Qt::TabFocusReason);
 }
 
 void installWindowKeys()

@@ -8,6 +8,7 @@
 // letters before the main window's.
 
 class QComboBox;
+class QMdiSubWindow;
 class QTabBar;
 class QWidget;
 
@@ -23,6 +24,9 @@ void installWindowKeys();
 // that takes it lying over pageArea (the framed client area the pages are
 // shown in), or to the tabs when the page has none.
 void turnPagesByKeys(QTabBar* tabs, QWidget* pageArea);
+
+// The active child of the MDI area of window (a main window), or null.
+QMdiSubWindow* activeMdiChild(QWidget* window);
 
 // Gives the focus to the first control of window (in its tab order) that
 // takes it and stands in view, unless a control of window has it already:
