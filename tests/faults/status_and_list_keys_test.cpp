@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -28,6 +29,20 @@ namespace {
 
 const QString kOpened = QStringLiteral("14/12/26   09:30    Opened by AB");
 const QString kRow2 = QStringLiteral("14/12/26   10:05    Rebooted");
+
+// What a save of QF10000 left stored: status, closing date and time, and
+// the history's texts.
+struct Stored {
+    std::vector<QVariant> closing;
+    QStringList history;
+    bool operator==(const Stored&) const = default;
+};
+
+void PrintTo(const Stored& s, std::ostream* os)
+{
+    for (const QVariant& v : s.closing) *os << (v.isNull() ? std::string("(null)") : v.toString().toStdString()) << " | ";
+    *os << s.history.join(QStringLiteral(" / ")).toStdString();
+}
 
 class StatusAndListKeysTest : public ConnectionTest {
 protected:
@@ -65,13 +80,6 @@ protected:
         for (Qt::Key key : keys) QTest::keyClick(QApplication::focusWidget(), key);
     }
 
-    // What a save of QF10000 left stored: status, closing date and time,
-    // and the history's texts.
-    struct Stored {
-        std::vector<QVariant> closing;
-        QStringList history;
-        bool operator==(const Stored&) const = default;
-    };
     Stored stored()
     {
         Stored s;
@@ -135,13 +143,13 @@ TEST_F(StatusAndListKeysTest, AStatusPassedOverWritesNothingAndOneChosenBySpaceW
         const Stored byMouse = saveAfter(c.byMouse);
         const Stored byKeys = saveAfter(c.byKeys);
         EXPECT_EQ(byKeys, byMouse);
-        EXPECT_EQ(byKeys.closing[0], QString::fromLatin1(c.status));
+        EXPECT_EQ(byKeys.closing[0].toString(), c.status);
         EXPECT_EQ(byKeys.closing[1].isNull(), c.status != std::string_view("C"));
         // Only Completed closes the log, at the fixture clock's 14:03.
         EXPECT_EQ(byKeys.closing[2].toString(), c.status == std::string_view("C") ? "14:03" : "");
         QStringList history{"Opened by AB", "Rebooted"};
         if (c.added) history << QString::fromLatin1(c.added);
-        EXPECT_EQ(byKeys.history, history);
+        EXPECT_EQ(byKeys.history.join(QStringLiteral(" / ")), history.join(QStringLiteral(" / ")));
     }
     EXPECT_TRUE(m_prompts->boxes().empty());
 }
@@ -209,7 +217,7 @@ TEST_F(StatusAndListKeysTest, EachListChoosesOnlyWhenEnterChooses)
         list->setFocus(Qt::TabFocusReason);
 
         QTest::keyClick(list, Qt::Key_Down);
-        ASSERT_TRUE(list->view()->isVisible());
+        EXPECT_TRUE(list->view()->isVisible());
         QTest::keyClick(list->view(), Qt::Key_Down);
         QTest::keyClick(list->view(), Qt::Key_Down);
         EXPECT_EQ(list->currentIndex(), -1);
