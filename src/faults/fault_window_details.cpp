@@ -21,6 +21,7 @@
 #include "faults/fault_loading.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
+#include "platform/ui/window_keys.h"
 #include "refdata/frm_add.h"
 
 namespace qf {
@@ -124,6 +125,8 @@ void FaultWindow::connectDetailAndFocusHandlers()
         // A pick by the engineer, also of the entry already picked; a pick
         // by the window itself. Emptying the list picks nothing.
         connect(names, &QComboBox::activated, this, [this, list] { DetailName_Click(list); });
+        // A pick empties the version box: the arrows only open the list.
+        chooseOnlyByClickOrEnter(names);
         connect(names, &QComboBox::currentIndexChanged, this, [this, list](int index) {
             if (index >= 0) DetailName_Click(list);
         });

@@ -17,6 +17,7 @@
 #include "faults/fault_history.h"
 #include "platform/clock.h"
 #include "platform/prompts.h"
+#include "platform/ui/option_keys.h"
 #include "platform/ui/text_box.h"
 #include "platform/ui/twips.h"
 
@@ -87,13 +88,17 @@ void FaultWindow::connectHistoryHandlers()
     clicked("EditCancelButton", &FaultWindow::EditCancelButton_Click);
     // A radio's Click comes whenever it becomes selected, also when the
     // window selects it itself; HandlersArmed tells the two apart.
+    QList<QAbstractButton*> statuses;
     for (const StatusRadioRule& rule : kStatusRadioRules) {
         const StatusRadio radio = rule.radio;
-        connect(control<QRadioButton>(QString::fromLatin1(rule.objectName)), &QRadioButton::toggled, this,
-                [this, radio](bool selected) {
-                    if (selected) statusRadioClicked(radio);
-                });
+        auto* option = control<QRadioButton>(QString::fromLatin1(rule.objectName));
+        connect(option, &QRadioButton::toggled, this, [this, radio](bool selected) {
+            if (selected) statusRadioClicked(radio);
+        });
+        statuses << option;
     }
+    // A status only passed over with the arrow keys must not close the log.
+    chooseOnlyBySpaceOrClick(statuses);
     QTableWidget* grid = problemGrid();
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);

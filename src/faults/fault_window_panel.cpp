@@ -23,6 +23,7 @@
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
 #include "platform/ui/text_box.h"
+#include "platform/ui/window_keys.h"
 #include "refdata/frm_add.h"
 
 namespace qf {
@@ -94,6 +95,11 @@ void FaultWindow::connectPanelHandlers()
     if (kind() == FaultWindowKind::New) picked("CustomerName", &FaultWindow::CustomerName_Click);
     picked("ContactName", &FaultWindow::ContactName_Click);
     picked("ContractLevel", &FaultWindow::ContractLevel_Click);
+    // A pick fills the page and may warn, so the keys open these lists and
+    // only Enter picks. The Open window's contact list and both windows'
+    // level list take no key at all (their key swallowers).
+    if (kind() == FaultWindowKind::New)
+        for (const char* name : {"CustomerName", "ContactName"}) chooseOnlyByClickOrEnter(control<QComboBox>(name));
     // Every change of the tick, whoever makes it; the same state raises nothing.
     connect(control<QCheckBox>(QStringLiteral("ContractOnCheck")), &QCheckBox::toggled, this,
             [this] { ContractOnCheck_Click(); });

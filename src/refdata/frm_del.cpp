@@ -15,6 +15,7 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_keys.h"
 #include "refdata/reference_deletes.h"
 
 namespace qf {
@@ -175,6 +176,8 @@ void frmDel::buildPanels()
     };
     for (const auto& c : clicks)
         connect(list(c.list), &QComboBox::currentIndexChanged, this, [this, click = c.click] { (this->*click)(); });
+    // Choosing the company locks it: the keys only move through the list.
+    chooseOnlyByClickOrEnter(list("ContactCompanyName"));
 }
 
 QComboBox* frmDel::list(const char* name) const { return control<QComboBox>(name); }

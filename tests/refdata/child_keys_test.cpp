@@ -1,6 +1,7 @@
 // The reference-data windows closed from the keyboard: Ctrl+F4 on the
 // active child asks that child's own close question, and its answer does
-// what the same answer to the close box does.
+// what the same answer to the close box does. A list whose choice locks it
+// chooses only when Enter chooses.
 
 #include <gtest/gtest.h>
 
@@ -127,34 +128,55 @@ TEST_F(ChildKeysTest, CtrlF4ClosesTheActiveChildOnlyAndTheGridWithoutAQuestion)
     EXPECT_EQ(appState().OpenWindowCount, 0);
 }
 
+// Choosing the company locks it in both dialogs, so the keys only open the
+// list and move through it; Enter in the open list chooses.
 TEST_F(ChildKeysTest, TheContactsCompanyListChoosesOnlyWhenEnterChooses)
 {
     addCustomer(QStringLiteral("CU0001"), QStringLiteral("ZETA"));
     addCustomer(QStringLiteral("CU0002"), QStringLiteral("ACME"));
-    frmAdd* dialog = OpenAddDialog(QStringLiteral("Contact"));
-    QComboBox* list = dialog->ContactCompanyName();
+    insert(QStringLiteral("Contact"), {{QStringLiteral("Contact id"), QStringLiteral("CT00001")},
+                                       {QStringLiteral("Customer id"), QStringLiteral("CU0001")},
+                                       {QStringLiteral("Contact Name"), QStringLiteral("PAT")}});
+    struct Case {
+        const char* dialog;
+        std::function<QWidget*()> open;
+    };
+    const Case cases[] = {
+        {"Add", [] { return OpenAddDialog(QStringLiteral("Contact")); }},
+        {"Delete", [] { return OpenDeleteDialog(QStringLiteral("Contact")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        QWidget* dialog = c.open();
+        auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ContactCompanyName"));
+        // The contact name, which choosing the company opens.
+        QWidget* contact = dialog->findChild<QWidget*>(QStringLiteral("ContactName"));
+        ASSERT_TRUE(list && contact);
 
-    // The first Down opens the list; nothing is chosen or locked yet.
-    QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_TRUE(list->view()->isVisible());
-    EXPECT_TRUE(list->isEnabled());
-    EXPECT_EQ(list->currentIndex(), -1);
-    QTest::keyClick(list->view(), Qt::Key_Down);
-    QTest::keyClick(list->view(), Qt::Key_Down);
-    EXPECT_TRUE(list->isEnabled());
-    EXPECT_EQ(list->currentIndex(), -1);
+        // The first Down opens the list; nothing is chosen or locked yet.
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_TRUE(list->view()->isVisible());
+        EXPECT_TRUE(list->isEnabled());
+        EXPECT_EQ(list->currentIndex(), -1);
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        EXPECT_TRUE(list->isEnabled());
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_FALSE(contact->isEnabled());
 
-    // Esc leaves the list unchosen; Enter in the open list chooses.
-    QTest::keyClick(list->view(), Qt::Key_Escape);
-    EXPECT_FALSE(list->view()->isVisible());
-    EXPECT_TRUE(list->isEnabled());
-    QTest::keyClick(list, Qt::Key_Z);
-    ASSERT_TRUE(list->view()->isVisible());
-    QTest::keyClick(list->view(), Qt::Key_Return);
-    EXPECT_EQ(list->currentText(), QStringLiteral("ZETA"));
-    EXPECT_FALSE(list->isEnabled());
-    EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("ContactName"))->isEnabled());
+        // Esc leaves the list unchosen; Enter in the open list chooses.
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        EXPECT_FALSE(list->view()->isVisible());
+        EXPECT_TRUE(list->isEnabled());
+        QTest::keyClick(list, Qt::Key_Z);
+        ASSERT_TRUE(list->view()->isVisible());
+        EXPECT_EQ(list->currentIndex(), -1);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        EXPECT_EQ(list->currentText(), QStringLiteral("ZETA"));
+        EXPECT_FALSE(list->isEnabled());
+        EXPECT_TRUE(contact->isEnabled());
 
-    m_prompts->answerBox(BoxAnswer::No);
-    EXPECT_TRUE(closeByKeys(dialog));
+        m_prompts->answerBox(BoxAnswer::No);
+        EXPECT_TRUE(closeByKeys(dialog));
+    }
 }
