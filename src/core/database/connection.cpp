@@ -193,10 +193,10 @@ bool versionAccepted(double version)
 // the stored rows, until a connection that may write adds it; that is no
 // reason to refuse a connection that only reads. Any other failure (the
 // file locked past the wait, a failing disk) fails the connection: going on
-// without the record could give a deleted log's number again.
-// A record that cannot be made to serve every generator (the table's own
-// rules turn its counters away) is refused with its reason: every New on it
-// would fail. Returns whether the connection goes on.
+// without the record could give a deleted log's number again, and so does a
+// record that cannot be made to serve every generator (the table's own rules
+// turn its counters away), with its reason: every New on it would fail.
+// Returns whether the connection goes on.
 bool keepNumbersGiven(const QString& location)
 {
     try {

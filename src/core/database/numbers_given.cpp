@@ -105,7 +105,8 @@ int highestStored(SQLite::Database& db, const GeneratedField& generated)
 }
 
 // The one reading of the record, for the connection's check, the generators
-// and their writes alike: a row for each generator, in the order of
+// and the mends alike (a generator's write raises the rows it counts, found
+// by the same comparison of names): a row for each generator, in the order of
 // kGeneratedFields, with the record's rows that name it (letter case aside,
 // as the table's unique index compares them), how many of those tell no
 // count, and the highest count told. A counter tells a count when it is a
