@@ -259,11 +259,12 @@ void NumbersGiven::record(const char* field, int counter)
         rows.setField(field::NumberedField, QString::fromLatin1(field));
         rows.setField(field::HighestGiven, counter);
         rows.Update();
-    }
-    for (; !rows.NoMatch(); rows.FindNext(generator)) {
-        rows.Edit();
-        rows.setField(field::HighestGiven, counter);
-        rows.Update();
+    } else {
+        for (; !rows.NoMatch(); rows.FindNext(generator)) {
+            rows.Edit();
+            rows.setField(field::HighestGiven, counter);
+            rows.Update();
+        }
     }
     m_highest.insert(QString::fromLatin1(field).toLower(), counter);
 }

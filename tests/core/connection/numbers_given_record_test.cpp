@@ -233,6 +233,24 @@ TEST_F(NumbersGivenRecordTest, SynchronizeSucceedsOnlyWhereCreationThenWorks)
     }
 }
 
+// Rows another program adds while the workstation is connected are read as
+// the connection reads them: a case variant of a generator's row with a
+// lower counter gives no number again, and the creation raises both rows.
+TEST_F(NumbersGivenRecordTest, ACaseVariantAddedWhileConnectedIsOneCounterToTheCreation)
+{
+    const OddRecord whole = {"a whole record", "SELECT 1", "QF10006", "CU0004", 3};
+    settings().DatabaseLocation = oddFile(whole, "");
+    ConnectDatabase();
+    ASSERT_EQ(appState().DatabaseConnected, kTrue);
+    execOn(settings().DatabaseLocation, QStringLiteral(R"(DROP INDEX "Numbers Given by NUMBERED FIELD")"));
+    execOn(settings().DatabaseLocation,
+           QStringLiteral(R"(INSERT INTO "Numbers Given"("NUMBERED FIELD", "HIGHEST GIVEN") VALUES ('fault reference no', 3))"));
+    expectNextNumbers(whole);
+    EXPECT_EQ(value(QStringLiteral(R"(SELECT group_concat("HIGHEST GIVEN", ' ') FROM "Numbers Given"
+                                      WHERE lower("NUMBERED FIELD") = 'fault reference no')")),
+              "10006 10006");
+}
+
 // A table made again keeps the engine's record of its largest row key, so
 // a row added after keeps clear of the keys of rows deleted before.
 TEST_F(NumbersGivenRecordTest, ARecordMadeAgainGivesNoRowKeyAgain)
