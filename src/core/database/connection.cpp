@@ -193,13 +193,19 @@ bool versionAccepted(double version)
 // the stored rows, until a connection that may write adds it; that is no
 // reason to refuse a connection that only reads. Any other failure (the
 // file locked past the wait, a failing disk) fails the connection: going on
-// without the record could give a deleted log's number again.
-void keepNumbersGiven(const QString& location)
+// without the record could give a deleted log's number again, and so does a
+// record that cannot be made to serve every generator (the table's own rules
+// turn its counters away), with its reason: every New on it would fail.
+// Returns whether the connection goes on.
+bool keepNumbersGiven(const QString& location)
 {
     try {
-        KeepNumbersGiven(location);
+        if (KeepNumbersGiven(location)) return true;
+        LogStatus(QStringLiteral("Database connection failure - the record of numbers given cannot be kept"));
+        return false;
     } catch (const db::DbError& e) {
         if (e.code() != db::ErrorCode::ReadOnly) throw;
+        return true;
     }
 }
 
@@ -255,7 +261,10 @@ bool connectToFile()
             return false;
         }
         UpdateProgress(15);
-        keepNumbersGiven(location);
+        if (!keepNumbersGiven(location)) {
+            generalFailure();
+            return false;
+        }
 
         db::DataSource& source = mainData1();
         source.setDatabaseName(location);

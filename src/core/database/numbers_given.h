@@ -10,9 +10,14 @@
 // A file made before the record was kept has no such table. Its first
 // connection adds it, or synchronisation does, with each counter set from
 // the stored rows; until then its generators follow the stored rows alone.
-// A record that cannot be read (a column missing, a counter that is no
-// number of a counter given) fails every generator; it is never taken for
-// no record. A connection and synchronisation fill such a counter again
+// Every reader of the record (the generators, the connection's check,
+// synchronisation) reads it one way: the rows naming a generator, letter
+// case aside as the table's unique index compares names, are one counter,
+// the highest any of them tells; rows naming no generator are passed over
+// and left as they are. A counter that tells no count (Null, negative, a
+// fraction, a text, past the largest counter given) fails its generator's
+// reading, and so does a record that lacks a column; neither is ever taken
+// for no record. A connection and synchronisation fill such a counter again
 // from the stored rows, as they fill a missing row.
 //
 // Typical use, inside the generator's transaction:
@@ -60,20 +65,26 @@ private:
 };
 
 // For the connection, a file's first use: gives a file without the record
-// the "Numbers Given" table, and a record that lacks a generator's row, or
-// holds it without a counter (Null, negative, not a whole number), that
-// counter, each set from the stored rows, in one BEGIN IMMEDIATE
-// transaction. Nothing when the record is whole, or when it lacks a column
-// (every generator then fails). Throws db::DbError (ReadOnly for a file
-// this workstation may not write).
-void KeepNumbersGiven(const QString& path);
+// the "Numbers Given" table, and a record that lacks a generator's row,
+// holds it without a count, holds it more than once or keeps its counters in
+// a column that cannot hold a whole number, what fillNumbersGiven gives, in
+// one BEGIN IMMEDIATE transaction. Nothing when the record is whole, or when
+// it lacks a column (every generator then fails). Returns false, with the
+// file left as it was, when the record still cannot serve every generator
+// (the table's own rules turn the counters away). Throws db::DbError
+// (ReadOnly for a file this workstation may not write).
+bool KeepNumbersGiven(const QString& path);
 
-// Sets every counter the record lacks from the stored rows: the highest
-// counter among the field's stored numbers or identifiers that have the
-// generator's form. A row without a counter (Null, negative, not a whole
-// number) is set so too; a counter recorded stays. For a connection inside
-// its write transaction, on a file with a "Numbers Given" table. Throws
-// SQLite::Exception.
-void fillNumbersGiven(SQLite::Database& db);
+// Mends the record so that every generator reads one counter that tells a
+// count: a counter column of another type is made the template's (the rows
+// taken as the engine converts them into it), a generator's missing row is
+// added, and its rows that differ only in letter case become the first of
+// them. The counter is the highest a row of the generator tells; when one
+// tells no count, the larger of that and the highest among the field's
+// stored numbers or identifiers that have the generator's form. Returns
+// whether the record now serves every generator. For a connection inside
+// its write transaction, on a file with a "Numbers Given" table whose row
+// keys are never given again. Throws SQLite::Exception or db::DbError.
+bool fillNumbersGiven(SQLite::Database& db);
 
 } // namespace qf

@@ -146,14 +146,18 @@ void importDesign(const QString& livePath, const QString& templatePath)
             }
             takeTemplateRowKey(*live, *templ, object);
         }
+        // A record of the numbers given that the file takes now starts from
+        // its stored rows, and so does a generator's row it lacks or holds
+        // without a count; the counters recorded stay, and a generator's rows
+        // that differ only in letter case become one before the table's
+        // unique index is made. A record that still could not serve every
+        // generator fails the synchronisation, which would otherwise report
+        // success to an engineer whose every New then fails.
+        if (hasTable(*live, table::NumbersGiven) && !fillNumbersGiven(*live)) fail();
         for (const SchemaObject& object : objects) {
             if (object.type != QLatin1String("index")) continue;
             if (!hasObject(*live, object.type, object.name)) live->exec(object.sql.toStdString());
         }
-        // A record of the numbers given that the file takes now starts from
-        // its stored rows, and so does a generator's row it lacks or holds
-        // without a counter; the counters recorded stay.
-        if (hasTable(*live, table::NumbersGiven)) fillNumbersGiven(*live);
         raiseVersion(*live, *templ);
         live->exec("COMMIT");
     } catch (...) {

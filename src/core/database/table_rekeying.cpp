@@ -6,6 +6,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +153,60 @@ QString definitionWithKey(const QString& liveSql, const db::CreateTableText& tab
     return definition;
 }
 
+// Makes the table anew from definition and moves its rows into it with the
+// INSERT that copy gives from the table set aside into the new one (both
+// names quoted).
+// Rows are taken as stored, also those an older rule of a column let in.
+// The engine's record of the largest key given stays with the table, so a
+// key given before is not given again; every index and trigger of the table
+// is made again on the new one.
+using CopySql = std::function<std::string(const std::string& into, const std::string& from)>;
+
+void remakeTable(SQLite::Database& live, const QString& tableName, const QString& definition, const CopySql& copy)
+{
+    std::vector<std::string> dependents;
+    {
+        SQLite::Statement query(live, "SELECT sql FROM sqlite_schema WHERE type IN ('index', 'trigger') "
+                                      "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid");
+        query.bind(1, tableName.toStdString());
+        while (query.executeStep()) dependents.push_back(query.getColumn(0).getString());
+    }
+
+    const std::string name = quoted(tableName);
+    const QString asideName = unusedTableName(live, QStringLiteral("qf_rekey"));
+    const std::string aside = quoted(asideName);
+    {
+        // Renamed the legacy way, so that views and triggers naming the
+        // table are left as they are and name the new one.
+        const PragmaSwitch legacyRename(live, "legacy_alter_table", 1);
+        live.exec("ALTER TABLE " + name + " RENAME TO " + aside);
+    }
+    std::optional<std::int64_t> largestGiven;
+    if (hasTable(live, "sqlite_sequence")) {
+        SQLite::Statement query(live, "SELECT seq FROM sqlite_sequence WHERE name = ?");
+        query.bind(1, asideName.toStdString());
+        if (query.executeStep()) largestGiven = query.getColumn(0).getInt64();
+    }
+    live.exec(definition.toStdString());
+    {
+        const PragmaSwitch asStored(live, "ignore_check_constraints", 1);
+        live.exec(copy(name, aside));
+    }
+    if (largestGiven) {
+        SQLite::Statement keep(live, "UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2");
+        keep.bind(1, *largestGiven);
+        keep.bind(2, tableName.toStdString());
+        if (keep.exec() == 0) {
+            SQLite::Statement add(live, "INSERT INTO sqlite_sequence (name, seq) VALUES (?2, ?1)");
+            add.bind(1, *largestGiven);
+            add.bind(2, tableName.toStdString());
+            add.exec();
+        }
+    }
+    live.exec("DROP TABLE " + aside);
+    for (const std::string& sql : dependents) live.exec(sql);
+}
+
 } // namespace
 
 // Gives a live table whose rows are keyed by anything but a row id declared
@@ -202,31 +259,36 @@ void takeTemplateRowKey(SQLite::Database& live, SQLite::Database& templ, const S
         if (!rowId.isEmpty()) order += ", " + quoted(rowId);
     }
 
-    std::vector<std::string> dependents;
-    {
-        SQLite::Statement query(live, "SELECT sql FROM sqlite_schema WHERE type IN ('index', 'trigger') "
-                                      "AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid");
-        query.bind(1, table.name.toStdString());
-        while (query.executeStep()) dependents.push_back(query.getColumn(0).getString());
-    }
+    remakeTable(live, table.name, definition, [&](const std::string& into, const std::string& from) {
+        return "INSERT INTO " + into + " (" + quoted(QLatin1String(db::kRowOrderColumn)) + copied + ") SELECT " +
+               quoted(keySource) + copied + " FROM " + from + " ORDER BY " + order;
+    });
+}
 
-    const std::string name = quoted(table.name);
-    const std::string aside = quoted(unusedTableName(live, QStringLiteral("qf_rekey")));
-    {
-        // Renamed the legacy way, so that views and triggers naming the
-        // table are left as they are and name the new one.
-        const PragmaSwitch legacyRename(live, "legacy_alter_table", 1);
-        live.exec("ALTER TABLE " + name + " RENAME TO " + aside);
-    }
-    live.exec(definition.toStdString());
-    {
-        // Rows are taken as stored, also those an older rule of a column let in.
-        const PragmaSwitch asStored(live, "ignore_check_constraints", 1);
-        live.exec("INSERT INTO " + name + " (" + quoted(QLatin1String(db::kRowOrderColumn)) + copied + ") SELECT " +
-                  quoted(keySource) + copied + " FROM " + aside + " ORDER BY " + order);
-    }
-    live.exec("DROP TABLE " + aside);
-    for (const std::string& sql : dependents) live.exec(sql);
+void takeColumnDefinition(SQLite::Database& live, const QString& tableName, const QString& column,
+                          const QString& columnDefinition)
+{
+    const auto refuse = [&](const char* why) {
+        throw db::DbError(db::ErrorCode::Other, tableName + QStringLiteral(" cannot be made again: ") +
+                                                     QString::fromLatin1(why));
+    };
+    const NamedObject table = objectNamed(live, tableName);
+    if (table.type != QLatin1String("table")) refuse("it is no table");
+    if (!keyNeverGivenAgain(live, table.name)) refuse("its row keys may be given again");
+    const db::CreateTableText text = db::readCreateTable(table.sql);
+    const int index = text.column(column);
+    if (!text.columnList || index < 0) refuse("its definition cannot be read");
+    QString definition = table.sql;
+    const db::TextSpan span = text.columns[index].definition;
+    definition.replace(span.start, span.size(), columnDefinition);
+
+    std::string copied;
+    for (const Column& c : columnsOf(live, table.name))
+        if (c.stored) copied += (copied.empty() ? "" : ", ") + quoted(c.name);
+    remakeTable(live, table.name, definition, [&](const std::string& into, const std::string& from) {
+        return "INSERT INTO " + into + " (" + copied + ") SELECT " + copied + " FROM " + from + " ORDER BY " +
+               quoted(QLatin1String(db::kRowOrderColumn));
+    });
 }
 
 } // namespace qf::maintenance_detail

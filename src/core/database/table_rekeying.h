@@ -1,5 +1,6 @@
 #pragma once
-// Giving a table of an older database the row key the template's table has.
+// Making a table of a database anew: an older table takes the row key the
+// template's table has, or one column takes another definition.
 
 #include <SQLiteCpp/Database.h>
 
@@ -17,6 +18,18 @@ namespace qf::maintenance_detail {
 // it holds: a primary key of its own, keys that are not distinct whole
 // numbers, a view or a virtual table. Runs inside the caller's transaction.
 void takeTemplateRowKey(SQLite::Database& live, SQLite::Database& templ, const SchemaObject& templateTable);
+
+// Makes a live table's column the one columnDefinition gives (its name, type
+// and constraints), as the engine can change a column's type only by making
+// the table anew: the table's rows keep their keys, order and values, which
+// the engine converts to the column's new type where it can and keeps as
+// stored where it cannot, and everything else of the table stays as the
+// file has it. For a table whose row keys are never given again; throws
+// db::DbError (Other, saying why) for one it cannot make so, and
+// SQLite::Exception for a write the engine refuses. Runs inside the
+// caller's transaction.
+void takeColumnDefinition(SQLite::Database& live, const QString& table, const QString& column,
+                          const QString& columnDefinition);
 
 // Whether the table's row-order column is its row id declared AUTOINCREMENT,
 // the one key the engine never hands out again. The engine knows it only of
