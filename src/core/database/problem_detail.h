@@ -50,6 +50,11 @@ std::vector<ProblemDetailEntry> parseProblemDetailText(const QString& text);
 // with LF CR is followed by a separator.
 QString problemDetailText(const std::vector<ProblemDetailEntry>& entries);
 
+// One entry's text as the history stores two corrections of it made apart:
+// the stored one, then the other, as lines of one text; the same correction
+// made twice is stored once.
+QString joinProblemDetailCorrections(QStringView stored, QStringView mine);
+
 // A row of a fault window's history grid: the entry it shows and the entry
 // of the window's base it was read from (baseIndex into the base's entries;
 // -1 for a row the window added).
