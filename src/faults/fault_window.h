@@ -167,7 +167,9 @@ public:
     std::vector<ProblemDetailGridRow> problemHistoryRows() const;
     // After a save: the grid shows the stored history, the row that was
     // current still current (rowAt: each grid row's row in it). Rows that
-    // were not stored, being empty, stay at the end.
+    // were not stored, being empty, stay at the end, and so does the row
+    // open in the row editor with a correction typed whose entry is no
+    // longer stored (emptied until the editor's OK).
     void showSavedHistory(const QString& storedText, const std::vector<int>& rowAt);
     // Adds the entries as the grid's last rows; the current row stays.
     void appendHistoryRows(const std::vector<ProblemDetailEntry>& entries);
@@ -286,6 +288,9 @@ private:
     // Sends the notification of what the window shows; true when sent.
     bool sendNotificationMail();
     bool m_countedIn = false;  // the window counts among the open windows
+    // The description the row editor was last opened on: its OK corrects
+    // that text.
+    QString m_rowEditorOpenedOn;
 };
 
 // A control's own Enabled, whatever its page or frame holds: a control on a

@@ -170,6 +170,10 @@ void FaultWindow::showSavedHistory(const QString& storedText, const std::vector<
     const int current = grid->currentRow();
     const int column = grid->currentColumn() < 0 ? kStampColumn : grid->currentColumn();
     const int stored = int(parseProblemDetailText(storedText).size());
+    // A correction typed into the row editor and not yet taken by its OK.
+    auto* editor = control<QTextEdit>(QStringLiteral("Editbox"));
+    const bool editorTyped =
+        !control(QStringLiteral("EditPic"))->isHidden() && qf::storedText(*editor) != m_rowEditorOpenedOn;
     // Where each row goes: to its stored row; an empty row, never stored
     // (perhaps still open in the row editor), after them. A row left alone
     // that was changed or removed elsewhere shows as stored.
@@ -178,9 +182,14 @@ void FaultWindow::showSavedHistory(const QString& storedText, const std::vector<
     for (int row = 0; row < grid->rowCount(); ++row) {
         int at = row < int(rowAt.size()) ? rowAt[row] : -1;
         const QString description = cellText(*grid, row, kDescriptionColumn);
-        if (at < 0 && description.isEmpty()) {
+        if (at < 0 && (description.isEmpty() || (row == current && editorTyped))) {
+            // The row open in the editor with a correction typed, its entry
+            // removed elsewhere, stays with its stamp where the save keeps
+            // such a correction once made, after the entries stored: empty,
+            // as a row just added, until the editor's OK gives it the text.
             at = stored + int(unstored.size());
-            unstored.push_back({cellText(*grid, row, kStampColumn), description});
+            unstored.push_back({cellText(*grid, row, kStampColumn), QString()});
+            if (row == current) m_rowEditorOpenedOn.clear();
         }
         if (row == current) currentAt = at;
     }
@@ -230,7 +239,8 @@ void FaultWindow::ProblemEditButton_Click()
     QWidget* panel = control(QStringLiteral("EditPic"));
     panel->show();
     panel->raise();
-    showStoredText(*editor, cellText(*grid, row, kDescriptionColumn));
+    m_rowEditorOpenedOn = cellText(*grid, row, kDescriptionColumn);
+    showStoredText(*editor, m_rowEditorOpenedOn);
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
 }
@@ -241,7 +251,16 @@ void FaultWindow::EditOkButton_Click()
     const int row = grid->currentRow();
     if (row >= 0) {
         // A text left as it was keeps its line breaks as stored.
-        const QString text = storedText(*control<QTextEdit>(QStringLiteral("Editbox")));
+        const QString typed = storedText(*control<QTextEdit>(QStringLiteral("Editbox")));
+        // The editor corrects the text it was opened on. Where a save made
+        // while it was open stored that entry otherwise (corrected
+        // elsewhere), what was typed joins what is stored as a save joins
+        // two corrections of one entry, and an editor left as it was opened
+        // leaves the entry as stored.
+        const QString shown = cellText(*grid, row, kDescriptionColumn);
+        QString text = typed;
+        if (shown != m_rowEditorOpenedOn)
+            text = typed == m_rowEditorOpenedOn ? shown : joinProblemDetailCorrections(shown, typed);
         grid->setItem(row, kDescriptionColumn, historyCell(text));
     }
     control(QStringLiteral("EditPic"))->hide();

@@ -11,6 +11,7 @@
 #include "core/session/session_settings.h"
 #include "faults/frm_new_fault.h"
 #include "faults/frm_open_fault.h"
+#include "core/database/problem_detail.h"
 #include "platform/db/data_source.h"
 
 using namespace qf;
@@ -50,6 +51,46 @@ protected:
                               g.item(r, 1) ? g.item(r, 1)->text() : QString());
         return rows;
     }
+    // An Open Fault window that found QF10000, stored with history, as a
+    // second workstation would hold it.
+    std::unique_ptr<frmOpenFault> openLog()
+    {
+        auto w = std::make_unique<frmOpenFault>();
+        w->Form_Load();
+        w->control<QLineEdit>(QStringLiteral("FaultLogNumber"))->setText(QStringLiteral("QF10000"));
+        w->FaultLogNumber_KeyPress(13);
+        EXPECT_TRUE(w->loaded());
+        return w;
+    }
+    void storeLog(const QString& history)
+    {
+        settings().ContractChecking = kFalse;
+        appState().LogPrefix = QStringLiteral("QF");
+        exec(QStringLiteral(R"(DELETE FROM "Faults")"));
+        exec(QStringLiteral(R"(INSERT INTO "Faults"("FAULT REFERENCE NO","ENGINEER","STATUS","DATE LOGGED",
+                                 "FAULT DESCRIPTION") VALUES ('QF10000','AB','O','2026-12-14 09:30:00',?))"),
+             {history});
+    }
+    std::vector<std::pair<QString, QString>> storedRows()
+    {
+        std::vector<std::pair<QString, QString>> entries;
+        for (const ProblemDetailEntry& e : parseProblemDetailText(
+                 rows(QStringLiteral(R"(SELECT "FAULT DESCRIPTION" FROM "Faults")"))[0][0].toString()))
+            entries.emplace_back(e.stamp, e.description);
+        return entries;
+    }
+    void openEditorOn(FaultWindow& w, int row)
+    {
+        grid(w).setCurrentCell(row, 1);
+        w.ProblemEditButton_Click();
+        ASSERT_TRUE(editorShown(w));
+    }
+    void editRow(FaultWindow& w, int row, const QString& typed)
+    {
+        grid(w).setCurrentCell(row, 1);
+        editCurrentRow(w, typed);
+    }
+
     void editCurrentRow(FaultWindow& w, const QString& typed)
     {
         w.ProblemEditButton_Click();
@@ -180,6 +221,101 @@ TEST_F(FaultHistoryWindowTest, StatusRadiosAddTheirRows)
         EXPECT_EQ(w.problemHistoryText(), kS1 + kGap + "Opened by CD" + kSep + kNow + kGap + "Closed by AB" + kSep + kNow
                                               + kGap + "Status changed to Awaiting-Patch by AB" + kSep + kNow + kGap
                                               + "Re-Opened by AB");
+    }
+}
+
+// B corrects "Closed by AB" and saves. A, whose row editor is open on that
+// entry (on its own correction OK'd before, or on the entry as read, typed
+// into or not), saves, then presses OK and saves again. The editor's OK
+// corrects the text it was opened on: it joins what the save stored as two
+// corrections of one entry are joined, or, left as opened, leaves the entry
+// as stored.
+TEST_F(FaultHistoryWindowTest, ARowEditorOpenAcrossASaveKeepsBothEngineersWords)
+{
+    const QString patch = QStringLiteral("Closed by AB: patch 2 sent");
+    const QString told = QStringLiteral("Closed by AB: customer told");
+    const QString ringing = QStringLiteral("Closed by AB: customer told, rings back Monday");
+    struct Case {
+        const char* name;
+        QString okFirst;  // A's correction OK'd before the editor opens again
+        QString typed;    // typed into the open editor before A's save
+        QString stored;   // the entry as stored at the end
+    };
+    const Case cases[] = {
+        {"CorrectedThenOpenedAgain", told, {}, patch + "\r\n" + told},
+        {"CorrectedThenTypedIntoAgain", told, ringing, patch + "\r\n" + told + "\r\n" + ringing},
+        {"OnlyTheOtherCorrected", {}, {}, patch},
+        {"TypedWhileTheOtherCorrected", {}, told, patch + "\r\n" + told},
+        {"TypedTheOthersCorrection", {}, patch, patch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeLog(kS1 + kGap + "Opened by AB" + kSep + kS2 + kGap + "Closed by AB");
+        const auto a = openLog();
+        const auto b = openLog();
+        editRow(*b, 1, patch);
+        ASSERT_TRUE(b->SaveFault());
+
+        if (!c.okFirst.isEmpty()) editRow(*a, 1, c.okFirst);
+        openEditorOn(*a, 1);
+        if (!c.typed.isEmpty()) editor(*a).setPlainText(c.typed);
+        ASSERT_TRUE(a->SaveFault());
+        ASSERT_TRUE(editorShown(*a));
+        ASSERT_EQ(grid(*a).currentRow(), 1);
+        a->EditOkButton_Click();
+        ASSERT_TRUE(a->SaveFault());
+        const std::vector<std::pair<QString, QString>> stored = {{kS1, "Opened by AB"}, {kS2, c.stored}};
+        EXPECT_EQ(storedRows(), stored);
+        EXPECT_EQ(gridRows(*a), stored);
+        // Both windows settle on it.
+        ASSERT_TRUE(b->SaveFault());
+        ASSERT_TRUE(a->SaveFault());
+        EXPECT_EQ(storedRows(), stored);
+        EXPECT_EQ(gridRows(*b), stored);
+    }
+}
+
+// B removes "Closed by AB" and adds a row, and saves; A has typed a
+// correction of that entry into its open row editor and saves before its
+// OK. The correction stays in the editor, on the entry's row kept after the
+// entries stored, as a save keeps a correction of an entry removed
+// elsewhere; OK stores it there, and Cancel leaves the entry removed.
+TEST_F(FaultHistoryWindowTest, ACorrectionTypedOnAnEntryRemovedElsewhereIsKept)
+{
+    const QString told = QStringLiteral("Closed by AB: customer told");
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        storeLog(kS1 + kGap + "Opened by AB" + kSep + kS2 + kGap + "Closed by AB" + kSep + kS3 + kGap
+                 + "Parts ordered");
+        const auto a = openLog();
+        const auto b = openLog();
+        grid(*b).setCurrentCell(1, 1);
+        b->ProblemDeleteButton_Click();
+        b->ProblemAddButton_Click();
+        editor(*b).setPlainText(QStringLiteral("B: rang back"));
+        b->EditOkButton_Click();
+        ASSERT_TRUE(b->SaveFault());
+
+        openEditorOn(*a, 1);
+        editor(*a).setPlainText(told);
+        ASSERT_TRUE(a->SaveFault());
+        std::vector<std::pair<QString, QString>> shown = {
+            {kS1, "Opened by AB"}, {kS3, "Parts ordered"}, {kNow, "B: rang back"}, {kS2, ""}};
+        EXPECT_EQ(gridRows(*a), shown);
+        EXPECT_EQ(grid(*a).currentRow(), 3);
+        ASSERT_TRUE(editorShown(*a));
+        EXPECT_EQ(editor(*a).toPlainText(), told);
+
+        if (ok)
+            a->EditOkButton_Click();
+        else
+            a->EditCancelButton_Click();
+        ASSERT_TRUE(a->SaveFault());
+        if (ok) shown.back().second = told;
+        // Cancelled, the row stays empty, as a row just added, and unstored.
+        EXPECT_EQ(gridRows(*a), shown);
+        if (!ok) shown.pop_back();
+        EXPECT_EQ(storedRows(), shown);
     }
 }
 

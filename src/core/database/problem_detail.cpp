@@ -163,22 +163,6 @@ private:
     bool m_closeLast = false;
 };
 
-// One entry's text corrected two ways: the stored correction, then this
-// window's, as lines of one text. Where the line break would meet an LF CR
-// at the end of the first or a CR at the start of the second, a blank keeps
-// the two from making a separator that would split the entry.
-QString bothCorrections(QStringView stored, QStringView mine)
-{
-    QString text;
-    text.reserve(stored.size() + mine.size() + 4);
-    text += stored;
-    if (stored.endsWith(QLatin1String(kProblemDetailSeparator))) text += QLatin1Char(' ');
-    text += QLatin1String("\r\n");
-    if (mine.startsWith(QLatin1Char('\r'))) text += QLatin1Char(' ');
-    text += mine;
-    return text;
-}
-
 } // namespace
 
 struct ProblemDetailMerge::Prepared {
@@ -243,6 +227,22 @@ ProblemDetailMerge::ProblemDetailMerge(const QString& base, std::vector<ProblemD
 }
 
 ProblemDetailMerge::~ProblemDetailMerge() = default;
+
+QString joinProblemDetailCorrections(QStringView stored, QStringView mine)
+{
+    if (mine == stored) return stored.toString();
+    QString text;
+    text.reserve(stored.size() + mine.size() + 4);
+    text += stored;
+    // Where the line break would meet an LF CR at the end of the first or a
+    // CR at the start of the second, a blank keeps the two from making a
+    // separator that would split the entry.
+    if (stored.endsWith(QLatin1String(kProblemDetailSeparator))) text += QLatin1Char(' ');
+    text += QLatin1String("\r\n");
+    if (mine.startsWith(QLatin1Char('\r'))) text += QLatin1Char(' ');
+    text += mine;
+    return text;
+}
 
 std::vector<ProblemDetailEntry> parseProblemDetailText(const QString& text)
 {
@@ -319,8 +319,8 @@ MergedProblemDetail ProblemDetailMerge::Prepared::merge(const QString& stored) c
         } else if (done == Mine::Changed && !sameEntry(rows[size_t(row)].entry, now)) {
             // Changed elsewhere and differently here: one entry, the stored
             // text and then this window's as lines of it.
-            place(row, writer.addEntry(now.stamp, bothCorrections(now.description,
-                                                                  rows[size_t(row)].entry.description)));
+            place(row, writer.addEntry(now.stamp, joinProblemDetailCorrections(
+                                                      now.description, rows[size_t(row)].entry.description)));
         } else {
             // Changed elsewhere: that change stays, removed here or not; the
             // same change made here is stored once.

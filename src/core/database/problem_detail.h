@@ -50,6 +50,11 @@ std::vector<ProblemDetailEntry> parseProblemDetailText(const QString& text);
 // with LF CR is followed by a separator.
 QString problemDetailText(const std::vector<ProblemDetailEntry>& entries);
 
+// One entry's text as the history stores two corrections of it made apart:
+// the stored one, then the other, as lines of one text; the same correction
+// made twice is stored once.
+QString joinProblemDetailCorrections(QStringView stored, QStringView mine);
+
 // A row of a fault window's history grid: the entry it shows and the entry
 // of the window's base it was read from (baseIndex into the base's entries;
 // -1 for a row the window added).
@@ -76,11 +81,12 @@ struct ProblemDetailGridRow {
 // and it keeps its stored bytes); corrected here, this window's version
 // replaces it, unless the stored one was corrected too, the same way (it
 // is stored once) or another way (one entry with its stamp, the stored text
-// and then this window's as two lines of it); removed here, it goes, unless
-// corrected elsewhere (that correction stays where it stands). An entry
-// corrected here that the stored text no longer holds is kept after the
-// entries added elsewhere, before the rows this window added. A save that
-// changes no entry stores the stored text as it is.
+// and then this window's as two lines of it, joinProblemDetailCorrections);
+// removed here, it goes, unless corrected elsewhere (that correction stays
+// where it stands). An entry corrected here that the stored text no longer
+// holds is kept after the entries added elsewhere, before the rows this
+// window added. A save that changes no entry stores the stored text as it
+// is.
 //
 // The grid's rows pair with the base entries they were read from; a row
 // whose base index repeats or steps back (0, 1, 0) is one the window added.
