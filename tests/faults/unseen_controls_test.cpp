@@ -117,7 +117,7 @@ TEST_F(UnseenControlsTest, TypingWithTheTransferPanelShownChangesNothingUnderIt)
     EXPECT_EQ(stored("FAULT PROBLEM"), "PRINTER JAMS");
     EXPECT_EQ(w->control<QLineEdit>(QStringLiteral("FaultProblemBrief"))->text(), "PRINTER JAMS");
 
-    EXPECT_EQ(unseenOnWalks(30), QStringList());
+    EXPECT_EQ(unseenOnWalks(30), "");
     EXPECT_EQ(stored("STATUS"), "O");
 
     // Cancel gives the focus back to where the panel took it from.
@@ -158,7 +158,7 @@ TEST_F(UnseenControlsTest, TheHistoryEditorKeepsTheKeysAwayFromTheButtonsUnderIt
         press(Qt::Key_Return);  // Enter edits the current row, as a double-click does
         ASSERT_TRUE(editor->isVisible());
     }
-    EXPECT_EQ(unseenOnWalks(20), QStringList());
+    EXPECT_EQ(unseenOnWalks(20), "");
 }
 
 // The pages not shown take nothing from Tab, on the way in or out of the
@@ -179,7 +179,7 @@ TEST_F(UnseenControlsTest, TabLeavesTheHistoryGridAndEnterEditsItsRow)
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_NE(focus(), grid);
     EXPECT_EQ(grid->currentRow(), 0);
-    EXPECT_EQ(unseenOnWalks(20), QStringList());
+    EXPECT_EQ(unseenOnWalks(20), "");
 
     grid->setFocus();
     press(Qt::Key_Return);

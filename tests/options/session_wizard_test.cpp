@@ -310,7 +310,7 @@ TEST_F(SessionWizardTest, TheKeysReachOnlyTheScreenShownAndEscPressesCancel)
     wizard.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
     ASSERT_EQ(QApplication::focusWidget(), box("SessionDescription"));
-    EXPECT_EQ(unseenOnWalks(12), QStringList());
+    EXPECT_EQ(unseenOnWalks(12), "");
     for (int press = 0; press < 8; ++press) {
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -320,7 +320,7 @@ TEST_F(SessionWizardTest, TheKeysReachOnlyTheScreenShownAndEscPressesCancel)
 
     wizard.NextButton_Click();
     ASSERT_EQ(wizard.currentScreen(), 2);
-    EXPECT_EQ(unseenOnWalks(12), QStringList());
+    EXPECT_EQ(unseenOnWalks(12), "");
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(wizard.isVisible());

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 namespace qf::test {
@@ -52,7 +53,7 @@ inline std::vector<QWidget*> walkFocus(int key, int presses)
 }
 
 // The names of the controls among landed that a person cannot see.
-inline QStringList unseenAmong(const std::vector<QWidget*>& landed)
+inline QStringList unseenNamesAmong(const std::vector<QWidget*>& landed)
 {
     QStringList names;
     for (const QWidget* w : landed)
@@ -60,13 +61,14 @@ inline QStringList unseenAmong(const std::vector<QWidget*>& landed)
     return names;
 }
 
-// Walks of Tab and then Shift+Tab from where the focus is, presses each,
-// and the controls not seen that either touched.
-inline QStringList unseenOnWalks(int presses)
+// Walks of Tab and then Shift+Tab from where the focus is, presses each:
+// the controls not seen that either touched, as "name(class)" joined by
+// commas; empty when every control touched is seen.
+inline std::string unseenOnWalks(int presses)
 {
-    QStringList names = unseenAmong(walkFocus(Qt::Key_Tab, presses));
-    names << unseenAmong(walkFocus(Qt::Key_Backtab, presses));
-    return names;
+    QStringList names = unseenNamesAmong(walkFocus(Qt::Key_Tab, presses));
+    names << unseenNamesAmong(walkFocus(Qt::Key_Backtab, presses));
+    return names.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace qf::test

@@ -111,7 +111,7 @@ TEST_F(SeenControlsTest, TabAndShiftTabPassOverWhatIsNotSeen)
     QStringList landed;
     for (QWidget* w : walkFocus(Qt::Key_Tab, 6)) landed << w->objectName();
     EXPECT_EQ(landed, QStringList({"edge", "last", "ok", "cancel", "first", "edge"}));
-    EXPECT_EQ(unseenOnWalks(12), QStringList());
+    EXPECT_EQ(unseenOnWalks(12), "");
 
     panel->hide();
     first->setFocus();
