@@ -16,16 +16,6 @@ namespace {
 // The focus the panel took from, given back when the panel hides.
 const char* const kGivesFocusBack = "qfGivesFocusBack";
 
-// Where sight and the tab order of w end: its window, or the frame of the
-// MDI child it lies in. A child partly outside its area can be scrolled
-// into view, so the area does not hide what lies outside it.
-const QWidget* frameOf(const QWidget& w)
-{
-    for (const QWidget* p = &w; p; p = p->parentWidget())
-        if (p->isWindow() || qobject_cast<const QMdiSubWindow*>(p)) return p;
-    return w.window();
-}
-
 // Whether w hides what lies under it: a panel with a colour of its own. A
 // frame or a container that paints nothing leaves what is under it seen.
 bool paintsOver(const QWidget& w)
@@ -110,7 +100,7 @@ private:
     {
         if (panel.isWindow()) return;
         QWidget* focus = QApplication::focusWidget();
-        if (!focus || focus == &panel || panel.isAncestorOf(focus) || frameOf(*focus) != frameOf(panel)) return;
+        if (!focus || focus == &panel || panel.isAncestorOf(focus) || &frameOf(*focus) != &frameOf(panel)) return;
         if (isSeen(*focus) || !liesOver(panel, *focus)) return;
         QWidget* first = firstSeenControlIn(panel);
         if (!first) return;
@@ -156,10 +146,17 @@ private:
 
 } // namespace
 
+const QWidget& frameOf(const QWidget& w)
+{
+    for (const QWidget* p = &w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<const QMdiSubWindow*>(p)) return *p;
+    return *w.window();
+}
+
 bool isSeen(const QWidget& w)
 {
     if (!w.isVisible()) return false;
-    const QWidget* top = frameOf(w);
+    const QWidget* top = &frameOf(w);
     if (&w == top) return true;
     QRegion seen(QRect(w.mapTo(top, QPoint(0, 0)), w.size()));
     for (const QWidget* child = &w; child != top; child = child->parentWidget()) {
@@ -180,7 +177,7 @@ bool isSeen(const QWidget& w)
 
 QWidget* nextSeenControl(const QWidget& from, bool forward)
 {
-    const QWidget* top = frameOf(from);
+    const QWidget* top = &frameOf(from);
     const auto step = [forward](const QWidget& w) { return forward ? w.nextInFocusChain() : w.previousInFocusChain(); };
     for (QWidget* w = step(from); w && w != &from; w = step(*w)) {
         if (w == top || !top->isAncestorOf(w)) continue;

@@ -10,6 +10,11 @@ class QWidget;
 
 namespace qf {
 
+// Where sight and the tab order of w end: its window, or the frame of the
+// MDI child it lies in (a child partly outside its area can be scrolled
+// into view, so the area hides nothing of it).
+const QWidget& frameOf(const QWidget& w);
+
 // Whether a person can see some of w: it is shown, some of it lies inside
 // its parent and every widget up to its window (an MDI child's frame
 // counts as its window), and that part is not all under later siblings, of

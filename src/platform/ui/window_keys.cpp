@@ -173,14 +173,6 @@ QWidget* firstControlIn(QWidget& start, const QWidget& scope, const QRect& onScr
     return nullptr;
 }
 
-// The window or MDI child a page area stands in.
-QWidget& frameFor(QWidget& w)
-{
-    for (QWidget* p = &w; p; p = p->parentWidget())
-        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p)) return *p;
-    return *w.window();
-}
-
 // Turns tabs by step (1 or -1), round from the last to the first, past
 // disabled tabs; then gives the page shown the focus.
 void turnPages(QTabBar& tabs, int step)
@@ -204,7 +196,7 @@ void turnPages(QTabBar& tabs, int step)
     // The page lies over the area below the tabs.
     const QRect pageRect(area->mapToGlobal(QPoint(0, tabs.geometry().bottom() + 1)),
                          QSize(area->width(), area->height() - tabs.geometry().bottom() - 1));
-    if (QWidget* first = firstControlIn(*area, frameFor(*area), pageRect, &tabs)) {
+    if (QWidget* first = firstControlIn(*area, frameOf(*area), pageRect, &tabs)) {
         first->setFocus(Qt::TabFocusReason);
         return;
     }
