@@ -115,6 +115,9 @@ QWidget* makeWidget(const FaultControlRow& row, QWidget* parent)
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        // Tab leaves the grid, as in every other control, rather than
+        // moving the current row.
+        grid->setTabKeyNavigation(false);
         return grid;
     }
     case FaultControlKind::Report: break;

@@ -118,6 +118,11 @@ bool FaultWindow::eventFilter(QObject* watched, QEvent* event)
                 ProblemGrid_KeyDown(key == Qt::Key_Insert ? kInsertKey : kDeleteKey, 0);
                 return true;
             }
+            // Enter does what a double-click does: edits the current row.
+            if (watched == grid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                ProblemGrid_DblClick();
+                return true;
+            }
             break;
         }
         case QEvent::FocusIn:

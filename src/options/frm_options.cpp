@@ -24,6 +24,7 @@
 #include "core/session/session_settings.h"
 #include "options/option_controls.h"
 #include "platform/prompts.h"
+#include "platform/ui/title_bar.h"
 #include "platform/ui/twips.h"
 
 namespace qf {
@@ -146,6 +147,7 @@ frmOptions::frmOptions(QWidget* owner)
                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmOptions"));
+    announceTitleBarButtonsOnShow(*this);
     setWindowTitle(QStringLiteral("Options"));
     setModal(true);
     setFixedSize(twipsToPixels(6150), twipsToPixels(4905));

@@ -24,7 +24,9 @@
 #include "platform/db/data_source.h"
 #include "platform/program_files.h"
 #include "platform/prompts.h"
+#include "platform/ui/title_bar.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_keys.h"
 #include "refdata/reference_ids.h"
 
 namespace qf {
@@ -165,6 +167,7 @@ frmWizard::frmWizard(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmWizard"));
+    announceTitleBarButtonsOnShow(*this);
     setWindowTitle(QStringLiteral("Session Wizard"));
     setModal(true);
     setFixedSize(twipsToPixels(6015), twipsToPixels(3150));
@@ -192,6 +195,8 @@ frmWizard::frmWizard(QWidget* owner)
         *b.button = button;
     }
     m_next->setDefault(true);
+    // Esc presses Cancel, whatever the button reads.
+    pressedByEsc(m_cancel);
     m_back->setEnabled(false);
 }
 

@@ -11,6 +11,7 @@
 #include "core/log/status_log.h"
 #include "core/windows/child_windows.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_keys.h"
 
 namespace qf {
 
@@ -88,6 +89,8 @@ DataDialog::DataDialog(const char* name, const QString& title, const CloseTexts&
     m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
     m_tabStrip->setGeometry(twipsRect(dialog_layout::kTabStrip));
     m_tabStrip->addTab(new QWidget, QString());
+    // Ctrl+Tab turns the dialog's own tabs, not the main window's children.
+    turnPagesByKeys(m_tabStrip->tabBar(), m_tabStrip);
 }
 
 DataDialog::~DataDialog() = default;

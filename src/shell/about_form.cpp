@@ -9,6 +9,7 @@
 #include "core/windows/child_windows.h"
 #include "shell/product_picture.h"
 #include "core/session/session_settings.h"
+#include "platform/ui/title_bar.h"
 #include "platform/ui/twips.h"
 
 namespace qf {
@@ -18,6 +19,7 @@ frmAbout::frmAbout(QWidget* owner)
                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    announceTitleBarButtonsOnShow(*this);
     setWindowTitle(QStringLiteral("About Quillfern"));
     setFixedSize(twipsToPixels(4320), twipsToPixels(2415));
     setModal(true);

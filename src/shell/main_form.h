@@ -2,7 +2,8 @@
 // The main window: the MDI parent of every other window, with the menu tree,
 // the toolbar, the status bar, the progress bar and the minute timer. Other
 // windows reach its menu items by name, its toolbar buttons and status-bar
-// panels by key.
+// panels by key. The menu tree and the toolbar are built in
+// main_form_menus.cpp, the menu commands run in main_form_commands.cpp.
 
 #include <QHash>
 #include <QMainWindow>

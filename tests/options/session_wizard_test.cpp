@@ -24,6 +24,7 @@
 #include "options/install.h"
 #include "options_fixture.h"
 #include "platform/db/connection.h"
+#include "seen_walk.h"
 
 using namespace qf;
 using namespace qf::test;
@@ -298,6 +299,32 @@ TEST_F(SessionWizardTest, TheKeyboardAloneLeadsFromTheFirstScreenToACreatedSessi
     EXPECT_EQ(focus(), button("CancelButton"));
     QTest::keyClick(focus(), Qt::Key_Return);
     EXPECT_FALSE(wizard.isVisible());
+}
+
+// On each screen Tab and Shift+Tab pass over the screens parked out of
+// view, so that nothing typed lands in another screen's box; Esc presses
+// Cancel.
+TEST_F(SessionWizardTest, TheKeysReachOnlyTheScreenShownAndEscPressesCancel)
+{
+    frmWizard& wizard = openWizard();
+    wizard.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    ASSERT_EQ(QApplication::focusWidget(), box("SessionDescription"));
+    EXPECT_EQ(unseenOnWalks(12), "");
+    for (int press = 0; press < 8; ++press) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(box("DatabaseExistingFileName")->text(), QString());
+    EXPECT_EQ(box("Username")->text(), QString());
+
+    wizard.NextButton_Click();
+    ASSERT_EQ(wizard.currentScreen(), 2);
+    EXPECT_EQ(unseenOnWalks(12), "");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_TRUE(statusTexts().contains(QStringLiteral("Completed session wizard")));
 }
 
 // No control box: neither a close, a minimise nor a maximise button, and a

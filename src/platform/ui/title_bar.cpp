@@ -1,5 +1,6 @@
 #include "platform/ui/title_bar.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -11,6 +12,28 @@
 #endif
 
 namespace qf {
+
+namespace {
+
+// Announces its window's buttons on every Show: the event comes after the
+// native window is made and before it is mapped.
+class AnnounceOnShow final : public QObject {
+public:
+    explicit AnnounceOnShow(QWidget& window) : QObject(&window), m_window(window) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Show) announceTitleBarButtons(m_window);
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+} // namespace
+
+void announceTitleBarButtonsOnShow(QWidget& window) { new AnnounceOnShow(window); }
 
 void announceTitleBarButtons(QWidget& window)
 {

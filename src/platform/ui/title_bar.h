@@ -12,4 +12,9 @@ namespace qf {
 // told (openbox keeps minimise and close) follows its own rule.
 void announceTitleBarButtons(QWidget& window);
 
+// Announces window's title-bar buttons each time it is about to be shown,
+// after it is created and before it is mapped: what a window whose flags
+// choose its buttons (Qt::CustomizeWindowHint) calls as it is built.
+void announceTitleBarButtonsOnShow(QWidget& window);
+
 } // namespace qf

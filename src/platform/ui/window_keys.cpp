@@ -1,7 +1,8 @@
 #include "platform/ui/window_keys.h"
 
-#include "platform/ui/title_bar.h"
+#include "platform/ui/seen_controls.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,6 +24,7 @@ namespace {
 
 const char* const kTurnsPages = "qfTurnsPagesByKeys";
 const char* const kPageArea = "qfPageArea";
+const char* const kPressedByEsc = "qfPressedByEsc";
 
 // The letter an item's caption underlines ("&File" gives F), or a null
 // character; "&&" stands for an ampersand.
@@ -135,16 +137,22 @@ QMdiSubWindow* activeChildFor(QWidget* from)
     return activeMdiChild(from->window());
 }
 
+// Where a window key pressed in from acts: the MDI child from lies in, or
+// the active child when from lies outside every child of a window that has
+// them, or else from's window.
+QWidget* keyScopeFor(QWidget* from)
+{
+    for (QWidget* w = from; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w)) return w;
+    if (QMdiSubWindow* active = activeMdiChild(from->window())) return active;
+    return from->window();
+}
+
 // What the page keys turn: the registered tabs of the MDI child, or of the
-// window, that from lies in.
+// window, that the key acts in.
 QTabBar* pageTabsFor(QWidget* from)
 {
-    QWidget* scope = from->window();
-    for (QWidget* w = from; w && !w->isWindow(); w = w->parentWidget())
-        if (qobject_cast<QMdiSubWindow*>(w)) {
-            scope = w;
-            break;
-        }
+    QWidget* scope = keyScopeFor(from);
     const auto bars = scope->findChildren<QTabBar*>();
     for (QTabBar* tabs : bars)
         if (tabs->property(kTurnsPages).toBool() && tabs->isVisible() && tabs->isEnabled() && tabs->count() > 0)
@@ -153,13 +161,13 @@ QTabBar* pageTabsFor(QWidget* from)
 }
 
 // The first control after start in the tab order that lies in scope, takes
-// the focus by Tab, and stands with its centre in the given part of the
-// screen; skip is passed over.
+// the focus by Tab, is seen, and stands with its centre in the given part
+// of the screen; skip is passed over.
 QWidget* firstControlIn(QWidget& start, const QWidget& scope, const QRect& onScreen, const QWidget* skip = nullptr)
 {
     for (QWidget* w = start.nextInFocusChain(); w && w != &start; w = w->nextInFocusChain()) {
         if (w == skip || !scope.isAncestorOf(w) || !w->isEnabled() || !w->isVisible()) continue;
-        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !isSeen(*w)) continue;
         if (onScreen.contains(w->mapToGlobal(w->rect().center()))) return w;
     }
     return nullptr;
@@ -170,11 +178,14 @@ QWidget* firstControlIn(QWidget& start, const QWidget& scope, const QRect& onScr
 void turnPages(QTabBar& tabs, int step)
 {
     const int count = tabs.count();
-    int at = tabs.currentIndex();
+    const int before = tabs.currentIndex();
+    int at = before;
     for (int i = 0; i < count; ++i) {
         at = ((at + step) % count + count) % count;
         if (tabs.isTabEnabled(at)) break;
     }
+    // A strip with no other tab to turn to leaves the focus where it is.
+    if (at == before) return;
     tabs.setCurrentIndex(at);
 
     auto* area = qvariant_cast<QWidget*>(tabs.property(kPageArea));
@@ -185,7 +196,7 @@ void turnPages(QTabBar& tabs, int step)
     // The page lies over the area below the tabs.
     const QRect pageRect(area->mapToGlobal(QPoint(0, tabs.geometry().bottom() + 1)),
                          QSize(area->width(), area->height() - tabs.geometry().bottom() - 1));
-    if (QWidget* first = firstControlIn(*area, *area->window(), pageRect, &tabs)) {
+    if (QWidget* first = firstControlIn(*area, frameOf(*area), pageRect, &tabs)) {
         first->setFocus(Qt::TabFocusReason);
         return;
     }
@@ -204,6 +215,21 @@ bool isPageKey(const QKeyEvent& key, int* step)
     case Qt::Key_PageUp: *step = -1; return !shift;
     default: return false;
     }
+}
+
+bool isCancelKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The button Esc presses in the window or child a key acts in: one marked
+// so, in sight and enabled.
+QAbstractButton* cancelButtonFor(QWidget* from)
+{
+    const auto buttons = keyScopeFor(from)->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons)
+        if (button->property(kPressedByEsc).toBool() && button->isEnabled() && isSeen(*button)) return button;
+    return nullptr;
 }
 
 bool isCloseChildKey(const QKeyEvent& key)
@@ -229,14 +255,6 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        // A window about to be shown: its title bar as its flags say.
-        if (type == QEvent::Show && watched->isWidgetType()) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (window->isWindow() && (window->windowFlags() & Qt::CustomizeWindowHint)
-                && !(window->windowFlags() & Qt::FramelessWindowHint))
-                announceTitleBarButtons(*window);
-            return false;
-        }
         if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -252,6 +270,13 @@ public:
             event->accept();
             // The child's own close question decides, as the close box's would.
             if (press) child->close();
+            return true;
+        }
+        if (isCancelKey(*key)) {
+            QAbstractButton* cancel = cancelButtonFor(target);
+            if (!cancel) return false;
+            event->accept();
+            if (press) cancel->click();
             return true;
         }
         int step = 0;
@@ -355,6 +380,8 @@ QMdiSubWindow* activeMdiChild(QWidget* window)
 
 void chooseOnlyByClickOrEnter(QComboBox* list) { new OpenListOnKeys(list); }
 
+void pressedByEsc(QAbstractButton* button) { button->setProperty(kPressedByEsc, true); }
+
 void focusFirstControl(QWidget* window)
 {
     if (!window) return;
@@ -369,6 +396,8 @@ void installWindowKeys()
 {
     static QPointer<WindowKeys> keys;
     if (!qApp) return;
+    // What cannot be seen takes no key: the window keys come before it.
+    keepFocusOnSeenControls();
     if (!keys) {
         keys = new WindowKeys;
         keys->setParent(qApp);

@@ -5,8 +5,10 @@
 // turn the pages of a tab strip that asks for them; a menu letter shared by
 // several items moves to the next of them on each press (Enter opens it);
 // and while a child with menus of its own is active, its menus answer their
-// letters before the main window's.
+// letters before the main window's; Esc presses a window's cancel button.
+// What cannot be seen takes no key and no focus (seen_controls.h).
 
+class QAbstractButton;
 class QComboBox;
 class QMdiSubWindow;
 class QTabBar;
@@ -14,10 +16,15 @@ class QWidget;
 
 namespace qf {
 
-// Installs the keys for the whole program. An MDI area watches the keys of
-// the whole program too, for Ctrl+Tab between its children: a window that
-// makes one calls this again afterwards, so that the keys here come first.
+// Installs the keys for the whole program, and keepFocusOnSeenControls().
+// An MDI area watches the keys of the whole program too, for Ctrl+Tab
+// between its children: a window that makes one calls this again
+// afterwards, so that the keys here come first.
 void installWindowKeys();
+
+// Makes button the cancel button of its window (the MDI child or dialog it
+// stands in): Esc presses it while it is in sight and enabled.
+void pressedByEsc(QAbstractButton* button);
 
 // Lets the page keys turn tabs from anywhere in its window (the MDI child
 // or dialog it stands in). After a turn the focus goes to the first control
