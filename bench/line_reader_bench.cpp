@@ -1,7 +1,8 @@
-// The mail clients' line reader on one 64 MB line without a line break,
+// The SMTP client's line reader on one 64 MB line without a line break,
 // arriving in pieces of 1,460 bytes (one TCP segment's payload) and ended by
 // CR LF, against one pass over the same bytes: each piece kept in one buffer
-// and that buffer searched once for the line end.
+// and that buffer searched once for the line end. The reader keeps the
+// line's first octets alone and passes over the rest.
 //   line_reader_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,8 @@ void LongLine_LineReader(benchmark::State& state)
                 length = line.size();
             }
         }
-        if (lines != 1 || length != kLineBytes) state.SkipWithError("the line was not read whole");
+        if (lines != 1 || length != qf::mail::kLongestReplyLine)
+            state.SkipWithError("the line was not read as its first octets");
     }
 }
 

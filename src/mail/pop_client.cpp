@@ -98,7 +98,8 @@ void frmPopClient::GetPopMail()
             drive();
             break;
         } catch (const std::exception&) {
-            // Steps 2 to 4 of the failure path; the session goes on to its end.
+            // The session takes its failure path, without a step's status
+            // line, and goes on to its end (a second failure ends it at once).
             m_session->fail(monotonicMs());
         }
     }

@@ -1,23 +1,25 @@
 #include "mail/reply_lines.h"
 
+#include <utility>
+
 namespace qf::mail {
 
-std::vector<QByteArray> LineReader::feed(const QByteArray& bytes)
+std::vector<QByteArray> LineReader::feed(QByteArrayView bytes)
 {
-    m_partial += bytes;
     std::vector<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype from = m_searched;;) {
-        const qsizetype end = m_partial.indexOf('\n', from);
-        if (end < 0) break;
-        qsizetype length = end - start;
-        if (length > 0 && m_partial.at(end - 1) == '\r') --length;
-        lines.push_back(m_partial.mid(start, length));
-        start = end + 1;
-        from = start;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype lf = bytes.indexOf('\n', at);
+        const qsizetype end = lf < 0 ? bytes.size() : lf;
+        if (const qsizetype room = kLongestReplyLine - m_partial.size(); room > 0)
+            m_partial.append(bytes.sliced(at, qMin(end - at, room)));
+        m_length += end - at;
+        if (lf < 0) break;
+        // A line kept whole loses the CR of its line end.
+        if (m_length == m_partial.size() && m_partial.endsWith('\r')) m_partial.chop(1);
+        lines.push_back(std::exchange(m_partial, QByteArray()));
+        m_length = 0;
+        at = lf + 1;
     }
-    if (start > 0) m_partial.remove(0, start);
-    m_searched = m_partial.size();
     return lines;
 }
 

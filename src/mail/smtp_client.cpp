@@ -16,6 +16,10 @@ namespace {
 frmSmtpClient* g_window = nullptr;
 int g_loads = 0;
 
+// What the connection takes in at a time: a server that sends without end
+// fills no more than this before the reply reader has looked at it.
+constexpr qint64 kReadBufferOctets = 64 * 1024;
+
 // The failure path's end, once the step (if any) has been reported and the
 // connection closed.
 bool reportFailure(const QString& callerProgram)
@@ -72,6 +76,7 @@ frmSmtpClient::frmSmtpClient()
     setEnabled(false);
     tcpClient = new QTcpSocket(this);
     tcpClient->setObjectName(QStringLiteral("tcpClient"));
+    tcpClient->setReadBufferSize(kReadBufferOctets);
     connect(tcpClient, &QTcpSocket::readyRead, this, &frmSmtpClient::tcpClient_DataArrival);
     connect(tcpClient, &QTcpSocket::disconnected, this, &frmSmtpClient::tcpClient_Lost);
     connect(tcpClient, &QTcpSocket::errorOccurred, this, &frmSmtpClient::tcpClient_Lost);

@@ -29,12 +29,15 @@ int replyCodeValue(const QByteArray& line);
 std::int16_t nextSmtpStage(std::int16_t stage, int code);
 
 // Whole SMTP replies out of received bytes: a reply ends at its last line
-// ("250 ok" after any "250-..." lines).
+// ("250 ok" after any "250-..." lines). A line is read by its first octets
+// alone (LineReader), so a line without end holds no more than those.
 class SmtpReplyReader {
 public:
     // The codes of the replies completed by bytes, in order.
     std::vector<int> feed(const QByteArray& bytes);
     void clear() { m_lines.clear(); }
+    // The octets of the line under way held now.
+    qsizetype held() const { return m_lines.held(); }
 
 private:
     LineReader m_lines;

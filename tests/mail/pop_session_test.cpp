@@ -1,144 +1,13 @@
 // The POP3 dialogue against bytes and a clock of the test's own: every
 // bound and answer shape, without a server and without waiting.
 
-#include <QStringList>
-#include <gtest/gtest.h>
-#include <optional>
-#include <ostream>
-
-#include "mail/pop_session.h"
-
-// Failures show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include "pop_session_fixture.h"
 
 using namespace qf;
 using namespace qf::mail;
+using namespace qf::test;
 
 namespace {
-
-constexpr qint64 kPause = 200; // ResponderCommsTimeout 1
-const QString kFailed = QStringLiteral("Email Responder - POP communication failed");
-const QString kRetrievalFailure = QStringLiteral("Email Responder - POP message retieval failure");
-
-class PopSessionTest : public ::testing::Test {
-protected:
-    // A new session, and nothing seen of an earlier one.
-    void make(RetrievalPace pace = {16'000, -1})
-    {
-        m_sent.clear();
-        m_status.clear();
-        m_log.clear();
-        m_messages.clear();
-        m_session.emplace(PopSession::Login{QStringLiteral("pop.test"), 110, "support", "s3cret"}, kPause, pace);
-    }
-    PopSession& session()
-    {
-        if (!m_session) make();
-        return *m_session;
-    }
-
-    // Does what the session says, as frmPopClient would: commands and the
-    // connection's start and end land in sent(), a retrieved message is
-    // kept and dealt with at once unless dealing is off.
-    void pump()
-    {
-        for (;;) {
-            for (const PopSession::Effect& e : session().takeEffects()) {
-                switch (e.kind) {
-                case PopSession::Effect::Kind::Connect: m_sent << QStringLiteral("<connect>"); break;
-                case PopSession::Effect::Kind::Close: m_sent << QStringLiteral("<close>"); break;
-                case PopSession::Effect::Kind::Send: m_sent << QString::fromLatin1(e.command); break;
-                case PopSession::Effect::Kind::Status: m_status << e.text; break;
-                case PopSession::Effect::Kind::Log: m_log << e.text; break;
-                }
-            }
-            if (session().need() != PopSession::Need::Message || !m_dealing) return;
-            m_messages.push_back(session().takeMessage());
-            session().messageDealtWith(m_now);
-        }
-    }
-    void start()
-    {
-        session().start(m_now);
-        pump();
-    }
-    void reply(const QByteArray& bytes)
-    {
-        session().received(bytes, m_now);
-        pump();
-    }
-    // Time passes.
-    void after(qint64 ms)
-    {
-        m_now += ms;
-        session().timePassed(m_now);
-        pump();
-    }
-    // The commands sent since the last look.
-    QStringList sent() { return std::exchange(m_sent, {}); }
-    bool finished() { return session().need() == PopSession::Need::Finished; }
-
-    // Through the login to the STAT answer given.
-    void loginTo(const QByteArray& stat)
-    {
-        start();
-        EXPECT_EQ(sent(), QStringList{QStringLiteral("<connect>")});
-        reply("+OK ready\r\n");
-        reply("+OK\r\n");
-        reply("+OK\r\n");
-        EXPECT_EQ(sent(), (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"),
-                                       QStringLiteral("STAT")}));
-        reply(stat + "\r\n");
-    }
-    // Message n through LIST, UIDL (answered uidl; not asked when null),
-    // RETR and DELE.
-    void takeMessage(int n, const char* uidl, const QByteArray& content = "From: a@b.test\r\n\r\nbody\r\n")
-    {
-        const QByteArray number = QByteArray::number(n);
-        const QByteArray retrieved = "+OK message follows\r\n" + content + ".\r\n";
-        EXPECT_EQ(sent(), QStringList{"LIST " + number});
-        reply("+OK " + number + " " + QByteArray::number(content.size()) + "\r\n");
-        if (uidl) {
-            EXPECT_EQ(sent(), QStringList{"UIDL " + number});
-            reply(QByteArray(uidl) + "\r\n");
-        }
-        EXPECT_EQ(sent(), QStringList{"RETR " + number});
-        reply(retrieved);
-        ASSERT_FALSE(m_messages.empty());
-        EXPECT_EQ(m_messages.back(), retrieved);
-        EXPECT_EQ(sent(), QStringList{"DELE " + number});
-        reply("+OK\r\n");
-    }
-    // A retrieval of message n, of the size LIST gives, under way.
-    void retrievalUnderWay(int n, qint64 size, const char* uidl = "+OK 1 uid")
-    {
-        const QByteArray number = QByteArray::number(n);
-        EXPECT_EQ(sent(), QStringList{"LIST " + number});
-        reply("+OK " + number + " " + QByteArray::number(size) + "\r\n");
-        EXPECT_EQ(sent(), QStringList{"UIDL " + number});
-        reply(QByteArray(uidl).replace(" 1 ", " " + number + " ") + "\r\n");
-        EXPECT_EQ(sent(), QStringList{"RETR " + number});
-    }
-    // The second login, once connected, up to its listing of unique ids.
-    void loginAgainTo(const QByteArray& stat)
-    {
-        reply("+OK ready\r\n");
-        reply("+OK\r\n");
-        reply("+OK\r\n");
-        EXPECT_EQ(sent(), (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"),
-                                       QStringLiteral("STAT")}));
-        reply(stat + "\r\n");
-        EXPECT_EQ(sent(), QStringList{QStringLiteral("UIDL")});
-    }
-
-    std::optional<PopSession> m_session;
-    qint64 m_now = 1'000'000;
-    bool m_dealing = true;
-    QStringList m_sent;
-    QStringList m_status;
-    QStringList m_log;
-    std::vector<QByteArray> m_messages;
-};
 
 TEST_F(PopSessionTest, ARunTakesEachMessageAsReceivedWhateverTheChunks)
 {
@@ -157,16 +26,17 @@ TEST_F(PopSessionTest, ARunTakesEachMessageAsReceivedWhateverTheChunks)
     EXPECT_TRUE(m_status.contains(QStringLiteral("Email Responder - working on message 1")));
     EXPECT_EQ(sent(), QStringList{QStringLiteral("DELE 1")});
     reply("+OK\r\n");
-    // Bare line feeds; a line ".." is a doubled dot, not the end.
+    // Bare line feeds: a line ".." is a doubled dot, and a "." line ends
+    // the message only between CR LF and CR LF.
     EXPECT_EQ(sent(), QStringList{QStringLiteral("LIST 2")});
     reply("+OK 2 30\r\n");
     reply("+OK 2 uid-b\r\n");
     EXPECT_EQ(sent(), (QStringList{QStringLiteral("UIDL 2"), QStringLiteral("RETR 2")}));
-    reply("+OK\nbody\n..\n");
+    for (const QByteArray chunk : {"+OK\nbody\n..\n", ".\n", ".\r\n", "\r\n"}) reply(chunk);
     EXPECT_EQ(m_messages.size(), 1u);
-    reply(".\n");
+    reply(".\r\n");
     ASSERT_EQ(m_messages.size(), 2u);
-    EXPECT_EQ(m_messages[1], "+OK\nbody\n..\n.\n");
+    EXPECT_EQ(m_messages[1], "+OK\nbody\n..\n.\n.\r\n\r\n.\r\n");
     reply("+OK\r\n");
     EXPECT_EQ(sent(), (QStringList{QStringLiteral("DELE 2"), QStringLiteral("QUIT")}));
     reply("+OK bye\r\n");
@@ -219,13 +89,15 @@ TEST_F(PopSessionTest, StatAnswers)
 
 TEST_F(PopSessionTest, ListAnswersAndTheLargestMessage)
 {
+    // A size is judged once the unique id is known, so a later login of
+    // the run knows the message left.
     const struct {
         const char* answer; // to LIST 1
-        const char* next;   // null: the retrieval failure path
+        const char* next;   // after UIDL; null: the retrieval failure path
     } cases[] = {
-        {"+OK 1 120", "UIDL 1"},
-        {"+OK 1 120 more", "UIDL 1"},
-        {"+OK 1 67108864", "UIDL 1"}, // 64 MiB exactly is taken
+        {"+OK 1 120", "RETR 1"},
+        {"+OK 1 120 more", "RETR 1"},
+        {"+OK 1 67108864", "RETR 1"}, // 64 MiB exactly is taken
         {"+OK 1 67108865", "LIST 2"},
         {"+OK 1 99999999999999999999999", "LIST 2"},
         {"+OK 1 -1", nullptr},
@@ -247,6 +119,8 @@ TEST_F(PopSessionTest, ListAnswersAndTheLargestMessage)
             EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
             continue;
         }
+        EXPECT_EQ(sent(), QStringList{QStringLiteral("UIDL 1")});
+        reply("+OK 1 uid-a\r\n");
         EXPECT_EQ(sent(), QStringList{QString::fromLatin1(c.next)});
         const bool tooLarge = QByteArray(c.next) == "LIST 2";
         EXPECT_EQ(m_status.contains(QStringLiteral("Email Responder - message 1 larger than 64 MiB left in the mailbox")),
@@ -261,6 +135,8 @@ TEST_F(PopSessionTest, ListAnswersAndTheLargestMessage)
     loginTo("+OK 2 99999999999999999999999");
     EXPECT_EQ(sent(), QStringList{QStringLiteral("LIST 1")});
     reply("+OK 1 67108865\r\n");
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("UIDL 1")});
+    reply("+OK 1 uid-a\r\n");
     takeMessage(2, "+OK 2 uid-b");
     EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
     reply("+OK\r\n");
@@ -268,7 +144,7 @@ TEST_F(PopSessionTest, ListAnswersAndTheLargestMessage)
     EXPECT_FALSE(session().failed());
 }
 
-TEST_F(PopSessionTest, AFloodEndsAtTheMessagesOwnBoundAndIsPassedOverUnheld)
+TEST_F(PopSessionTest, AFloodEndsAtTheMessagesOwnBoundAndLeavesIt)
 {
     const QByteArray line = QByteArray(98, 'A') + "\r\n";
     const struct {
@@ -293,69 +169,72 @@ TEST_F(PopSessionTest, AFloodEndsAtTheMessagesOwnBoundAndIsPassedOverUnheld)
         EXPECT_EQ(m_messages.size(), c.whole ? 1u : 0u);
         EXPECT_LE(session().mostHeld(), 1224 + PopSession::kLongestReplyLine);
         if (c.whole) continue;
-        EXPECT_EQ(m_status.last(), kRetrievalFailure);
-        EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
-        // The flood goes on, a "+OK" in it no answer, until QUIT's
-        // 15 pauses have passed since it was sent.
-        for (int i = 0; i < 14; ++i) {
-            reply(line.repeated(10000) + "+OK in the body\r\n");
-            after(kPause);
-        }
-        EXPECT_FALSE(finished());
-        EXPECT_LE(session().mostHeld(), 1224 + PopSession::kLongestReplyLine);
-        reply(line);
-        after(kPause);
+        // Left as a message too large is; the rest of it is never read, so
+        // nothing in it is taken for an answer. It was the last message and
+        // nothing was dealt with: the run has ended.
         EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
+        EXPECT_EQ(m_status.mid(m_status.size() - 2), (QStringList{leftInMailbox(1), kCompleted}));
+        EXPECT_EQ(m_log, QStringList{QStringLiteral("Message 1 could not be retrieved and was left in the mailbox")});
         EXPECT_TRUE(finished());
-        EXPECT_TRUE(session().failed());
+        EXPECT_FALSE(session().failed());
     }
 }
 
-TEST_F(PopSessionTest, ATrickleEndsAtTheMessagesOwnTimeBoundAndSoDoesQuitsWait)
+TEST_F(PopSessionTest, TheLeastRateHoldsThroughoutARetrieval)
 {
-    // 500 octets at 1 kB/s after half a second: a second from RETR.
-    make({1000, 500});
-    loginTo("+OK 1 99999999999999999999999999");
-    retrievalUnderWay(1, 500);
-    reply("+OK\r\n");
-    const qint64 retr = m_now;
-    while (m_now + 100 < retr + 1000) {
-        m_now += 100;
-        reply("x");
+    // 1 kB/s after half a second. Each case sends octets every 100 ms.
+    const struct {
+        const char* name;
+        qint64 listed;
+        qsizetype everyTenthOfASecond;
+        qint64 givenUpAfter; // ms from RETR
+    } cases[] = {
+        // At the rate, a message of 500 octets may take its size's time.
+        {"at the rate", 500, 100, 1000},
+        // Under it, a retrieval ends soon after the grace however large the
+        // message LIST tells: 50 octets are due by 550 ms.
+        {"a trickle under a 64 MiB LIST", qint64(64) << 20, 10, 600},
+        // The status line's 5 octets were due by 505 ms.
+        {"silence after the status line", qint64(64) << 20, 0, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make({1000, 500});
+        loginTo("+OK 2 99999999999999999999999999");
+        takeMessage(1, "+OK 1 uid-a");
+        retrievalUnderWay(2, c.listed, "+OK 1 uid-b");
+        const qint64 retr = m_now;
+        reply("+OK\r\n");
+        while (!m_status.contains(leftInMailbox(2)) && m_now < retr + 100'000) {
+            after(100);
+            if (c.everyTenthOfASecond > 0 && !m_status.contains(leftInMailbox(2)))
+                reply(QByteArray(c.everyTenthOfASecond, 'x'));
+        }
+        EXPECT_EQ(m_now - retr, c.givenUpAfter);
+        // Nothing more is read there: the answered message is deleted by
+        // logging in again.
+        EXPECT_EQ(sent(), (QStringList{QStringLiteral("<close>"), QStringLiteral("<connect>")}));
+        EXPECT_EQ(m_status.last(), kLoginToDelete);
     }
-    EXPECT_EQ(sent(), QStringList{});
-    after(retr + 999 - m_now);
-    EXPECT_EQ(sent(), QStringList{});
-    after(1);
-    EXPECT_EQ(m_status.last(), kRetrievalFailure);
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
-    // The rest of the message trickling in does not lengthen QUIT's wait.
-    const qint64 quit = m_now;
-    while (m_now + 100 < quit + 15 * kPause) {
-        m_now += 100;
-        reply("x");
-    }
-    EXPECT_FALSE(finished());
-    after(quit + 15 * kPause - m_now);
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
-    EXPECT_TRUE(finished());
-    EXPECT_EQ(m_status.last(), kFailed);
+    // The bound at the rate is the size's own time.
+    EXPECT_EQ(mail::retrievalTimeBoundMs(500, 500, 1000), 1000);
 }
 
 TEST_F(PopSessionTest, ARetrievalWaitsOnSilenceCountedFromTheLastBytes)
 {
     loginTo("+OK 1 1000000");
     retrievalUnderWay(1, 1'000'000); // 10 s and 62.5 s at 16 kB/s
-    // Bytes every 9 s keep it going past its 50 pauses in all.
+    // Bytes every 9 s, ahead of the least rate, keep it going past its 50
+    // pauses in all; 10 s of silence end it.
     for (int i = 0; i < 4; ++i) {
         after(9000);
-        reply("more\r\n");
+        reply(QByteArray(150'000, 'x'));
     }
     after(9999);
     EXPECT_EQ(sent(), QStringList{});
     after(1);
-    EXPECT_EQ(m_status.last(), kRetrievalFailure);
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
+    EXPECT_EQ(m_status.mid(m_status.size() - 2), (QStringList{leftInMailbox(1), kCompleted}));
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
 }
 
 TEST_F(PopSessionTest, RetrAnswers)
@@ -386,10 +265,10 @@ TEST_F(PopSessionTest, RetrAnswers)
     }
 }
 
-TEST_F(PopSessionTest, AQuitNeverAnsweredIsFollowedByALoginThatDeletesByUniqueId)
+TEST_F(PopSessionTest, ARetrievalGivenUpIsFollowedByALoginThatDeletesByUniqueId)
 {
-    // Two messages answered, the third given up as it trickles; the server
-    // reads QUIT only after the message, so never within its wait.
+    // Two messages answered, the third given up as it trickles; nothing of
+    // it is read after, so no QUIT is sent either.
     make({16'000, 1000});
     loginTo("+OK 3 5000");
     takeMessage(1, "+OK 1 uid-a");
@@ -397,10 +276,8 @@ TEST_F(PopSessionTest, AQuitNeverAnsweredIsFollowedByALoginThatDeletesByUniqueId
     retrievalUnderWay(3, 4000, "+OK 1 uid-c");
     reply("+OK\r\nFrom: a@b.test\r\n");
     after(1250);
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
-    after(15 * kPause);
     EXPECT_EQ(sent(), (QStringList{QStringLiteral("<close>"), QStringLiteral("<connect>")}));
-    EXPECT_TRUE(m_status.contains(QStringLiteral("Email Responder - POP logging in again to delete the answered messages")));
+    EXPECT_EQ(m_status.mid(m_status.size() - 2), (QStringList{leftInMailbox(3), kLoginToDelete}));
 
     // Meanwhile another message came, and one went elsewhere: the numbers
     // moved, the unique ids did not.
@@ -415,26 +292,32 @@ TEST_F(PopSessionTest, AQuitNeverAnsweredIsFollowedByALoginThatDeletesByUniqueId
     reply("+OK bye\r\n");
     EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
     EXPECT_TRUE(finished());
-    EXPECT_TRUE(session().failed());
+    EXPECT_FALSE(session().failed()) << "a message left is no failure";
     EXPECT_EQ(m_status.mid(m_status.size() - 2),
-              (QStringList{QStringLiteral("Email Responder - POP answered messages deleted"), kFailed}));
+              (QStringList{QStringLiteral("Email Responder - POP 2 answered messages deleted"), kCompleted}));
+    EXPECT_EQ(m_log, (QStringList{QStringLiteral("Message 3 could not be retrieved and was left in the mailbox"),
+                                  QStringLiteral("2 answered messages deleted")}));
 }
 
 TEST_F(PopSessionTest, TheSecondLoginRetriesWhileTheMaildropIsHeldAndDeletesOnlyWhatItAnswered)
 {
+    const QString deleted = QStringLiteral("Email Responder - POP 1 answered message deleted");
+    const QString notDeleted = QStringLiteral("Email Responder - POP 1 answered message could not be deleted");
     const struct {
         const char* name;
         int lockedAttempts; // PASS refused this often
         QByteArray listing;  // after the status line
         QStringList deleted;
+        QString report;
     } cases[] = {
-        {"held once", 1, "1 uid-a\r\n2 uid-b\r\n.\r\n", {QStringLiteral("DELE 1")}},
-        {"held twice", 2, "1 uid-a\r\n.\r\n", {QStringLiteral("DELE 1")}},
-        {"held throughout", 3, {}, {}},
+        {"held once", 1, "1 uid-a\r\n2 uid-b\r\n.\r\n", {QStringLiteral("DELE 1")}, deleted},
+        {"held five times", 5, "1 uid-a\r\n.\r\n", {QStringLiteral("DELE 1")}, deleted},
+        {"held throughout", PopSession::kLoginTries, {}, {}, notDeleted},
         // An id given to two messages names neither for sure.
-        {"an id twice", 0, "1 uid-a\r\n2 uid-a\r\n.\r\n", {}},
-        {"a listing longer than the maildrop", 0, "1 uid-x\r\n2 uid-y\r\n3 uid-z\r\n4 uid-a\r\n.\r\n", {}},
-        {"the listing in pieces", 0, "1 uid-b\r\n2 uid-a\r\n.\r\n", {QStringLiteral("DELE 2")}},
+        {"an id twice", 0, "1 uid-a\r\n2 uid-a\r\n.\r\n", {}, notDeleted},
+        {"none of the ids", 0, "1 uid-x\r\n2 uid-y\r\n.\r\n", {}, notDeleted},
+        {"a listing longer than the maildrop", 0, "1 uid-x\r\n2 uid-y\r\n3 uid-z\r\n4 uid-a\r\n.\r\n", {}, {}},
+        {"the listing in pieces", 0, "1 uid-b\r\n2 uid-a\r\n.\r\n", {QStringLiteral("DELE 2")}, deleted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,14 +328,16 @@ TEST_F(PopSessionTest, TheSecondLoginRetriesWhileTheMaildropIsHeldAndDeletesOnly
         EXPECT_EQ(sent(), QStringList{QStringLiteral("LIST 2")});
         session().connectionLost(m_now);
         pump();
-        EXPECT_EQ(m_status.mid(m_status.size() - 2),
-                  (QStringList{kRetrievalFailure,
-                               QStringLiteral("Email Responder - POP logging in again to delete the answered messages")}));
+        EXPECT_EQ(m_status.mid(m_status.size() - 2), (QStringList{kRetrievalFailure, kLoginToDelete}));
         EXPECT_EQ(sent(), (QStringList{QStringLiteral("<close>"), QStringLiteral("<connect>")}));
+        // The tries spread over the time a server may hold the maildrop.
+        qint64 waited = 0;
         int attempt = 0;
         for (; attempt < c.lockedAttempts; ++attempt) {
             if (attempt > 0) {
-                after(15 * kPause - 1);
+                const qint64 pause = PopSession::kPausesBeforeTry[attempt - 1] * kPause;
+                waited += pause;
+                after(pause - 1);
                 EXPECT_EQ(sent(), QStringList{});
                 after(1);
                 EXPECT_EQ(sent(), QStringList{QStringLiteral("<connect>")});
@@ -463,15 +348,15 @@ TEST_F(PopSessionTest, TheSecondLoginRetriesWhileTheMaildropIsHeldAndDeletesOnly
             EXPECT_EQ(sent(), (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"),
                                            QStringLiteral("<close>")}));
         }
-        if (attempt == 3) {
+        if (attempt == PopSession::kLoginTries) {
+            EXPECT_EQ(waited, 300 * kPause) << "a minute at the default timeout";
             EXPECT_TRUE(finished());
-            EXPECT_EQ(m_status.mid(m_status.size() - 2),
-                      (QStringList{QStringLiteral("Email Responder - POP answered messages could not be deleted"),
-                                   kFailed}));
+            EXPECT_EQ(m_status.mid(m_status.size() - 2), (QStringList{c.report, kFailed}));
+            EXPECT_EQ(m_log, QStringList{QStringLiteral("1 answered message could not be deleted")});
             continue;
         }
         if (attempt > 0) {
-            after(15 * kPause);
+            after(PopSession::kPausesBeforeTry[attempt - 1] * kPause);
             EXPECT_EQ(sent(), QStringList{QStringLiteral("<connect>")});
         }
         loginAgainTo("+OK 2 200");
@@ -486,9 +371,11 @@ TEST_F(PopSessionTest, TheSecondLoginRetriesWhileTheMaildropIsHeldAndDeletesOnly
             reply("+OK\r\n");
         }
         EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
+        EXPECT_FALSE(m_status.contains(c.report)) << "said only once QUIT is answered";
         reply("+OK\r\n");
         EXPECT_TRUE(finished());
-        EXPECT_EQ(m_status.last(), kFailed);
+        EXPECT_EQ(m_status.mid(m_status.size() - 2), (QStringList{c.report, kFailed}));
+        EXPECT_EQ(m_log, QStringList{c.report.mid(QStringLiteral("Email Responder - POP ").size())});
     }
 }
 
@@ -502,41 +389,43 @@ TEST_F(PopSessionTest, AServerWithoutUidlIsAskedOnceAndNotLoggedIntoAgain)
     // The answered messages stay in the mailbox: nothing tells them apart.
     EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
     EXPECT_TRUE(finished());
-    EXPECT_EQ(m_status.mid(m_status.size() - 2),
-              (QStringList{QStringLiteral("Email Responder - POP disconnection failure"), kFailed}));
+    EXPECT_EQ(m_status.mid(m_status.size() - 3),
+              (QStringList{QStringLiteral("Email Responder - POP disconnection failure"),
+                           QStringLiteral("Email Responder - POP 2 answered messages could not be deleted"), kFailed}));
 }
 
-TEST_F(PopSessionTest, WithoutUidlQuitIsWaitedForWhileTheRestOfTheMessageComes)
+TEST_F(PopSessionTest, WithoutUidlOnlyAnAnswerInStepLetsQuitDelete)
 {
-    // Only QUIT's answer deletes the message answered before, and it comes
-    // after the rest of the message given up: it is waited for while bytes
-    // keep coming, at most as long again as the retrieval was given (5.5 s).
-    for (const bool restEnds : {true, false}) {
-        SCOPED_TRACE(restEnds ? "the rest ends" : "the rest goes on");
-        make({16'000, 5000});
-        loginTo("+OK 2 200");
-        takeMessage(1, "-ERR unknown command");
-        EXPECT_EQ(sent(), QStringList{QStringLiteral("LIST 2")});
-        reply("+OK 2 8000\r\n");
-        EXPECT_EQ(sent(), QStringList{QStringLiteral("RETR 2")});
-        reply("+OK\r\n");
-        after(5500);
-        EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
-        const qint64 quit = m_now;
-        while (m_now + 100 < quit + (restEnds ? 4000 : 5500)) {
-            after(100);
-            reply("rest\r\n");
-        }
-        EXPECT_FALSE(finished()) << "past QUIT's own 15 pauses";
-        if (restEnds) {
-            reply(".\r\n+OK bye\r\n");
-        } else {
-            after(quit + 5500 - m_now);
-        }
-        EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
-        EXPECT_TRUE(finished());
-        EXPECT_EQ(m_status.last(), kFailed);
-    }
+    // A retrieval refused keeps the dialogue in step: QUIT's answer deletes
+    // the message answered before.
+    loginTo("+OK 3 200");
+    takeMessage(1, "-ERR unknown command");
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("LIST 2")});
+    reply("+OK 2 8000\r\n");
+    reply("-ERR no such message\r\n");
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("RETR 2"), QStringLiteral("QUIT")}));
+    reply("+OK bye\r\n");
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
+    EXPECT_EQ(m_status.mid(m_status.size() - 2), (QStringList{kRetrievalFailure, kFailed}));
+
+    // A retrieval given up does not: nothing more is read, and without
+    // unique ids neither the message answered nor the one after it can be
+    // reached by logging in again.
+    make({16'000, 5000});
+    loginTo("+OK 3 200");
+    takeMessage(1, "-ERR unknown command");
+    reply("+OK 2 8000\r\n");
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("LIST 2"), QStringLiteral("RETR 2")}));
+    reply("+OK\r\n");
+    after(5000);
+    EXPECT_EQ(sent(), QStringList{});
+    after(1); // the status line's 5 octets at 16 kB/s, rounded up
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
+    EXPECT_TRUE(finished());
+    EXPECT_TRUE(session().failed());
+    EXPECT_EQ(m_status.mid(m_status.size() - 3),
+              (QStringList{leftInMailbox(2), QStringLiteral("Email Responder - POP 1 answered message could not be deleted"),
+                           kFailed}));
 }
 
 TEST_F(PopSessionTest, AConnectionLostWhileAReplyIsSentKeepsTheMessagesDeletion)
@@ -551,8 +440,7 @@ TEST_F(PopSessionTest, AConnectionLostWhileAReplyIsSentKeepsTheMessagesDeletion)
     session().messageDealtWith(m_now);
     pump();
     EXPECT_EQ(m_status.mid(m_status.size() - 2),
-              (QStringList{QStringLiteral("Email Responder - POP message removal failure"),
-                           QStringLiteral("Email Responder - POP logging in again to delete the answered messages")}));
+              (QStringList{QStringLiteral("Email Responder - POP message removal failure"), kLoginToDelete}));
     EXPECT_EQ(sent(), (QStringList{QStringLiteral("<close>"), QStringLiteral("<connect>")}));
     loginAgainTo("+OK 1 100");
     reply("+OK\r\n1 uid-a\r\n.\r\n");

@@ -528,9 +528,9 @@ TEST_F(ResponderRunTest, ScriptedPopFailures)
         {"RETR answered -ERR", false, {greet, ok, ok, {"+OK 1 120\r\n"}, listed(1), uid(1), {"-ERR no such message\r\n"}, bye},
          {QStringLiteral("Email Responder - POP message retieval failure"), failed}, true,
          login + asked(1) + QStringList{QStringLiteral("QUIT")}, 0},
+        // A late answer could be taken for QUIT's: the connection just ends.
         {"silence on STAT", false, {greet, ok, ok, {}, bye},
-         {QStringLiteral("Email Responder - POP stat failure"), failed}, true, login + QStringList{QStringLiteral("QUIT")},
-         0},
+         {QStringLiteral("Email Responder - POP stat failure"), failed}, true, login, 0},
         {"final dot split over chunks", false,
          {greet, ok, ok, {"+OK 1 120\r\n"}, listed(1), uid(1), {message("INFO QF10000").chopped(3), ".\r", "\n"}, ok, bye},
          {QStringLiteral("Email Responder - POP communication completed successfully")}, false,
@@ -681,15 +681,16 @@ TEST_F(ResponderRunTest, ALargeRequestOnASlowLineIsReadWholeAndTheRequestsBehind
     EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
 }
 
-TEST_F(ResponderRunTest, ASilentServerFailsTheRetrievalInItsPauses)
+TEST_F(ResponderRunTest, ASilentServerHasItsMessageLeftAfterTheRetrievalsGrace)
 {
-    // Part of a message, then nothing: 50 pauses of 0.2 s after the last bytes.
+    // Part of a message, then nothing: behind the least rate once the 50
+    // pauses of 0.2 s have passed. Nothing more is read on that connection,
+    // and the message was the mailbox's last: the run ends there.
     ScriptedServer server({{"+OK ready\r\n"}, {"+OK\r\n"}, {"+OK\r\n"}, {"+OK 1 120\r\n"}, {"+OK 1 120\r\n"},
                            {"+OK 1 uid-1\r\n"},
                            {"+OK message follows\r\n", "From: john.smith@example.com\r\n", "Subject: INFO QF10000\r\n"},
                            {"+OK bye\r\n"}});
     settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
-    m_prompts->answerBox(BoxAnswer::Ok);
 
     QElapsedTimer run;
     run.start();
@@ -700,13 +701,13 @@ TEST_F(ResponderRunTest, ASilentServerFailsTheRetrievalInItsPauses)
     EXPECT_LT(elapsed, 15'000);
     const QStringList lines = statusLines();
     EXPECT_EQ(lines.mid(lines.size() - 2),
-              (QStringList{QStringLiteral("Email Responder - POP message retieval failure"),
-                           QStringLiteral("Email Responder - POP communication failed")}));
-    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
-    EXPECT_TRUE(eventsUntil([&] { return server.received().size() >= 7; }));
+              (QStringList{QStringLiteral("Email Responder - message 1 could not be retrieved and was left in the mailbox"),
+                           QStringLiteral("Email Responder - POP communication completed successfully")}));
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(logEntries(), QStringList{QStringLiteral("Message 1 could not be retrieved and was left in the mailbox")});
     EXPECT_EQ(server.received(), (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"),
                                               QStringLiteral("STAT"), QStringLiteral("LIST 1"), QStringLiteral("UIDL 1"),
-                                              QStringLiteral("RETR 1"), QStringLiteral("QUIT")}));
+                                              QStringLiteral("RETR 1")}));
     EXPECT_TRUE(s_sink->received().empty());
 }
 
@@ -716,8 +717,9 @@ public:
     explicit RetrievalPaceForTest(const mail::RetrievalPace& pace) : Override(mail::retrievalPaceSeam(), pace) {}
 };
 
-const QStringList kRetrievalFailure{QStringLiteral("Email Responder - POP message retieval failure"),
-                                    QStringLiteral("Email Responder - POP communication failed")};
+// The last status lines of a run whose one message was left in the mailbox.
+const QStringList kMessageLeft{QStringLiteral("Email Responder - message 1 could not be retrieved and was left in the mailbox"),
+                               QStringLiteral("Email Responder - POP communication completed successfully")};
 
 // The login, STAT and one message's LIST and UIDL of a scripted server.
 std::vector<ScriptedServer::Turn> upToRetr(const QByteArray& listed)
@@ -727,44 +729,35 @@ std::vector<ScriptedServer::Turn> upToRetr(const QByteArray& listed)
 }
 const QStringList kUpToRetr{QStringLiteral("LIST 1"), QStringLiteral("UIDL 1"), QStringLiteral("RETR 1")};
 
-TEST_F(ResponderRunTest, AnEndlessTrickleEndsInTheTimeItsOwnSizeAllows)
+TEST_F(ResponderRunTest, AnEndlessTrickleEndsSoonAfterTheGraceWhateverItsSize)
 {
     // One octet every 30 ms and never the end: no silence ends the wait, and
-    // the octets the size allows would take a minute. 500 octets at 1 kB/s
-    // after half a second give the retrieval a second, whatever the
-    // maildrop's size.
+    // the size LIST tells (64 MiB) would allow 67 s at 1 kB/s. Behind that
+    // rate after half a second, it ends within a few tenths more.
     const RetrievalPaceForTest pace({1000, 500});
-    const qint64 allowedMs = 1000;
-    std::vector<ScriptedServer::Turn> script = upToRetr("500");
+    std::vector<ScriptedServer::Turn> script = upToRetr("67108864");
     script.push_back({"+OK message follows\r\n", "From: john.smith@example.com\r\n", ScriptedServer::endless("x", 30)});
     ScriptedServer server(script);
     // Counted from the UIDL, whose reply the program reads before the
     // retrieval's time begins, so never later than the program counts.
     QElapsedTimer sinceUidl;
-    qint64 quitAt = -1;
     server.onCommand = [&](const QString& command) {
         if (command == QLatin1String("UIDL 1")) sinceUidl.start();
-        if (command == QLatin1String("QUIT")) quitAt = sinceUidl.elapsed();
     };
     settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
-    m_prompts->answerBox(BoxAnswer::Ok);
 
     RunResponder();
     const qint64 endedAt = sinceUidl.elapsed();
 
     // The program's clock and this timer each count whole milliseconds, so
     // they may differ by one at the moment the bound is met.
-    EXPECT_GE(quitAt, allowedMs - 1);
-    EXPECT_LT(quitAt, allowedMs + 5000);
-    // The trickle goes on after QUIT and does not lengthen its 15 pauses
-    // (counted from the sending, a moment before the server has it).
-    EXPECT_GE(endedAt, quitAt + 2500);
-    EXPECT_LT(endedAt, quitAt + 3000 + 5000);
-    EXPECT_LT(server.endlessOctets(), mail::retrievalOctetBound(500)) << "the time ended it, not the size";
+    EXPECT_GE(endedAt, 500 - 1);
+    EXPECT_LT(endedAt, 500 + 5000);
+    EXPECT_LT(server.endlessOctets(), 1000) << "the rate ended it, not the size";
     const QStringList lines = statusLines();
-    EXPECT_EQ(lines.mid(lines.size() - 2), kRetrievalFailure);
-    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
-    EXPECT_EQ(server.received().mid(3), kUpToRetr + QStringList{QStringLiteral("QUIT")});
+    EXPECT_EQ(lines.mid(lines.size() - 2), kMessageLeft);
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(server.received().mid(3), kUpToRetr);
     EXPECT_TRUE(s_sink->received().empty());
     EXPECT_EQ(appState().MailInProgress, 0);
 }
@@ -779,12 +772,10 @@ TEST_F(ResponderRunTest, AnEndlessFloodEndsHoldingNoMoreThanItsOwnSizeAllows)
         {"one endless line", QByteArray(64 * 1024, 'A')},
     };
     const qint64 bound = mail::retrievalOctetBound(5000);
-    // The size ends the retrieval at once; after QUIT the flood is passed
-    // over for QUIT's 15 pauses.
+    // The size ends the retrieval at once, and with it the connection.
     for (const auto& f : floods) {
         SCOPED_TRACE(f.name);
         m_prompts->clear();
-        m_prompts->answerBox(BoxAnswer::Ok);
         std::vector<ScriptedServer::Turn> script = upToRetr("5000");
         script.push_back({"+OK message follows\r\n", ScriptedServer::endless(f.piece, 0)});
         ScriptedServer server(script);
@@ -796,12 +787,12 @@ TEST_F(ResponderRunTest, AnEndlessFloodEndsHoldingNoMoreThanItsOwnSizeAllows)
         pop.GetPopMail();
         frmSmtpClient::Unload();
 
-        EXPECT_GT(server.endlessOctets(), 10 * bound) << "the flood went on past the bound";
+        EXPECT_GT(server.endlessOctets(), bound) << "the flood went past the bound";
         EXPECT_LE(pop.mostOctetsHeld(), bound + mail::PopSession::kLongestReplyLine);
         const QStringList lines = statusLines();
-        EXPECT_EQ(lines.mid(lines.size() - 2), kRetrievalFailure);
-        EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
-        EXPECT_EQ(server.received().mid(3), kUpToRetr + QStringList{QStringLiteral("QUIT")});
+        EXPECT_EQ(lines.mid(lines.size() - 2), kMessageLeft);
+        EXPECT_TRUE(m_prompts->boxes().empty());
+        EXPECT_EQ(server.received().mid(3), kUpToRetr);
     }
     EXPECT_TRUE(s_sink->received().empty());
 }
@@ -818,21 +809,20 @@ TEST_F(ResponderRunTest, RequestsAnsweredBeforeARetrievalGivenUpAreDeletedByThei
     Relay slow(s_pop->port());
     slow.setBytesPerSecond(4'000);
     settings().ResponderPopPort = static_cast<std::int16_t>(slow.port());
-    m_prompts->answerBox(BoxAnswer::Ok);
     {
-        // Each retrieval is given a second and its size at 1 MB/s: the
-        // small ones come whole, the large one is given up after 2 s.
+        // Each retrieval is given a second, then 1 MB/s: the small ones come
+        // whole, the large one falls behind at once.
         const RetrievalPaceForTest pace({1'000'000, 1'000});
         RunResponder();
     }
 
-    EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
+    EXPECT_TRUE(m_prompts->boxes().empty());
     const QStringList lines = statusLines();
-    EXPECT_EQ(lines.mid(lines.size() - 3),
-              (QStringList{QStringLiteral("Email Responder - POP logging in again to delete the answered messages"),
-                           QStringLiteral("Email Responder - POP answered messages deleted"),
-                           QStringLiteral("Email Responder - POP communication failed")}));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Email Responder - POP message retieval failure")));
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              (QStringList{QStringLiteral("Email Responder - message 3 could not be retrieved and was left in the mailbox"),
+                           QStringLiteral("Email Responder - POP logging in again to delete the answered messages"),
+                           QStringLiteral("Email Responder - POP 2 answered messages deleted"),
+                           QStringLiteral("Email Responder - POP communication completed successfully")}));
     EXPECT_EQ(slow.connections(), 2);
     EXPECT_EQ(s_pop->count(), 1) << "the two answered are deleted, the large one stays";
     EXPECT_EQ(status("QF10000"), QStringLiteral("O"));
@@ -855,6 +845,82 @@ TEST_F(ResponderRunTest, RequestsAnsweredBeforeARetrievalGivenUpAreDeletedByThei
                                                  foundBlock("QF10000", {QStringLiteral("This fault log has now been "
                                                                                        "closed.")}))
                                            .toStdString()});
+    EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
+}
+
+TEST_F(ResponderRunTest, AMessageFailingItsBoundsAmongFourIsLeftAndTheOtherThreeAreAnswered)
+{
+    s_pop->put(QStringLiteral("01.info"), "From: john.smith@example.com\nSubject: INFO QF10001\n\n");
+    QByteArray large = "From: john.smith@example.com\nSubject: CLOSE QF10000\n\n";
+    large += QByteArray(1023, 'A').append('\n').repeated(1024);
+    s_pop->put(QStringLiteral("02.large"), large);
+    s_pop->put(QStringLiteral("03.remind"), "From: john.smith@example.com\nSubject: REMIND QF10002\n\n");
+    s_pop->put(QStringLiteral("04.info"), "From: john.smith@example.com\nSubject: INFO QF10003\n\n");
+    // 1 MiB at 100 kB/s, where 400 kB/s are needed after half a second.
+    Relay slow(s_pop->port());
+    slow.setBytesPerSecond(100'000);
+    settings().ResponderPopPort = static_cast<std::int16_t>(slow.port());
+    {
+        const RetrievalPaceForTest pace({400'000, 500});
+        RunResponder();
+    }
+
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(slow.connections(), 2);
+    EXPECT_EQ(s_pop->count(), 1) << "the large one stays";
+    EXPECT_EQ(status("QF10000"), QStringLiteral("O"));
+    std::vector<std::string> expected{
+        replyText(QStringLiteral("INFO QF10001"), foundBlock("QF10001", outstandingInfo())).toStdString(),
+        replyText(QStringLiteral("REMIND QF10002"),
+                  foundBlock("QF10002", {QStringLiteral("The engineer JB has been given a reminder referencing this "
+                                                        "fault log.")}))
+            .toStdString(),
+        replyText(QStringLiteral("INFO QF10003"), foundBlock("QF10003", outstandingInfo())).toStdString()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(replyTextsToJohn(), expected);
+    const QStringList lines = statusLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Email Responder - message 2 could not be retrieved and was left in the mailbox")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Email Responder - POP logging in again to go on with the next message")));
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("Email Responder - POP 1 answered message deleted"),
+                           QStringLiteral("Email Responder - POP communication completed successfully")}));
+    EXPECT_TRUE(logEntries().contains(QStringLiteral("Message 2 could not be retrieved and was left in the mailbox")));
+}
+
+TEST_F(ResponderRunTest, AMessageHoldingLfDotCrLfIsAnsweredOnceAndNothingInItIsCarriedOut)
+{
+    using Turn = ScriptedServer::Turn;
+    const Turn ok{"+OK\r\n"};
+    // After "hello" LF "." CR LF the message's text holds what would answer
+    // the next commands, and a request. It comes a moment later, once a
+    // client that took the message as ended would have sent its DELE, which
+    // the server answers later still.
+    Turn first{"+OK message follows\r\nFrom: john.smith@example.com\r\nSubject: INFO QF10000\r\n\r\nhello\n.\r\n"};
+    first += Turn(40, QByteArray());
+    first.push_back("+OK\r\n+OK 2 120\r\n+OK 2 uid-x\r\n+OK message follows\r\nFrom: john.smith@example.com\r\n"
+                    "Subject: CLOSE QF10001\r\n\r\nend\n.\r\n.\r\n");
+    Turn dele = Turn(50, QByteArray());
+    dele.push_back("+OK\r\n");
+    ScriptedServer server({{"+OK ready\r\n"}, ok, ok, {"+OK 2 800\r\n"}, {"+OK 1 400\r\n"}, {"+OK 1 uid-1\r\n"}, first,
+                           dele, {"+OK 2 120\r\n"}, {"+OK 2 uid-2\r\n"},
+                           {"+OK\r\nFrom: john.smith@example.com\r\nSubject: INFO QF10002\r\n\r\n.\r\n"}, ok,
+                           {"+OK bye\r\n"}});
+    settings().ResponderPopPort = static_cast<std::int16_t>(server.port());
+
+    RunResponder();
+
+    EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(status("QF10001"), QStringLiteral("O")) << "a CLOSE inside a message is no request";
+    std::vector<std::string> expected{
+        replyText(QStringLiteral("INFO QF10000"), foundBlock("QF10000", outstandingInfo())).toStdString(),
+        replyText(QStringLiteral("INFO QF10002"), foundBlock("QF10002", outstandingInfo())).toStdString()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(replyTextsToJohn(), expected);
+    EXPECT_EQ(server.received(),
+              (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"), QStringLiteral("STAT"),
+                           QStringLiteral("LIST 1"), QStringLiteral("UIDL 1"), QStringLiteral("RETR 1"),
+                           QStringLiteral("DELE 1"), QStringLiteral("LIST 2"), QStringLiteral("UIDL 2"),
+                           QStringLiteral("RETR 2"), QStringLiteral("DELE 2"), QStringLiteral("QUIT")}));
     EXPECT_EQ(statusLines().last(), QStringLiteral("Email Responder - POP communication completed successfully"));
 }
 
@@ -887,7 +953,7 @@ TEST_F(ResponderRunTest, AServerThatDropsTheLineAfterAnAnsweredRequestHasItDelet
     EXPECT_EQ(lines.mid(lines.size() - 4),
               (QStringList{QStringLiteral("Email Responder - POP message retieval failure"),
                            QStringLiteral("Email Responder - POP logging in again to delete the answered messages"),
-                           QStringLiteral("Email Responder - POP answered messages deleted"),
+                           QStringLiteral("Email Responder - POP 1 answered message deleted"),
                            QStringLiteral("Email Responder - POP communication failed")}));
     EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{kPopBox});
     EXPECT_EQ(replyTextsToJohn(),

@@ -178,6 +178,26 @@ TEST(ReplyLines, ClearForgetsWhatWasSearched)
     EXPECT_EQ(reader.feed("0 x\r\n250 y\n"), (std::vector<QByteArray>{"250 x", "250 y"}));
 }
 
+TEST(ReplyLines, AnEndlessReplyLineHoldsOnlyItsFirstOctets)
+{
+    // 64 MB of one line, then its end and the reply's last line: the reader
+    // holds the line's first octets alone, and the reply counts once.
+    mail::SmtpReplyReader reader;
+    const QByteArray piece(64 * 1024, 'x');
+    EXPECT_TRUE(reader.feed("250-" + piece).empty());
+    for (int i = 0; i < 1024; ++i) {
+        ASSERT_TRUE(reader.feed(piece).empty());
+        ASSERT_LE(reader.held(), mail::kLongestReplyLine);
+    }
+    EXPECT_EQ(reader.feed("\r\n250 ok\r\n"), std::vector<int>{250});
+    EXPECT_EQ(reader.held(), 0);
+
+    // A line's first octets, its CR aside when the line was kept whole.
+    mail::LineReader lines;
+    const QByteArray kept(mail::kLongestReplyLine - 1, 'a');
+    EXPECT_EQ(lines.feed(kept + "\r\n" + kept + "bc\r\n"), (std::vector<QByteArray>{kept, kept + 'b'}));
+}
+
 TEST(SmtpMessage, HeadersInOrderAndBodyMadeSafeForData)
 {
     const QDateTime date(QDate(2026, 12, 15), QTime(14, 3, 0), QTimeZone(3600));
