@@ -211,8 +211,9 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
         // mode as another program's do.
         closeIdleConnections(path);
         if (!leaveWriteAheadLog(*db)) return db;
-        // The engine may still hold pages read in that mode that others
-        // have changed since; a connection opened afresh holds none.
+        // A connection that used the file in that mode can keep pages
+        // from then that others changed since (the engine was seen to,
+        // after writing in that mode); one opened afresh holds none.
         db.reset();
         return openAndRead(path, flags);
     } catch (const SQLite::Exception& e) {

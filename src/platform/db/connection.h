@@ -101,7 +101,8 @@ void closeIdleConnections(const QString& path);
 
 // Whether a read-write open could find a write cut short to roll back: a
 // journal lies beside the file, or the file is in write-ahead-log mode
-// (which a read-write open turns back to a journal beside the file).
+// (which a read-write open turns back to a journal beside the file when no
+// other connection holds it open).
 // Without either, a read-write open would change nothing.
 bool mayHoldInterruptedWrite(const QString& path);
 // Whether the file's header says it is in write-ahead-log mode.

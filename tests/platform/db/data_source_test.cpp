@@ -11,6 +11,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query_rows.h"
 #include "lock_wait_clock.h"
+#include "statement_watch.h"
 #include "test_environment.h"
 
 using namespace qf::db;
@@ -225,6 +226,37 @@ TEST_F(DataSourceTest, OnlyAJournalOrWriteAheadLogModeMayHoldAnInterruptedWrite)
     writeFileBytes(m_path, "This is not a database.\r\n");
     EXPECT_FALSE(mayHoldInterruptedWrite(m_path));
     EXPECT_FALSE(mayHoldInterruptedWrite(path(QStringLiteral("missing.db"))));
+}
+
+// Another program that switched the file to WAL mode writes, then lets go,
+// between a read-write open's first read and its putting the file back to
+// DELETE mode: the connection the open gives reads the file as it is now,
+// the design and the rows that program wrote included, and writes to it
+// without harm.
+TEST_F(DataSourceTest, AFilePutBackFromWalModeIsUsedAsItIsNow)
+{
+    std::unique_ptr<SQLite::Database> other = openDatabase(m_path, OpenMode::ReadWrite);
+    other->exec("PRAGMA journal_mode=WAL");
+    other->exec("SELECT count(*) FROM Transfers");
+    bool wrote = false;
+    std::unique_ptr<SQLite::Database> db;
+    {
+        const StatementWatch watch([&](StatementWatch::Event event, const char* sql) {
+            if (wrote || event != StatementWatch::Event::Ends || std::string_view(sql) != "SELECT count(*) FROM sqlite_schema")
+                return;
+            wrote = true;
+            other->exec("ALTER TABLE Contact RENAME COLUMN \"Contact Name\" TO \"Name\"; "
+                        "UPDATE Customer SET \"Notes\" = 'changed'");
+            other.reset();
+        });
+        db = openDatabase(m_path, OpenMode::ReadWrite);
+    }
+    ASSERT_TRUE(wrote);
+    EXPECT_EQ(db->execAndGet("PRAGMA journal_mode").getString(), "delete");
+    EXPECT_EQ(db->execAndGet("SELECT count(\"Name\") FROM Contact").getInt(), 4);
+    EXPECT_EQ(db->execAndGet("SELECT count(*) FROM Customer WHERE \"Notes\" = 'changed'").getInt(), 4);
+    db->exec("CREATE TABLE Later (b); INSERT INTO Later VALUES (1)");
+    EXPECT_EQ(db->execAndGet("PRAGMA integrity_check").getString(), "ok");
 }
 
 // As another workstation's synchronisation adds and removes columns.
