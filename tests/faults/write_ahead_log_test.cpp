@@ -16,6 +16,7 @@
 #include "core/session/session_settings.h"
 #include "faults/fault_creation.h"
 #include "faults/fault_save.h"
+#include "lock_wait_clock.h"
 #include "platform/db/connection.h"
 #include "platform/db/data_source.h"
 #include "platform/db/text_rules.h"
@@ -98,6 +99,8 @@ protected:
 
 TEST_F(WriteAheadLogTest, AFileHeldOpenInWalModeIsUsedAsItIsAndPutBackOnceLetGo)
 {
+    // The other program holds no lock between its statements: nothing waits.
+    const LockWaitClock clock;
     OtherProgram other(m_database);
     other.exec("PRAGMA journal_mode=WAL");
     other.exec(R"(SELECT count(*) FROM "Faults")");
@@ -135,6 +138,7 @@ TEST_F(WriteAheadLogTest, AFileHeldOpenInWalModeIsUsedAsItIsAndPutBackOnceLetGo)
     EXPECT_EQ(rows(QStringLiteral(R"(SELECT count(*) FROM "Engineers")"))[0][0].toInt(), 2);
     EXPECT_EQ(faultCount(), 3);
     EXPECT_TRUE(m_prompts->boxes().empty());
+    EXPECT_EQ(clock.pauses(), 0);
 }
 
 // A file in WAL mode whose shared index beside it cannot be made (here a

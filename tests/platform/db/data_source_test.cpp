@@ -828,6 +828,66 @@ TEST_F(DataSourceTest, ALockedFileIsWaitedForUpToTheLimit)
     }
 }
 
+// A transaction, from BEGIN to its commit, and a single write (one
+// statement, to the engine one wait however many locks it waits for) are
+// each one wait of the limit: another's write lock, then another's read
+// lock that keeps the commit waiting, together past the limit fail the
+// write at the limit with nothing written.
+TEST_F(DataSourceTest, AWritesWaitForTheWriteLockAndForTheReadersAtItsCommitAreOneWait)
+{
+    using std::chrono::milliseconds;
+    const milliseconds limit(kBusyTimeoutMs);
+    struct Case {
+        const char* name;
+        std::function<void(DataSource&)> write;
+    };
+    const auto addTransfer = [](DataSource& source) {
+        source.setRecordSource(QStringLiteral("Transfers"));
+        Recordset& transfers = source.Refresh();
+        transfers.AddNew();
+        transfers.setField("FAULT REFERENCE NO", "QF10002");
+        transfers.Update();
+    };
+    const Case cases[] = {
+        {"a transaction",
+         [&](DataSource& source) {
+             source.beginTransaction();
+             addTransfer(source);
+             source.commit();
+         }},
+        {"a single write", addTransfer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto other = openDatabase(m_path, OpenMode::ReadWrite);
+        other->exec("BEGIN IMMEDIATE");
+        enum class Holds { Write, Read, Nothing } holds = Holds::Write;
+        std::optional<ErrorCode> failure;
+        LockWaitClock::Duration waited{};
+        {
+            const LockWaitClock clock([&](LockWaitClock::Duration soFar) {
+                if (holds == Holds::Write && soFar >= limit * 2 / 3) {
+                    other->exec("COMMIT; BEGIN; SELECT count(*) FROM Transfers");
+                    holds = Holds::Read;
+                } else if (holds == Holds::Read && soFar >= limit * 4 / 3) {
+                    other->exec("COMMIT");
+                    holds = Holds::Nothing;
+                }
+            });
+            DataSource source;
+            source.setDatabaseName(m_path);
+            failure = codeOf([&] { c.write(source); });
+            source.close();
+            waited = clock.waited();
+        }
+        EXPECT_EQ(holds, Holds::Read) << "the write lock was waited for, the read lock not past the limit";
+        if (holds != Holds::Nothing) other->exec("COMMIT");
+        EXPECT_EQ(failure, ErrorCode::Busy);
+        EXPECT_EQ(waited, limit);
+        EXPECT_EQ(column("Transfers", "FAULT REFERENCE NO"), QStringList{"QF10001"});
+    }
+}
+
 // Within an operation the waits of all its steps are one wait of the limit:
 // a step that finds the file locked after the earlier ones waited most of
 // it gives up once the limit is spent in all. Without one, each wait has
