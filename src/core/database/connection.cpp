@@ -138,9 +138,9 @@ bool setEngineerList(const QStringList& engineers)
     return engineers.contains(settings().CurrentUserInitial, Qt::CaseSensitive);
 }
 
-// The general failure; a file in WAL mode that cannot be written in that
-// mode here is the one failure whose reason it tells, as no engineer could
-// guess it and a lock or a damaged file it is not.
+// The general failure path. Its box tells the reason of one failure only:
+// a file another program put in WAL mode that cannot be written in that
+// mode here, which nothing else would show the engineer.
 void generalFailure(const db::DbError* cause = nullptr)
 {
     UpdateProgress(100);
