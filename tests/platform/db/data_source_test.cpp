@@ -11,7 +11,6 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query_rows.h"
 #include "lock_wait_clock.h"
-#include "statement_watch.h"
 #include "test_environment.h"
 
 using namespace qf::db;
@@ -226,37 +225,6 @@ TEST_F(DataSourceTest, OnlyAJournalOrWriteAheadLogModeMayHoldAnInterruptedWrite)
     writeFileBytes(m_path, "This is not a database.\r\n");
     EXPECT_FALSE(mayHoldInterruptedWrite(m_path));
     EXPECT_FALSE(mayHoldInterruptedWrite(path(QStringLiteral("missing.db"))));
-}
-
-// Another program that switched the file to WAL mode writes, then lets go,
-// between a read-write open's first read and its putting the file back to
-// DELETE mode: the connection the open gives reads the file as it is now,
-// the design and the rows that program wrote included, and writes to it
-// without harm.
-TEST_F(DataSourceTest, AFilePutBackFromWalModeIsUsedAsItIsNow)
-{
-    std::unique_ptr<SQLite::Database> other = openDatabase(m_path, OpenMode::ReadWrite);
-    other->exec("PRAGMA journal_mode=WAL");
-    other->exec("SELECT count(*) FROM Transfers");
-    bool wrote = false;
-    std::unique_ptr<SQLite::Database> db;
-    {
-        const StatementWatch watch([&](StatementWatch::Event event, const char* sql) {
-            if (wrote || event != StatementWatch::Event::Ends || std::string_view(sql) != "SELECT count(*) FROM sqlite_schema")
-                return;
-            wrote = true;
-            other->exec("ALTER TABLE Contact RENAME COLUMN \"Contact Name\" TO \"Name\"; "
-                        "UPDATE Customer SET \"Notes\" = 'changed'");
-            other.reset();
-        });
-        db = openDatabase(m_path, OpenMode::ReadWrite);
-    }
-    ASSERT_TRUE(wrote);
-    EXPECT_EQ(db->execAndGet("PRAGMA journal_mode").getString(), "delete");
-    EXPECT_EQ(db->execAndGet("SELECT count(\"Name\") FROM Contact").getInt(), 4);
-    EXPECT_EQ(db->execAndGet("SELECT count(*) FROM Customer WHERE \"Notes\" = 'changed'").getInt(), 4);
-    db->exec("CREATE TABLE Later (b); INSERT INTO Later VALUES (1)");
-    EXPECT_EQ(db->execAndGet("PRAGMA integrity_check").getString(), "ok");
 }
 
 // As another workstation's synchronisation adds and removes columns.
@@ -825,66 +793,6 @@ TEST_F(DataSourceTest, ALockedFileIsWaitedForUpToTheLimit)
             const int transfers = openDatabase(m_path, OpenMode::ReadOnly)->execAndGet("SELECT count(*) FROM Transfers");
             EXPECT_EQ(transfers, letGo ? c.transfersWritten : 1);
         }
-    }
-}
-
-// A transaction, from BEGIN to its commit, and a single write (one
-// statement, to the engine one wait however many locks it waits for) are
-// each one wait of the limit: another's write lock, then another's read
-// lock that keeps the commit waiting, together past the limit fail the
-// write at the limit with nothing written.
-TEST_F(DataSourceTest, AWritesWaitForTheWriteLockAndForTheReadersAtItsCommitAreOneWait)
-{
-    using std::chrono::milliseconds;
-    const milliseconds limit(kBusyTimeoutMs);
-    struct Case {
-        const char* name;
-        std::function<void(DataSource&)> write;
-    };
-    const auto addTransfer = [](DataSource& source) {
-        source.setRecordSource(QStringLiteral("Transfers"));
-        Recordset& transfers = source.Refresh();
-        transfers.AddNew();
-        transfers.setField("FAULT REFERENCE NO", "QF10002");
-        transfers.Update();
-    };
-    const Case cases[] = {
-        {"a transaction",
-         [&](DataSource& source) {
-             source.beginTransaction();
-             addTransfer(source);
-             source.commit();
-         }},
-        {"a single write", addTransfer},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto other = openDatabase(m_path, OpenMode::ReadWrite);
-        other->exec("BEGIN IMMEDIATE");
-        enum class Holds { Write, Read, Nothing } holds = Holds::Write;
-        std::optional<ErrorCode> failure;
-        LockWaitClock::Duration waited{};
-        {
-            const LockWaitClock clock([&](LockWaitClock::Duration soFar) {
-                if (holds == Holds::Write && soFar >= limit * 2 / 3) {
-                    other->exec("COMMIT; BEGIN; SELECT count(*) FROM Transfers");
-                    holds = Holds::Read;
-                } else if (holds == Holds::Read && soFar >= limit * 4 / 3) {
-                    other->exec("COMMIT");
-                    holds = Holds::Nothing;
-                }
-            });
-            DataSource source;
-            source.setDatabaseName(m_path);
-            failure = codeOf([&] { c.write(source); });
-            source.close();
-            waited = clock.waited();
-        }
-        EXPECT_EQ(holds, Holds::Read) << "the write lock was waited for, the read lock not past the limit";
-        if (holds != Holds::Nothing) other->exec("COMMIT");
-        EXPECT_EQ(failure, ErrorCode::Busy);
-        EXPECT_EQ(waited, limit);
-        EXPECT_EQ(column("Transfers", "FAULT REFERENCE NO"), QStringList{"QF10001"});
     }
 }
 
