@@ -10,6 +10,7 @@
 #include "core/log/status_log.h"
 #include "core/session/session_settings.h"
 #include "platform/clock.h"
+#include "platform/db/connection.h"
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
 
@@ -81,7 +82,13 @@ FaultNumber allocateAndWrite(db::DataSource& data1)
         given.record(field::FaultReferenceNo, next->counter);
         given.record(field::FaultId, next->faultId);
         data1.setRecordSource(table::Faults);
-        writeInitialRecord(data1.Refresh(), *next);
+        db::Recordset& written = data1.Refresh();
+        writeInitialRecord(written, *next);
+        // Found again before the commit, so that nothing is read after it:
+        // a read that failed then (the file locked past the wait, a read
+        // error) would fail a creation whose log is already in the file.
+        written.FindFirst({{field::FaultReferenceNo, next->number}});
+        if (written.NoMatch()) throw NoNextNumber();
         data1.commit();
         return *next;
     }
@@ -99,6 +106,9 @@ QString faultPrefixPrompt()
 std::optional<FaultNumber> createFaultLog(db::DataSource& data1)
 {
     LogStatus(QStringLiteral("Attempting to create new fault log"));
+    // One wait for another workstation's lock in all, from the first read
+    // to the commit, however many steps and transactions it takes.
+    const db::OperationLockWait oneWait;
     try {
         data1.close();
         data1.setDatabaseName(settings().DatabaseLocation);
@@ -107,11 +117,9 @@ std::optional<FaultNumber> createFaultLog(db::DataSource& data1)
         data1.setRecordSource(table::Faults);
         const FaultNumber created = allocateAndWrite(data1);
         appState().LogPrefix = created.prefix;
-        // Only now, with the write lock let go, do events run.
+        // Only now, with the write lock let go, do events run. The record
+        // set stands on the new log as the transaction read it.
         UpdateProgress(10);
-        db::Recordset& faults = data1.recordset();
-        faults.FindFirst({{field::FaultReferenceNo, created.number}});
-        if (faults.NoMatch()) throw NoNextNumber();
         UpdateProgress(20);
         LogStatus(QStringLiteral("New log created successfully"));
         return created;

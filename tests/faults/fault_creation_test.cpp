@@ -12,8 +12,10 @@
 #include "lock_wait_clock.h"
 #include "core/session/session_settings.h"
 #include "faults/fault_creation.h"
+#include "faulty_disk.h"
 #include "platform/db/connection.h"
 #include "platform/db/data_source.h"
+#include "statement_watch.h"
 
 using namespace qf;
 using namespace qf::test;
@@ -268,6 +270,119 @@ TEST_F(FaultCreationTest, ALockedFileIsWaitedForThenFailsTheCreation)
         if (!letGo)
             EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{QStringLiteral("There was an error in trying to create a new fault log")});
         m_data1.close();
+    }
+}
+
+// A creation is one wait for another workstation's locks: a write lock at
+// its BEGIN, then a read lock at its COMMIT, that together pass the limit
+// fail it at the limit with nothing added; together within the limit, the
+// creation waits for both.
+TEST_F(FaultCreationTest, AWriteLockThenAReadLockAtTheCommitShareOneWait)
+{
+    using std::chrono::milliseconds;
+    const milliseconds limit(db::kBusyTimeoutMs);
+    struct Case {
+        const char* name;
+        milliseconds writeLock, readLock;
+        bool created;
+    };
+    const Case cases[] = {
+        {"together past the limit", limit * 2 / 3, limit * 2 / 3, false},
+        {"together within it", limit * 2 / 5, limit * 2 / 5, true},
+    };
+    addFault(1, QStringLiteral("QF10000"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts->clear();
+        if (!c.created) m_prompts->answerBox(BoxAnswer::Ok);
+        const int before = faultCount();
+        auto other = db::openDatabase(m_database, db::OpenMode::ReadWrite);
+        other->exec("BEGIN IMMEDIATE");
+        enum class Holds { Write, Read, Nothing } holds = Holds::Write;
+        std::optional<FaultNumber> created;
+        LockWaitClock::Duration waited{};
+        {
+            const LockWaitClock clock([&](LockWaitClock::Duration soFar) {
+                if (holds == Holds::Write && soFar >= c.writeLock) {
+                    other->exec(R"(COMMIT; BEGIN; SELECT count(*) FROM "Faults")");
+                    holds = Holds::Read;
+                } else if (holds == Holds::Read && soFar >= c.writeLock + c.readLock) {
+                    other->exec("COMMIT");
+                    holds = Holds::Nothing;
+                }
+            });
+            created = createFaultLog(m_data1);
+            waited = clock.waited();
+        }
+        EXPECT_NE(holds, Holds::Write) << "the creation waited for the write lock";
+        if (holds != Holds::Nothing) other->exec("COMMIT");
+        EXPECT_EQ(created.has_value(), c.created);
+        EXPECT_EQ(faultCount(), before + (c.created ? 1 : 0));
+        if (c.created) {
+            EXPECT_GE(waited, c.writeLock + c.readLock);
+            EXPECT_LT(waited, limit);
+        } else {
+            EXPECT_EQ(waited, limit);
+            EXPECT_EQ(m_prompts->boxTexts(), std::vector<QString>{QStringLiteral("There was an error in trying to create a new fault log")});
+        }
+        m_data1.close();
+    }
+}
+
+// The first read after the creation's commit finding the file locked past
+// the wait (another workstation holds it 35 seconds) or the disk failing:
+// the log is in the file, so the creation has succeeded, and the data
+// source stands on it; never a failure with a log left behind.
+TEST_F(FaultCreationTest, AFailureToReadAfterTheCommitNeverLeavesALogWithoutItsWindow)
+{
+    using std::chrono::milliseconds;
+    for (const bool diskFails : {false, true}) {
+        SCOPED_TRACE(diskFails ? "the disk fails" : "the file is locked 35 seconds");
+        // A file of its own, so that every connection to it is opened past
+        // the disk and watched from here on.
+        settings().DatabaseLocation = path(diskFails ? QStringLiteral("disk.mdb") : QStringLiteral("locked.mdb"));
+        createSchemaDatabase(settings().DatabaseLocation);
+        execOn(settings().DatabaseLocation,
+               QStringLiteral(R"(INSERT INTO "Faults"("FAULT ID", "FAULT REFERENCE NO") VALUES (1, 'QF10000'))"));
+        m_prompts->clear();
+        auto other = db::openDatabase(settings().DatabaseLocation, db::OpenMode::ReadWrite);
+        bool committed = false, held = false;
+        std::optional<FaultNumber> created;
+        {
+            FaultyDisk disk;
+            const LockWaitClock clock([&](LockWaitClock::Duration soFar) {
+                if (held && soFar >= milliseconds(35000)) {
+                    other->exec("COMMIT");
+                    held = false;
+                }
+            });
+            const StatementWatch watch([&](StatementWatch::Event event, const char* sql) {
+                if (committed || event != StatementWatch::Event::Ends || std::string_view(sql) != "COMMIT") return;
+                committed = true;
+                if (diskFails) {
+                    disk.failReads(true);
+                } else {
+                    other->exec("BEGIN EXCLUSIVE");
+                    held = true;
+                }
+            });
+            created = createFaultLog(m_data1);
+            disk.failReads(false);
+            ASSERT_TRUE(committed);
+            if (created) {
+                ASSERT_TRUE(m_data1.isOpen());
+                EXPECT_EQ(m_data1.recordset().text("FAULT REFERENCE NO"), QStringLiteral("QF10001"));
+                EXPECT_EQ(m_data1.recordset().text("ENGINEER"), QStringLiteral("AB"));
+            }
+            m_data1.close();
+        }
+        if (held) other->exec("COMMIT");
+        other.reset();
+        EXPECT_TRUE(created.has_value());
+        EXPECT_TRUE(m_prompts->boxes().empty());
+        EXPECT_EQ(rowsOf(settings().DatabaseLocation, QStringLiteral(R"(SELECT count(*) FROM "Faults")"))[0][0].toInt(),
+                  created ? 2 : 1)
+            << "a failed creation leaves no log";
     }
 }
 

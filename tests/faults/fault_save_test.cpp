@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "connection_fixture.h"
 #include "core/database/dates.h"
 #include "core/database/problem_detail.h"
 #include "core/session/session_settings.h"
+#include "lock_wait_clock.h"
+#include "platform/db/connection.h"
 
 namespace qf::test {
 namespace {
@@ -311,6 +315,62 @@ TEST_F(FaultSaveTest, AFailingSaveWritesNothingAndReportsTheFailure)
         EXPECT_EQ(statusLines().back(), "Failed to save fault details");
         EXPECT_EQ(m_window->progressValue(), 100);
         EXPECT_EQ(s.loadedValues.customerName, "");  // the window's edits are still edits
+    }
+}
+
+// A save is one wait for another workstation's locks from its BEGIN to its
+// commit: a write lock, then a read lock at the commit, that together pass
+// the limit fail the save at the limit with nothing written; together
+// within the limit, the save waits for both.
+TEST_F(FaultSaveTest, AWriteLockThenAReadLockAtTheCommitShareOneWait)
+{
+    using std::chrono::milliseconds;
+    const milliseconds limit(db::kBusyTimeoutMs);
+    struct Case {
+        const char* name;
+        milliseconds writeLock, readLock;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"together past the limit", limit * 2 / 3, limit * 2 / 3, false},
+        {"together within it", limit * 2 / 5, limit * 2 / 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultFormValues v = values;
+        FaultSaveState s = state;
+        v.log.faultProblem = QStringLiteral("changed");
+        if (!c.saved) m_prompts->answerBox(BoxAnswer::Ok);
+        auto other = db::openDatabase(m_database, db::OpenMode::ReadWrite);
+        other->exec("BEGIN IMMEDIATE");
+        enum class Holds { Write, Read, Nothing } holds = Holds::Write;
+        bool saved = false;
+        LockWaitClock::Duration waited{};
+        {
+            const LockWaitClock clock([&](LockWaitClock::Duration soFar) {
+                if (holds == Holds::Write && soFar >= c.writeLock) {
+                    other->exec(R"(COMMIT; BEGIN; SELECT count(*) FROM "Faults")");
+                    holds = Holds::Read;
+                } else if (holds == Holds::Read && soFar >= c.writeLock + c.readLock) {
+                    other->exec("COMMIT");
+                    holds = Holds::Nothing;
+                }
+            });
+            saved = SaveFaultRecords(FaultWindowKind::New, v, s);
+            waited = clock.waited();
+        }
+        EXPECT_NE(holds, Holds::Write) << "the save waited for the write lock";
+        if (holds != Holds::Nothing) other->exec("COMMIT");
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(faultField("FAULT PROBLEM"), c.saved ? "CHANGED" : "OLD BRIEF");
+        if (c.saved) {
+            EXPECT_GE(waited, c.writeLock + c.readLock);
+            EXPECT_LT(waited, limit);
+        } else {
+            EXPECT_EQ(waited, limit);
+            EXPECT_EQ(m_prompts->boxes().back().text, "Failed to save the fault details");
+        }
+        exec(R"(UPDATE "Faults" SET "FAULT PROBLEM" = 'OLD BRIEF')");
     }
 }
 

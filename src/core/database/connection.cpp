@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <exception>
+#include <optional>
 
 #include "core/database/maintenance.h"
 #include "core/database/messages.h"
@@ -137,14 +138,25 @@ bool setEngineerList(const QStringList& engineers)
     return engineers.contains(settings().CurrentUserInitial, Qt::CaseSensitive);
 }
 
-void generalFailure()
+// The general failure path. Its box tells the reason of one failure only:
+// a file another program put in WAL mode that cannot be written in that
+// mode here, which nothing else would show the engineer.
+void generalFailure(const db::DbError* cause = nullptr)
 {
     UpdateProgress(100);
     setMainBusyPointer(false);
     if (MainWindowPort* w = mainWindow()) w->Data1().close();
-    messageBox(QStringLiteral("There was an error connecting to the database"), BoxIcon::Exclamation,
-               kConnectionFailureTitle);
-    LogStatus(QStringLiteral("Failed to connect to the database"));
+    const bool writeAheadLog = cause && cause->code() == db::ErrorCode::WriteAheadLog;
+    QString box = QStringLiteral("There was an error connecting to the database");
+    if (writeAheadLog)
+        box += QStringLiteral("\r\rAnother program has put the database in WAL mode, and it cannot be written in that "
+                              "mode from here: the files the mode needs beside the database (ending -wal and -shm) "
+                              "cannot be made or written. Put the database back in DELETE mode from the program "
+                              "that changed it, then connect again.");
+    messageBox(box, BoxIcon::Exclamation, kConnectionFailureTitle);
+    LogStatus(writeAheadLog ? QStringLiteral("Failed to connect to the database - the database is in WAL mode and "
+                                             "cannot be written in that mode here")
+                            : QStringLiteral("Failed to connect to the database"));
     SwitchDatabaseOffline();
 }
 
@@ -230,12 +242,12 @@ bool connectToFile()
 
         // A file that could not be read tells nothing of its version: it
         // is no reason to synchronise, however old the reading would make it.
-        bool unreadable = false;
+        std::optional<db::DbError> unreadable;
         try {
             appState().DatabaseVersion = ReadDatabaseVersion(location);
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
             appState().DatabaseVersion = 0.0;
-            unreadable = true;
+            unreadable = e;
         }
         UpdateProgress(10);
         // The version boxes are for Quillfern databases of other versions;
@@ -246,7 +258,11 @@ bool connectToFile()
             generalFailure();
             return false;
         }
-        if (unreadable || !versionAccepted(appState().DatabaseVersion)) {
+        if (unreadable) {
+            generalFailure(&*unreadable);
+            return false;
+        }
+        if (!versionAccepted(appState().DatabaseVersion)) {
             generalFailure();
             return false;
         }
@@ -296,6 +312,9 @@ bool connectToFile()
         setMainBusyPointer(false);
         UpdateProgress(100);
         return true;
+    } catch (const db::DbError& e) {
+        generalFailure(&e);
+        return false;
     } catch (const std::exception&) {
         generalFailure();
         return false;

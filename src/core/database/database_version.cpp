@@ -59,11 +59,16 @@ std::optional<double> readVersion(db::DataSource& source, const QString& path)
 // write can roll back; a read-only reader just fails on it. A read on a
 // read-write connection rolls it back, so the reads below see the last
 // committed state. Nothing is created, and failures are left to those reads.
-// A file with no journal beside it has nothing to roll back.
+// A file with no journal beside it has nothing to roll back. The same open
+// puts a file another program left in WAL mode back to DELETE when no one
+// holds it open; one that cannot be written in that mode here would fail
+// every creation and save, and that failure is told.
 void rollBackInterruptedWrite(const QString& path)
 {
     try {
         if (db::mayHoldInterruptedWrite(path)) db::openDatabase(path, db::OpenMode::ReadWrite);
+    } catch (const db::DbError& e) {
+        if (e.code() == db::ErrorCode::WriteAheadLog) throw;
     } catch (const std::exception&) {
     }
 }

@@ -73,6 +73,48 @@ std::string engineFileName(const QString& path)
     return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
 }
 
+std::unique_ptr<SQLite::Database> openAndRead(const QString& path, int flags)
+{
+    auto db = std::make_unique<SQLite::Database>(engineFileName(path), flags);
+    configure(*db);
+    // Reading the schema is what tells a database from any other file.
+    db->exec("SELECT count(*) FROM sqlite_schema");
+    return db;
+}
+
+// Whether the connection, which has read the file, uses its write-ahead
+// log: the mode another program switched the file to, which stays with the
+// file.
+bool inWriteAheadLog(SQLite::Database& db)
+{
+    return QString::fromStdString(db.execAndGet("PRAGMA journal_mode").getString())
+               .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+// Puts a file in write-ahead-log mode back to a journal beside it, the mode
+// a shared folder needs, when that needs no wait: the engine does so only
+// while no other connection has the file open, and no one is waited for to
+// let go. Returns whether the file is back in that mode; false when another
+// connection holds it open, and the file is then used as it is. A file
+// that cannot be put back for any other reason cannot be written in that
+// mode here either (the shared index beside it cannot be made or written):
+// WriteAheadLog.
+bool leaveWriteAheadLog(SQLite::Database& db)
+{
+    sqlite3* handle = db.getHandle();
+    sqlite3_busy_handler(handle, nullptr, nullptr);
+    const int rc = sqlite3_exec(handle, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+    const int extended = sqlite3_extended_errcode(handle);
+    waitForLocks(db);
+    if (rc == SQLITE_OK) return !inWriteAheadLog(db);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return false;
+    throw DbError(ErrorCode::WriteAheadLog,
+                  QStringLiteral("In write-ahead-log mode and cannot be written in it here (%1): %2")
+                      .arg(extended)
+                      .arg(message));
+}
+
 } // namespace
 
 void waitForLocks(SQLite::Database& db) { sqlite3_busy_handler(db.getHandle(), waitOnLock, nullptr); }
@@ -158,17 +200,25 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
     const int flags =
         (mode == OpenMode::ReadOnly || !mayWriteFile(path) ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) |
         (guard == CallGuard::OwnerThreadOnly ? SQLite::OPEN_NOMUTEX : 0);
-    std::unique_ptr<SQLite::Database> db;
     try {
-        db = std::make_unique<SQLite::Database>(engineFileName(path), flags);
-        configure(*db);
-        // Reading the schema is what tells a database from any other file.
-        db->exec("SELECT count(*) FROM sqlite_schema");
-        if (mode == OpenMode::ReadWrite) db->exec("PRAGMA journal_mode=DELETE");
+        std::unique_ptr<SQLite::Database> db = openAndRead(path, flags);
+        if (mode == OpenMode::ReadOnly || sqlite3_db_readonly(db->getHandle(), "main") == 1) return db;
+        if (!inWriteAheadLog(*db)) {
+            db->exec("PRAGMA journal_mode=DELETE");
+            return db;
+        }
+        // Idle connections of this program would keep the file in that
+        // mode as another program's do.
+        closeIdleConnections(path);
+        if (!leaveWriteAheadLog(*db)) return db;
+        // A connection that used the file in that mode can keep pages
+        // from then that others changed since (the engine was seen to,
+        // after writing in that mode); one opened afresh holds none.
+        db.reset();
+        return openAndRead(path, flags);
     } catch (const SQLite::Exception& e) {
         throw engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
     }
-    return db;
 }
 
 bool mayHoldInterruptedWrite(const QString& path)
@@ -178,6 +228,11 @@ bool mayHoldInterruptedWrite(const QString& path)
     const QFileInfo info(path);
     for (const QString& name : {info.absoluteFilePath(), info.canonicalFilePath()})
         if (!name.isEmpty() && QFileInfo::exists(name + QStringLiteral("-journal"))) return true;
+    return inWriteAheadLogMode(path);
+}
+
+bool inWriteAheadLogMode(const QString& path)
+{
     // Bytes 18 and 19 of the header are the versions to write and to read
     // the file with: 2 for a file in write-ahead-log mode.
     const QByteArray header = readFileHeader(path);

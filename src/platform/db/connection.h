@@ -3,6 +3,10 @@
 // (text_rules.h: the QF_NOCASE collation and the QF_LIKE function), uses
 // journal mode DELETE (the file may sit on a share that several
 // workstations open) and waits for another workstation's lock (waitForLocks).
+// A file another program switched to write-ahead-log (WAL) mode is used as
+// it is while other connections hold it open, and put back to DELETE by the
+// first read-write open that finds no other connection on it, without
+// waiting for one to let go.
 
 #include <QByteArray>
 #include <QString>
@@ -79,7 +83,8 @@ enum class CallGuard { EveryCall, OwnerThreadOnly };
 
 // Opens an existing database file; never creates one. Throws DbError
 // (FileMissing, NotADatabase for a file that is not a database or a folder,
-// Busy, Other).
+// Busy, WriteAheadLog for a file in WAL mode that cannot be written in that
+// mode here, Other).
 std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode,
                                                CallGuard guard = CallGuard::EveryCall);
 
@@ -90,11 +95,18 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
 // DbError as openDatabase does; read's own exceptions pass through.
 void readThroughIdleConnection(const QString& path, const std::function<void(SQLite::Database&)>& read);
 
+// Closes the connections closed data sources left idle on the path: a
+// connection, even idle, keeps a file in WAL mode from being put back.
+void closeIdleConnections(const QString& path);
+
 // Whether a read-write open could find a write cut short to roll back: a
 // journal lies beside the file, or the file is in write-ahead-log mode
-// (which a read-write open turns back to a journal beside the file).
+// (which a read-write open turns back to a journal beside the file when no
+// other connection holds it open).
 // Without either, a read-write open would change nothing.
 bool mayHoldInterruptedWrite(const QString& path);
+// Whether the file's header says it is in write-ahead-log mode.
+bool inWriteAheadLogMode(const QString& path);
 
 // The first 100 bytes of the file, where a database keeps its header; fewer
 // for a shorter file, none when it cannot be read.

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -377,6 +378,23 @@ public:
         return found;
     }
 
+    void closeAll(const QString& path)
+    {
+        std::vector<Idle> closing;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto it = m_idle.begin(); it != m_idle.end();) {
+                if (it->path == path) {
+                    closing.push_back(std::move(*it));
+                    it = m_idle.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        // They close as closing goes, with the list let go.
+    }
+
     // file: the file the connection was opened on; a connection whose path
     // names another file by now is closed.
     void give(std::shared_ptr<SQLite::Database> connection, const QString& path, bool writable,
@@ -420,6 +438,8 @@ void readThroughIdleConnection(const QString& path, const std::function<void(SQL
         IdleConnections::instance().give(std::move(connection), path, false, *after);
 }
 
+void closeIdleConnections(const QString& path) { IdleConnections::instance().closeAll(path); }
+
 struct DataSource::Impl {
     QString databaseName;
     QString recordSource;
@@ -428,6 +448,17 @@ struct DataSource::Impl {
     Recordset recordset;
     std::shared_ptr<SQLite::Database> transaction;
     QString transactionPath;
+    // A transaction is one operation for the lock wait: the wait for the
+    // write lock at BEGIN and the wait at COMMIT (for the readers to let
+    // go) are one wait of the limit together, as are those of an
+    // operation the transaction is part of.
+    std::optional<OperationLockWait> transactionWait;
+
+    void endTransactionState()
+    {
+        transaction.reset();
+        transactionWait.reset();
+    }
 
     // The connection of the last Refresh, kept for the next one until
     // close(): a load that reads several tables opens the file once. It
@@ -451,11 +482,18 @@ struct DataSource::Impl {
     std::shared_ptr<SQLite::Database> connection(bool writable)
     {
         const std::optional<FileIdentity> file = identityOf(databaseName);
-        if (kept && keptPath == databaseName && keptWritable == writable && file && *file == keptFile &&
+        // A file another program left in WAL mode is put back to DELETE by
+        // a read-write open that finds no other connection on it, so a
+        // writable connection to it is opened afresh, never one kept or
+        // left idle: in that mode a write leaves the file itself unchanged,
+        // and one of those would serve for as long as the program runs.
+        const bool afresh = writable && inWriteAheadLogMode(databaseName);
+        if (!afresh && kept && keptPath == databaseName && keptWritable == writable && file && *file == keptFile &&
             writesAsFileAllows(kept, writable))
             return kept;
         putKeptBack();
-        std::shared_ptr<SQLite::Database> opened = IdleConnections::instance().take(databaseName, writable);
+        std::shared_ptr<SQLite::Database> opened =
+            afresh ? nullptr : IdleConnections::instance().take(databaseName, writable);
         if (opened && !writesAsFileAllows(opened, writable)) opened.reset();
         if (!opened) opened = openDatabase(databaseName, writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
         // Kept only when the path named the same file before and after: the
@@ -483,7 +521,7 @@ struct DataSource::Impl {
         } catch (const SQLite::Exception& e) {
             throw engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
         }
-        transaction.reset();
+        endTransactionState();
     }
 };
 
@@ -493,7 +531,7 @@ DataSource::~DataSource()
 {
     // An uncommitted transaction ends with its connection, rolled back.
     d->recordset.Close();
-    d->transaction.reset();
+    d->endTransactionState();
     d->putKeptBack();
 }
 
@@ -567,7 +605,7 @@ void DataSource::close()
             d->endTransaction("ROLLBACK");
         } catch (const DbError&) {
             // The engine ends a transaction it cannot roll back with the connection.
-            d->transaction.reset();
+            d->endTransactionState();
         }
     }
     d->putKeptBack();
@@ -576,23 +614,29 @@ void DataSource::close()
 void DataSource::beginTransaction()
 {
     if (d->transaction) throw DbError(ErrorCode::Other, QStringLiteral("A transaction is already open"));
+    // The wait begins with opening the connection, which may wait too.
+    d->transactionWait.emplace();
     std::shared_ptr<SQLite::Database> connection;
-    Recordset::Impl* open = d->recordset.d.get();
-    // The open record set joins the transaction, unless the source has
-    // been bound to another file since it was opened.
-    if (open && open->connectionWritable && open->databaseName == d->databaseName) {
-        connection = open->connection;
-    } else {
-        // Any other goes, and the transaction runs on the connection a
-        // writable Refresh would take: one at rest, so its BEGIN is as on a
-        // new one, without reading the whole design again for every write.
-        d->recordset.Close();
-        connection = d->connection(true);
-    }
     try {
+        Recordset::Impl* open = d->recordset.d.get();
+        // The open record set joins the transaction, unless the source has
+        // been bound to another file since it was opened.
+        if (open && open->connectionWritable && open->databaseName == d->databaseName) {
+            connection = open->connection;
+        } else {
+            // Any other goes, and the transaction runs on the connection a
+            // writable Refresh would take: one at rest, so its BEGIN is as on a
+            // new one, without reading the whole design again for every write.
+            d->recordset.Close();
+            connection = d->connection(true);
+        }
         connection->exec("BEGIN IMMEDIATE");
     } catch (const SQLite::Exception& e) {
+        d->transactionWait.reset();
         throw engineError(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
+    } catch (...) {
+        d->transactionWait.reset();
+        throw;
     }
     d->transaction = std::move(connection);
     d->transactionPath = d->databaseName;
@@ -610,7 +654,7 @@ void DataSource::rollback()
     try {
         d->endTransaction("ROLLBACK");
     } catch (const DbError&) {
-        d->transaction.reset();
+        d->endTransactionState();
         throw;
     }
 }

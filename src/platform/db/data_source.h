@@ -59,6 +59,7 @@ enum class ErrorCode {
     Constraint,    // a unique index or a column's type or width refused the value
     NoSuchField,   // a field name the record set does not have
     ReadOnly,      // a write through a read-only source or a snapshot
+    WriteAheadLog, // the file is in WAL mode, which another program set, and cannot be written in it here
     Other,
 };
 
@@ -125,7 +126,10 @@ public:
     // another workstation holds the write lock past the busy timeout). An
     // open writable record set on the file now bound joins the transaction;
     // any other is closed. The transaction's writes are seen only through this source
-    // until commit.
+    // until commit. From BEGIN to its commit or rollback the transaction's
+    // waits for locks are one wait of the busy timeout in all (connection.h,
+    // OperationLockWait): a commit that finds readers on the file after a
+    // long wait for the write lock waits only for what is left.
     void beginTransaction();
     void commit();
     void rollback();
