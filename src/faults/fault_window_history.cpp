@@ -257,15 +257,10 @@ void FaultWindow::EditOkButton_Click()
     if (row >= 0) {
         // A text left as it was keeps its line breaks as stored.
         const QString typed = storedText(*control<QTextEdit>(QStringLiteral("Editbox")));
-        // The editor corrects the text it was opened on. Where a save made
-        // while it was open stored that entry otherwise (corrected
-        // elsewhere), what was typed joins what is stored as a save joins
-        // two corrections of one entry, and an editor left as it was opened
-        // leaves the entry as stored.
-        const QString shown = cellText(*grid, row, kDescriptionColumn);
-        QString text = typed;
-        if (shown != m_rowEditorOpenedOn)
-            text = typed == m_rowEditorOpenedOn ? shown : joinProblemDetailCorrections(shown, typed);
+        // The editor corrects the text it was opened on, which a save made
+        // while it was open may have stored otherwise (corrected elsewhere).
+        const QString text =
+            correctProblemDetailOverSave(cellText(*grid, row, kDescriptionColumn), m_rowEditorOpenedOn, typed);
         grid->setItem(row, kDescriptionColumn, historyCell(text));
     }
     control(QStringLiteral("EditPic"))->hide();

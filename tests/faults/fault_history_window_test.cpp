@@ -228,7 +228,8 @@ TEST_F(FaultHistoryWindowTest, StatusRadiosAddTheirRows)
 // entry (on its own correction OK'd before, or on the entry as read, typed
 // into or not), saves, then presses OK and saves again. The editor's OK
 // corrects the text it was opened on: it joins what the save stored as two
-// corrections of one entry are joined, or, left as opened, leaves the entry
+// corrections of one entry are joined (taking the place of its own
+// correction that the save joined on), or, left as opened, leaves the entry
 // as stored.
 TEST_F(FaultHistoryWindowTest, ARowEditorOpenAcrossASaveKeepsBothEngineersWords)
 {
@@ -243,7 +244,7 @@ TEST_F(FaultHistoryWindowTest, ARowEditorOpenAcrossASaveKeepsBothEngineersWords)
     };
     const Case cases[] = {
         {"CorrectedThenOpenedAgain", told, {}, patch + "\r\n" + told},
-        {"CorrectedThenTypedIntoAgain", told, ringing, patch + "\r\n" + told + "\r\n" + ringing},
+        {"CorrectedThenTypedIntoAgain", told, ringing, patch + "\r\n" + ringing},
         {"OnlyTheOtherCorrected", {}, {}, patch},
         {"TypedWhileTheOtherCorrected", {}, told, patch + "\r\n" + told},
         {"TypedTheOthersCorrection", {}, patch, patch},

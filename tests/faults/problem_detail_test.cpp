@@ -502,6 +502,28 @@ TEST(ProblemDetailText, SavesOfTwoWindowsKeepEveryRowOnce)
     EXPECT_EQ(parseProblemDetailText(early.base), parseProblemDetailText(stored));
 }
 
+// A row editor's OK after a save changed the entry it was opened on: the
+// typed text is a correction of what the editor was opened on.
+TEST(ProblemDetailText, AnEditorsCorrectionOverASave)
+{
+    const struct {
+        const char* name;
+        QString stored, openedOn, typed, expected;
+    } cases[] = {
+        {"NothingTypedKeepsWhatIsStored", "B's\r\nA's", "A's", "A's", "B's\r\nA's"},
+        {"NothingChangedMeanwhile", "A's", "A's", "A's again", "A's again"},
+        {"ChangedElsewhereJoinsAfterIt", "B's", "read", "A's", "B's\r\nA's"},
+        {"TypedOverItsOwnJoinedLine", "B's\r\nA's", "A's", "A's, more", "B's\r\nA's, more"},
+        {"TypedWhatIsStored", "B's", "read", "B's", "B's"},
+        {"OpenedOnNothing", "B's", "", "A's", "B's\r\nA's"},
+        {"OpenedTextOnlyInsideALine", "B's A's", "A's", "A's, more", "B's A's\r\nA's, more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(correctProblemDetailOverSave(c.stored, c.openedOn, c.typed), c.expected);
+    }
+}
+
 TEST(ProblemDetailText, EditorLineBreaks)
 {
     EXPECT_EQ(withCrLfLineBreaks(QStringLiteral("one\n\ntwo\r\nthree\rfour\n")),

@@ -244,6 +244,19 @@ QString joinProblemDetailCorrections(QStringView stored, QStringView mine)
     return text;
 }
 
+QString correctProblemDetailOverSave(QStringView stored, QStringView openedOn, QStringView typed)
+{
+    if (typed == openedOn) return stored.toString();
+    if (stored == openedOn) return typed.toString();
+    // The save joined the text the editor was opened on after another
+    // correction: what was typed corrects that last line, so it takes its
+    // place rather than standing beside it.
+    const QStringView before = stored.chopped(std::min(stored.size(), openedOn.size()));
+    if (!openedOn.isEmpty() && stored.endsWith(openedOn) && before.size() > 2 && before.endsWith(u"\r\n"))
+        return joinProblemDetailCorrections(before.chopped(2), typed);
+    return joinProblemDetailCorrections(stored, typed);
+}
+
 std::vector<ProblemDetailEntry> parseProblemDetailText(const QString& text)
 {
     std::vector<ProblemDetailEntry> entries;

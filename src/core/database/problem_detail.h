@@ -55,6 +55,12 @@ QString problemDetailText(const std::vector<ProblemDetailEntry>& entries);
 // made twice is stored once.
 QString joinProblemDetailCorrections(QStringView stored, QStringView mine);
 
+// What a row editor's OK stores when a save changed the entry it was opened
+// on (openedOn) to stored while it was open: stored where nothing was typed,
+// else the typed text joined to stored as two corrections are, in place of
+// the opened text where the save had joined that on as its last line.
+QString correctProblemDetailOverSave(QStringView stored, QStringView openedOn, QStringView typed);
+
 // A row of a fault window's history grid: the entry it shows and the entry
 // of the window's base it was read from (baseIndex into the base's entries;
 // -1 for a row the window added).
