@@ -99,6 +99,11 @@ protected:
     {
         start();
         EXPECT_EQ(sent(), QStringList{QStringLiteral("<connect>")});
+        answerLogin(stat);
+    }
+    // A login once connected: the greeting, USER, PASS and the STAT answer.
+    void answerLogin(const QByteArray& stat)
+    {
         reply("+OK ready\r\n");
         reply("+OK\r\n");
         reply("+OK\r\n");
@@ -138,12 +143,7 @@ protected:
     // The second login, once connected, up to its listing of unique ids.
     void loginAgainTo(const QByteArray& stat)
     {
-        reply("+OK ready\r\n");
-        reply("+OK\r\n");
-        reply("+OK\r\n");
-        EXPECT_EQ(sent(), (QStringList{QStringLiteral("USER support"), QStringLiteral("PASS s3cret"),
-                                       QStringLiteral("STAT")}));
-        reply(stat + "\r\n");
+        answerLogin(stat);
         EXPECT_EQ(sent(), QStringList{QStringLiteral("UIDL")});
     }
 
