@@ -583,7 +583,7 @@ void PopSession::fail(qint64 now)
         m_need = Need::Bytes;
         failInStep(nullptr, now);
     } else if (m_step == Step::Pause) {
-        finishFailed();
+        giveUpLoggingInAgain();
     } else if (inLaterLogin()) {
         attemptFailed(now);
     } else {
@@ -683,14 +683,20 @@ void PopSession::attemptFailed(qint64 now)
 {
     close();
     if (m_attempt >= kLoginTries) {
-        if (!m_pending.isEmpty() || m_pendingUnidentified > 0)
-            reportDeletions(0, int(m_pending.size()) + m_pendingUnidentified);
-        finishFailed();
+        giveUpLoggingInAgain();
         return;
     }
     m_step = Step::Pause;
     m_need = Need::Bytes;
     m_deadline = now + qMax<qint64>(0, m_pauseMs) * kPausesBeforeTry[m_attempt - 1];
+}
+
+// No later login will come: the answered messages stay in the mailbox.
+void PopSession::giveUpLoggingInAgain()
+{
+    if (!m_pending.isEmpty() || m_pendingUnidentified > 0)
+        reportDeletions(0, int(m_pending.size()) + m_pendingUnidentified);
+    finishFailed();
 }
 
 } // namespace qf::mail

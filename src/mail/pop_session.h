@@ -206,6 +206,7 @@ private:
     void listingEnded(qint64 now);
     void deleteNextListed(qint64 now);
     void attemptFailed(qint64 now);
+    void giveUpLoggingInAgain();
 
     Login m_login;
     qint64 m_pauseMs;

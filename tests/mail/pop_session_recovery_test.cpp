@@ -146,6 +146,27 @@ TEST_F(PopRecoveryTest, AFinalQuitRefusedOrUnansweredIsFollowedByTheSecondLogin)
     }
 }
 
+// A failure while the session waits to try logging in again still says
+// which answered messages could not be deleted.
+TEST_F(PopRecoveryTest, AFailureBetweenTheTriesToLogInAgainReportsWhatWasNotDeleted)
+{
+    make();
+    loginTo("+OK 2 200");
+    takeMessage(1, "+OK 1 uid-a");
+    takeMessage(2, "+OK 2 uid-b");
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("QUIT")});
+    reply("-ERR not now\r\n");
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("<close>"), QStringLiteral("<connect>")}));
+    reply("-ERR maildrop busy\r\n");
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("<close>")});
+    session().fail(m_now);
+    pump();
+    EXPECT_TRUE(finished());
+    EXPECT_TRUE(session().failed());
+    const QString report = QStringLiteral("Email Responder - POP 2 answered messages could not be deleted");
+    EXPECT_EQ(m_status.mid(m_status.size() - 2), (QStringList{report, kFailed}));
+}
+
 TEST_F(PopRecoveryTest, AMessageThatCannotComeIsLeftAndTheRunGoesOnWithTheNext)
 {
     for (const bool lyingList : {true, false}) {
