@@ -761,6 +761,12 @@ TEST_F(MaintenanceTest, SynchronizeReKeysEveryTableShapeWhoseKeysCouldBeGivenAga
                           QStringLiteral(", PRIMARY KEY (\"qf_row\") UNIQUE (\"Customer id\")"));
          },
          true, true, kept, {}, ", UNIQUE (\"Customer id\")"},
+        {"vertical tabs in runs of blanks before the key constraint and a column of the file's own",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" INTEGER"),
+                          QStringLiteral(",\f\v\"Own notes\" TEXT, \vPRIMARY KEY (\"qf_row\")"));
+         },
+         true, true, kept, {QStringLiteral("Own notes|TEXT|0")}, ",\f\v\"Own notes\" TEXT"},
         {"a table without row ids",
          [&](const QString& f) { reshapeTable(f, QStringLiteral("Customer"), key, QString(), QStringLiteral(" WITHOUT ROWID")); },
          true, true, kept},
