@@ -200,7 +200,8 @@ int main(int argc, char** argv)
     if (!bench::readyBenchDatabase(bench::benchDatabasePath())) return 1;
     appState().DateFormat = QStringLiteral("dd/mm/yy");
     settings().CurrentUserInitial = QStringLiteral("AAZ");
-    setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC); });
+    const Seam<ClockSource>::Override clock(clockSeam(),
+                                            [] { return QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC); });
 
     bool allWithin = true;
     for (const Read read : {Read::FirstPage, Read::WholeList}) {
