@@ -11,15 +11,25 @@
 // The two sides run in turn, pair after pair, the one that goes first
 // changing each pair, so that a load on the machine falls on both alike;
 // each pair gives a ratio, and an entry's ratio is the median of its pairs'.
+// A side is timed by this thread's processor time (the reads of the file
+// included), which a busy machine does not stretch: a list read in a few
+// milliseconds that waits for a processor in the middle would otherwise be
+// charged many times its work, on one side or the other. The wall-clock
+// ratio is printed beside it. A list read in a few milliseconds runs more
+// pairs, enough to fill kEntryMs, so that the pairs another process upset
+// stay few among them.
 // Printed at the end as one table of ratios with the highest named.
 //
 // The limits: a first page within 1.5. The whole list within 2.0: a list
 // reads every page by its rows' keys, never by position, so the program
 // reads the list's table twice where the engine reads it once (its rows'
-// keys in the list's order, then each page's rows by those keys), and on a
-// table larger than the page cache the second read costs the engine's
-// whole read again.
-//   statistics_bench [--repetitions=N]   (pairs per entry and read; QF_BENCH_DATABASE overrides the cached file)
+// keys in the list's order, then each page's rows by those keys). The
+// second read costs about what the engine's one read does: on a table
+// larger than the page cache its pages are read from the file again, and
+// on any table each row is found by its key where the engine's read only
+// steps to the next.
+//   statistics_bench [--repetitions=N]   (the least pairs per entry and read, 15 without;
+//                                         QF_BENCH_DATABASE overrides the cached file)
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
@@ -32,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include "bench_database.h"
 #include "side_by_side.h"
@@ -49,6 +60,8 @@ constexpr double kFirstPageLimit = 1.5;
 constexpr double kWholeListLimit = 2.0;
 // The rows a window reads when it opens: the list's first page.
 constexpr int kPageRows = 100;
+// The least time an entry's pairs take together, in reads of the slower side.
+constexpr double kEntryMs = 500;
 
 // Answers that select a good share of the full-size database: its logs run
 // from 2019 to 2026, its first engineer is AAZ.
@@ -139,11 +152,25 @@ int runOnEngine(const QByteArray& file, const QByteArray& sql, const QVector<QVa
     return rows;
 }
 
-double millisecondsOf(const std::function<void()>& work)
+struct Turn {
+    double processorMs = 0;
+    double wallMs = 0;
+};
+
+double threadProcessorMs()
 {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+Turn timeOf(const std::function<void()>& work)
+{
+    const double processorStart = threadProcessorMs();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    return {threadProcessorMs() - processorStart, std::chrono::duration<double, std::milli>(end - start).count()};
 }
 
 const char* readName(Read read) { return read == Read::FirstPage ? "FirstPage" : "WholeList"; }
@@ -153,12 +180,15 @@ struct Measure {
     double programMs = 0;  // medians of the turns
     double engineMs = 0;
     double ratio = 0;      // median of the pairs' ratios
+    double wallRatio = 0;  // the same by the wall clock
     int rows = 0;
+    int pairs = 0;
 };
 
-// One entry's list read both ways, pairs times in turn after one unmeasured
-// pair that warms the caches.
-Measure measure(const catalogue::Entry& entry, Read read, int pairs)
+// One entry's list read both ways, at least leastPairs times in turn after
+// one unmeasured pair that warms the caches and tells how many more pairs
+// the entry needs.
+Measure measure(const catalogue::Entry& entry, Read read, int leastPairs)
 {
     const StatisticsQuery query = queryFor(entry);
     const QByteArray file = QFile::encodeName(bench::benchDatabasePath());
@@ -167,27 +197,29 @@ Measure measure(const catalogue::Entry& entry, Read read, int pairs)
     int programRows = 0, engineRows = 0;
     const auto program = [&] { programRows = runOnProgram(query, read); };
     const auto engine = [&] { engineRows = runOnEngine(file, sql, query.values, textRows); };
-    program();
-    engine();
+    const double once = std::max(timeOf(program).processorMs, timeOf(engine).processorMs);
+    const int pairs = std::max(leastPairs, std::min(int(kEntryMs / std::max(once, 0.01)), 501) | 1);
     if (programRows != engineRows)
         throw std::runtime_error("the program lists " + std::to_string(programRows) + " rows, the engine " +
                                  std::to_string(engineRows));
 
-    std::vector<double> ours, theirs, ratios;
+    std::vector<double> ours, theirs, ratios, wallRatios;
     for (int i = 0; i < pairs; ++i) {
-        double p = 0, e = 0;
+        Turn p, e;
         if (i % 2 == 0) {
-            p = millisecondsOf(program);
-            e = millisecondsOf(engine);
+            p = timeOf(program);
+            e = timeOf(engine);
         } else {
-            e = millisecondsOf(engine);
-            p = millisecondsOf(program);
+            e = timeOf(engine);
+            p = timeOf(program);
         }
-        ours.push_back(p);
-        theirs.push_back(e);
-        ratios.push_back(p / e);
+        ours.push_back(p.processorMs);
+        theirs.push_back(e.processorMs);
+        ratios.push_back(p.processorMs / e.processorMs);
+        wallRatios.push_back(p.wallMs / e.wallMs);
     }
-    return {bench::median(ours), bench::median(theirs), bench::median(ratios), programRows};
+    return {bench::median(ours), bench::median(theirs), bench::median(ratios), bench::median(wallRatios),
+            programRows, pairs};
 }
 
 } // namespace
@@ -205,8 +237,8 @@ int main(int argc, char** argv)
 
     bool allWithin = true;
     for (const Read read : {Read::FirstPage, Read::WholeList}) {
-        std::printf("\n%-9s %-34s %7s %11s %11s %7s   (median of %d pairs, limit %.1f)\n", readName(read), "entry",
-                    "rows", "program ms", "engine ms", "ratio", *turns, limitOf(read));
+        std::printf("\n%-9s %-34s %7s %6s %11s %11s %7s %7s   (processor time, limit %.1f)\n", readName(read),
+                    "entry", "rows", "pairs", "program ms", "engine ms", "ratio", "wall", limitOf(read));
         std::string highest;
         double highestRatio = -1;
         for (const catalogue::Entry& entry : catalogue::entries()) {
@@ -220,8 +252,8 @@ int main(int argc, char** argv)
             }
             const bool ok = m.ratio <= limitOf(read);
             allWithin = allWithin && ok;
-            std::printf("%-9s %-34s %7d %11.2f %11.2f %7.2f %s\n", "", entry.menuItem, m.rows, m.programMs,
-                        m.engineMs, m.ratio, ok ? "" : "TOO SLOW");
+            std::printf("%-9s %-34s %7d %6d %11.2f %11.2f %7.2f %7.2f %s\n", "", entry.menuItem, m.rows, m.pairs,
+                        m.programMs, m.engineMs, m.ratio, m.wallRatio, ok ? "" : "TOO SLOW");
             std::fflush(stdout);
             if (m.ratio > highestRatio) {
                 highestRatio = m.ratio;
