@@ -313,10 +313,10 @@ int main(int argc, char** argv)
     // The program folder: the session, the database, the debug and responder logs.
     const QString folder = scratch.filePath(QStringLiteral("program"));
     QDir().mkpath(folder);
-    setProgramFolder(folder);
+    const Seam<QString>::Override programFolder(programFolderSeam(), folder);
     // Relative names (the debug log written while the session is saved) resolve there too.
     QDir::setCurrent(folder);
-    setSecretKeyFolder(scratch.filePath(QStringLiteral("config/quillfern")));
+    const Seam<QString>::Override keyFolder(secretKeyFolderSeam(), scratch.filePath(QStringLiteral("config/quillfern")));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.filePath(QStringLiteral("config")));
     Bench bench(pop, sink);
     bench.folder = folder;

@@ -5,16 +5,17 @@
 
 namespace qf {
 
-namespace {
-std::function<QDateTime()>& source()
+Seam<ClockSource>& clockSeam()
 {
-    static std::function<QDateTime()> s;
-    return s;
+    static Seam<ClockSource> seam;
+    return seam;
 }
-} // namespace
 
-QDateTime now() { return source() ? source()() : QDateTime::currentDateTime(); }
-void setClock(std::function<QDateTime()> s) { source() = std::move(s); }
+QDateTime now()
+{
+    const ClockSource& source = clockSeam().value();
+    return source ? source() : QDateTime::currentDateTime();
+}
 
 qint64 monotonicMs()
 {

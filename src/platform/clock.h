@@ -5,11 +5,15 @@
 #include <QDateTime>
 #include <functional>
 
+#include "platform/seam.h"
+
 namespace qf {
 
 QDateTime now();
-// Installs a source of "now"; an empty function restores the system clock.
-void setClock(std::function<QDateTime()> source);
+// Where "now" comes from: the system clock while the function is empty,
+// which it is but while a test stops the clock.
+using ClockSource = std::function<QDateTime()>;
+Seam<ClockSource>& clockSeam();
 
 // Milliseconds on a clock that only goes forward, for waits and bounds:
 // midnight or a change of the system's time never shortens or stretches one.

@@ -7,11 +7,6 @@
 namespace qf {
 
 namespace {
-QString& folderOverride()
-{
-    static QString folder;
-    return folder;
-}
 // The file names the program itself uses; only these are matched without
 // regard to letter case.
 bool isProgramOwnName(const QString& fileName)
@@ -26,11 +21,15 @@ bool isProgramOwnName(const QString& fileName)
 
 QString programFolder()
 {
-    if (!folderOverride().isEmpty()) return folderOverride();
-    return QCoreApplication::applicationDirPath();
+    const QString& other = programFolderSeam().value();
+    return other.isEmpty() ? QCoreApplication::applicationDirPath() : other;
 }
 
-void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+Seam<QString>& programFolderSeam()
+{
+    static Seam<QString> seam;
+    return seam;
+}
 
 QString resolveProgramFile(const QString& name)
 {

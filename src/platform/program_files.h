@@ -3,12 +3,15 @@
 
 #include <QString>
 
+#include "platform/seam.h"
+
 namespace qf {
 
 // The folder of the executable.
 QString programFolder();
-// Overrides the program folder (tests run from a folder of their own).
-void setProgramFolder(const QString& folder);
+// Another folder taken for the program folder, while it is not empty
+// (tests run from a folder of their own).
+Seam<QString>& programFolderSeam();
 
 // name resolved the way the program resolves relative names: an absolute
 // path stays as it is; a relative one is taken in the current folder (which

@@ -2,7 +2,9 @@
 // A behaviour of the program that a test may replace for a while: how long
 // and how often a connection waits for another workstation's lock, what a
 // sync to disk answers, whether a file may be written, the pace a POP3
-// retrieval must keep. The program reads the seam's value; a test replaces
+// retrieval must keep, what time it is, which folders are the program's and
+// the password key's, what opens a file on the desktop, a step inside the
+// replacement of a database file. The program reads the seam's value; a test replaces
 // it only through an Override, which puts the value before it back when it
 // goes, whichever way the test ends, so no test leaves the program changed
 // for the tests after it. Overrides of one seam end in the reverse order of

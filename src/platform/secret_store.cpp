@@ -17,12 +17,6 @@ namespace {
 
 const QString kMarker = QStringLiteral("QFPROT1:");
 
-QString& keyFolderOverride()
-{
-    static QString folder;
-    return folder;
-}
-
 QString keyPath() { return secretKeyFolder() + QStringLiteral("/secret.key"); }
 
 bool sodiumReady() { return sodium_init() >= 0; }
@@ -87,12 +81,17 @@ std::optional<QByteArray> readOrCreateKey()
 
 QString secretKeyFolder()
 {
-    if (!keyFolderOverride().isEmpty()) return keyFolderOverride();
+    const QString& other = secretKeyFolderSeam().value();
+    if (!other.isEmpty()) return other;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
            + QStringLiteral("/quillfern");
 }
 
-void setSecretKeyFolder(const QString& folder) { keyFolderOverride() = folder; }
+Seam<QString>& secretKeyFolderSeam()
+{
+    static Seam<QString> seam;
+    return seam;
+}
 
 bool isProtectedSecret(const QString& text) { return text.startsWith(kMarker); }
 

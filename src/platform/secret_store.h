@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/seam.h"
+
 namespace qf {
 
 // True when text carries the marker of a protected value.
@@ -17,8 +19,9 @@ std::optional<QString> protectSecret(const QString& secret);
 // unprotected for this user (another user's key, a damaged value).
 std::optional<QString> unprotectSecret(const QString& text);
 
-// The folder that holds the key; tests point it elsewhere.
+// The folder that holds the key: the user's configuration folder's own,
+// or another while the seam holds one (tests point it elsewhere).
 QString secretKeyFolder();
-void setSecretKeyFolder(const QString& folder);
+Seam<QString>& secretKeyFolderSeam();
 
 } // namespace qf

@@ -20,7 +20,7 @@ protected:
         MailTest::SetUp();
         setNow(m_now);
         settings().CurrentUserInitial = QStringLiteral("ABC");
-        setDesktopOpener([this](const QString& file, bool editor) {
+        openFilesWith([this](const QString& file, bool editor) {
             m_opened << file;
             EXPECT_TRUE(editor);
             return m_openerWorks;

@@ -31,7 +31,7 @@ TEST_F(SecretStoreTest, ProtectedSecretReadsBackOnlyWithItsKey)
     EXPECT_EQ(QFile::permissions(keyFile),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
-    setSecretKeyFolder(path(QStringLiteral("other-user")));
+    const Seam<QString>::Override otherUser(secretKeyFolderSeam(), path(QStringLiteral("other-user")));
     EXPECT_EQ(unprotectSecret(*sealed), std::nullopt) << "no key here";
     ASSERT_TRUE(protectSecret(QStringLiteral("x")));  // makes a different key
     EXPECT_EQ(unprotectSecret(*sealed), std::nullopt) << "another key";
@@ -61,7 +61,7 @@ TEST_F(SecretStoreTest, FirstRunsAtOnceAllProtectWithTheKeyThatStays)
     constexpr int kRuns = 20;
     constexpr int kCopies = 6;
     for (int run = 0; run < kRuns; ++run) {
-        setSecretKeyFolder(path(QStringLiteral("run%1").arg(run)));
+        const Seam<QString>::Override keys(secretKeyFolderSeam(), path(QStringLiteral("run%1").arg(run)));
         std::barrier start(kCopies);
         std::vector<std::optional<QString>> sealed(kCopies);
         std::vector<std::thread> copies;

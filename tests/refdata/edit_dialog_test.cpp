@@ -21,7 +21,6 @@
 #include "shell/main_form.h"
 #include "core/session/session_settings.h"
 #include "platform/capslock.h"
-#include "platform/clock.h"
 #include "platform/ui/twips.h"
 #include "refdata/frm_edit.h"
 #include "refdata/install.h"
@@ -40,12 +39,7 @@ protected:
     void SetUp() override
     {
         RefDataWindowTest::SetUp();
-        setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone::utc()); });
-    }
-    void TearDown() override
-    {
-        RefDataWindowTest::TearDown();
-        setClock({});
+        setNow(QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone::utc()));
     }
 
     frmEdit* newestDialog() const { return newestChild<frmEdit>(); }

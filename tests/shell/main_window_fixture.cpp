@@ -39,7 +39,7 @@ void MainWindowTest::SetUp()
 {
     ProgramFolderTest::SetUp();
     m_prompts = std::make_unique<ScriptedPrompts>();
-    setDesktopOpener([this](const QString& path, bool) {
+    openFilesWith([this](const QString& path, bool) {
         m_opened << path;
         return m_openerWorks;
     });

@@ -5,10 +5,8 @@
 #include <csignal>
 
 #include "core/session/session_settings.h"
-#include "platform/clock.h"
 #include "platform/program_files.h"
 #include "platform/secret_store.h"
-#include "platform/ui/desktop.h"
 
 namespace qf::test {
 
@@ -17,20 +15,19 @@ void ProgramFolderTest::SetUp()
     ASSERT_TRUE(m_dir.isValid());
     m_previousFolder = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
-    setProgramFolder(m_dir.path());
-    setSecretKeyFolder(m_dir.path() + QStringLiteral("/.keys"));
+    m_programFolder.emplace(programFolderSeam(), m_dir.path());
+    m_keyFolder.emplace(secretKeyFolderSeam(), m_dir.path() + QStringLiteral("/.keys"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path() + QStringLiteral("/.config"));
     resetProcessState();
-    setClock({});
-    setDesktopOpener([](const QString&, bool) { return true; });
+    openFilesWith([](const QString&, bool) { return true; });
 }
 
 void ProgramFolderTest::TearDown()
 {
-    setClock({});
-    setDesktopOpener({});
-    setProgramFolder({});
-    setSecretKeyFolder({});
+    m_opener.reset();
+    m_clock.reset();
+    m_keyFolder.reset();
+    m_programFolder.reset();
     resetProcessState();
     QDir::setCurrent(m_previousFolder);
 }
@@ -39,7 +36,14 @@ QString ProgramFolderTest::path(const QString& name) const { return m_dir.filePa
 
 void ProgramFolderTest::setNow(const QDateTime& t)
 {
-    setClock([t] { return t; });
+    m_clock.reset();
+    m_clock.emplace(clockSeam(), [t] { return t; });
+}
+
+void ProgramFolderTest::openFilesWith(DesktopOpener opener)
+{
+    m_opener.reset();
+    m_opener.emplace(desktopOpenerSeam(), std::move(opener));
 }
 
 TemporaryFolderOverride::TemporaryFolderOverride(const QString& folder)

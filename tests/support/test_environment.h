@@ -8,7 +8,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
+
+#include "platform/clock.h"
+#include "platform/seam.h"
+#include "platform/ui/desktop.h"
 
 namespace qf::test {
 
@@ -19,11 +24,20 @@ protected:
 
     // Absolute path of name inside the test's program folder.
     QString path(const QString& name) const;
-    // Stops the clock at t.
+    // Stops the clock at t, until the test ends or it is stopped at another time.
     void setNow(const QDateTime& t);
+    // Files the program opens in the desktop's editor or viewer go to opener
+    // until the test ends (at first, to one that opens nothing and succeeds).
+    void openFilesWith(DesktopOpener opener);
 
     QTemporaryDir m_dir;
     QString m_previousFolder;
+
+private:
+    std::optional<Seam<QString>::Override> m_programFolder;
+    std::optional<Seam<QString>::Override> m_keyFolder;
+    std::optional<Seam<ClockSource>::Override> m_clock;
+    std::optional<Seam<DesktopOpener>::Override> m_opener;
 };
 
 // While it lives, the user's temporary folder (TMPDIR) is folder, made

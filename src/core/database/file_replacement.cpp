@@ -21,15 +21,10 @@ namespace qf::maintenance_detail {
 
 namespace {
 
-std::function<void(maintenance_internal::ReplaceStage)>& replaceHook()
-{
-    static std::function<void(maintenance_internal::ReplaceStage)> hook;
-    return hook;
-}
-
 void runReplaceHook(maintenance_internal::ReplaceStage stage)
 {
-    if (replaceHook()) replaceHook()(stage);
+    const maintenance_internal::ReplaceHook& hook = maintenance_internal::replaceHookSeam().value();
+    if (hook) hook(stage);
 }
 
 // Replaces path by renaming source over it; the old file stays whole until
@@ -149,9 +144,10 @@ void overwriteLive(SQLite::Database& live, const QString& freshPath, unsigned ve
 
 namespace qf {
 
-void maintenance_internal::setReplaceHook(std::function<void(ReplaceStage)> hook)
+Seam<maintenance_internal::ReplaceHook>& maintenance_internal::replaceHookSeam()
 {
-    maintenance_detail::replaceHook() = std::move(hook);
+    static Seam<ReplaceHook> seam;
+    return seam;
 }
 
 } // namespace qf

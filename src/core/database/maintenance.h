@@ -12,6 +12,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/seam.h"
+
 namespace qf {
 
 // Files of the program folder (relative names, resolved in the current folder).
@@ -40,9 +42,10 @@ enum class ReplaceStage {
     BeforeLock, // the copy is checked; the live database is not locked yet
     Writing,    // the live database is locked and the first page is written
 };
-// Called at each stage; a hook that throws makes the step fail there.
-// Tests only; an empty function removes it.
-void setReplaceHook(std::function<void(ReplaceStage)> hook);
+// Called at each stage while not empty (tests only); a hook that throws
+// makes the step fail there.
+using ReplaceHook = std::function<void(ReplaceStage)>;
+Seam<ReplaceHook>& replaceHookSeam();
 
 } // namespace maintenance_internal
 

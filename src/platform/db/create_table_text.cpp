@@ -24,7 +24,11 @@ struct Token {
     qsizetype end;
 };
 
+// The engine opens a run of blanks only at these five; once open, the run
+// goes on through a vertical tab too. A vertical tab anywhere else is a
+// token the engine refuses.
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+bool continuesBlanks(char16_t c) { return isBlank(c) || c == u'\v'; }
 bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // Every character beyond ASCII may be part of a name, as every byte of its
@@ -51,7 +55,7 @@ std::vector<Token> tokenize(QStringView text)
         const char16_t c = text[i].unicode();
         const qsizetype start = i;
         if (isBlank(c)) {
-            ++i;
+            while (i < n && continuesBlanks(text[i].unicode())) ++i;
             continue;
         }
         if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {

@@ -7,11 +7,7 @@
 namespace qf {
 
 namespace {
-std::function<bool(const QString&, bool)>& opener()
-{
-    static std::function<bool(const QString&, bool)> f;
-    return f;
-}
+const DesktopOpener& opener() { return desktopOpenerSeam().value(); }
 
 bool openWithDesktop(const QString& path)
 {
@@ -34,6 +30,10 @@ bool openInViewer(const QString& path)
     return openWithDesktop(path);
 }
 
-void setDesktopOpener(std::function<bool(const QString&, bool)> f) { opener() = std::move(f); }
+Seam<DesktopOpener>& desktopOpenerSeam()
+{
+    static Seam<DesktopOpener> seam;
+    return seam;
+}
 
 } // namespace qf

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/seam.h"
+
 namespace qf {
 
 // Opens path in the desktop's text editor; false when nothing could be started.
@@ -12,8 +14,9 @@ bool openInEditor(const QString& path);
 // Opens path in the desktop's default viewer for its type.
 bool openInViewer(const QString& path);
 
-// Replaces both openers (tests record what would have been opened);
-// an empty function restores the desktop's own.
-void setDesktopOpener(std::function<bool(const QString& path, bool editor)> opener);
+// What opens a file in place of the desktop, editor true for the editor:
+// none but while a test records what would have been opened.
+using DesktopOpener = std::function<bool(const QString& path, bool editor)>;
+Seam<DesktopOpener>& desktopOpenerSeam();
 
 } // namespace qf

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/database/dates.h"
 #include "platform/clock.h"
 
@@ -16,12 +18,15 @@ std::string str(const std::optional<QString>& s) { return s ? s->toStdString() :
 class Dates : public ::testing::Test {
 protected:
     void SetUp() override { setToday(2026); }
-    void TearDown() override { setClock({}); }
-    static void setToday(int year)
+    void setToday(int year)
     {
         const QDateTime today(QDate(year, 12, 15), QTime(12, 0), Qt::UTC);
-        setClock([today] { return today; });
+        m_clock.reset();
+        m_clock.emplace(clockSeam(), [today] { return today; });
     }
+
+private:
+    std::optional<Seam<ClockSource>::Override> m_clock;
 };
 
 } // namespace

@@ -99,7 +99,6 @@ protected:
     }
     void TearDown() override
     {
-        maintenance_internal::setReplaceHook({});
         m_prompts.reset();
         m_window.reset();
         ProgramFolderTest::TearDown();
@@ -306,9 +305,10 @@ TEST_F(FailedCompactionTest, CopyThatFailsItsCheckNeverReplacesTheDatabase)
 TEST_F(FailedCompactionTest, FaultWhileWritingIntoTheDatabaseRollsBack)
 {
     addCustomers(300);
-    maintenance_internal::setReplaceHook([](ReplaceStage stage) {
-        if (stage == ReplaceStage::Writing) throw std::runtime_error("disk full");
-    });
+    const Seam<maintenance_internal::ReplaceHook>::Override failing(
+        maintenance_internal::replaceHookSeam(), [](ReplaceStage stage) {
+            if (stage == ReplaceStage::Writing) throw std::runtime_error("disk full");
+        });
     compactExpectingGeneralFailure();
     EXPECT_EQ(integrity(m_database), QStringLiteral("ok"));
 }
@@ -318,11 +318,12 @@ TEST_F(FailedCompactionTest, FaultWhileWritingIntoTheDatabaseRollsBack)
 TEST_F(MaintenanceTest, CompactionGivesWayToAWriteMadeMeanwhile)
 {
     addCustomers(10);
-    maintenance_internal::setReplaceHook([this](ReplaceStage stage) {
-        if (stage == ReplaceStage::BeforeLock)
-            exec(m_database, QStringLiteral("INSERT INTO Customer (\"Customer id\", \"Customer Name\") "
-                                            "VALUES ('CU0099', 'Late arrival')"));
-    });
+    const Seam<maintenance_internal::ReplaceHook>::Override writeMeanwhile(
+        maintenance_internal::replaceHookSeam(), [this](ReplaceStage stage) {
+            if (stage == ReplaceStage::BeforeLock)
+                exec(m_database, QStringLiteral("INSERT INTO Customer (\"Customer id\", \"Customer Name\") "
+                                                "VALUES ('CU0099', 'Late arrival')"));
+        });
     m_prompts->answerBox(BoxAnswer::No);
     m_prompts->answerBox(BoxAnswer::Ok);
     CompactDatabaseFile();
@@ -761,6 +762,12 @@ TEST_F(MaintenanceTest, SynchronizeReKeysEveryTableShapeWhoseKeysCouldBeGivenAga
                           QStringLiteral(", PRIMARY KEY (\"qf_row\") UNIQUE (\"Customer id\")"));
          },
          true, true, kept, {}, ", UNIQUE (\"Customer id\")"},
+        {"vertical tabs in runs of blanks before the key constraint and a column of the file's own",
+         [](const QString& f) {
+             reshapeTable(f, QStringLiteral("Customer"), QStringLiteral("\"qf_row\" INTEGER"),
+                          QStringLiteral(",\f\v\"Own notes\" TEXT, \vPRIMARY KEY (\"qf_row\")"));
+         },
+         true, true, kept, {QStringLiteral("Own notes|TEXT|0")}, ",\f\v\"Own notes\" TEXT"},
         {"a table without row ids",
          [&](const QString& f) { reshapeTable(f, QStringLiteral("Customer"), key, QString(), QStringLiteral(" WITHOUT ROWID")); },
          true, true, kept},

@@ -267,7 +267,7 @@ TEST_F(SessionFileTest, PlainPasswordIsReadAndWrittenProtected)
     // Another user's key: the value cannot be unprotected, reads as empty,
     // and the status line does not show it.
     FakeMainWindow window;
-    setSecretKeyFolder(path(QStringLiteral(".other-keys")));
+    const Seam<QString>::Override otherUser(secretKeyFolderSeam(), path(QStringLiteral(".other-keys")));
     LoadSessionFile(path(QStringLiteral("old.qfs")));
     EXPECT_EQ(settings().ResponderPopPassword, QString());
     EXPECT_EQ(window.statusText, StatusLine(QStringLiteral("Unable to read the stored POP3 password")));
@@ -280,6 +280,7 @@ TEST_F(SessionFileTest, FailedSaveShowsTheBoxAndKeepsTheOldFile)
         const char* target;
         std::function<void()> arrange;
         rlim_t fileSizeLimit = RLIM_INFINITY;
+        const char* keyFolder = nullptr;  // in the program folder, in place of the test's own
     };
     const Case cases[] = {
         {"folder missing", "missing/s.qfs", [] {}},
@@ -301,19 +302,21 @@ TEST_F(SessionFileTest, FailedSaveShowsTheBoxAndKeepsTheOldFile)
         {"a password holding half a character", "s.qfs",
          [] { settings().ResponderPopPassword = QStringLiteral("pass") + QChar(0xDC00); }},
         {"disk full part-way", "s.qfs", [] {}, 100},
+        // No key can be made: the key folder would have to be inside a file.
         {"password cannot be protected", "s.qfs",
          [this] {
-             // No key can be made: the key folder would have to be inside a file.
              writeFileBytes(path(QStringLiteral("plain-file")), "x");
-             setSecretKeyFolder(path(QStringLiteral("plain-file/keys")));
              settings().ResponderPopPassword = QStringLiteral("hunter2");
-         }},
+         },
+         RLIM_INFINITY, "plain-file/keys"},
     };
     for (const Case& c : cases) {
         resetProcessState();
         const QString target = path(QString::fromLatin1(c.target));
         const QByteArray old = "DEBUG_ON=0\r\n";
         if (QDir(QFileInfo(target).path()).exists()) writeFileBytes(target, old);
+        std::optional<Seam<QString>::Override> keys;
+        if (c.keyFolder) keys.emplace(secretKeyFolderSeam(), path(QString::fromLatin1(c.keyFolder)));
         c.arrange();
         const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
         FakeMainWindow window;
@@ -341,7 +344,6 @@ TEST_F(SessionFileTest, FailedSaveShowsTheBoxAndKeepsTheOldFile)
         QFile::remove(path(QStringLiteral("plain-file")));
         QFile::remove(path(QStringLiteral("broken.qfs")));
         QFile::remove(target);
-        setSecretKeyFolder(path(QStringLiteral(".keys")));
     }
 }
 

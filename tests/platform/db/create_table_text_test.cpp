@@ -166,6 +166,8 @@ TEST(CreateTableText, ReadsNamesDefinitionsAndConstraintsAsWritten)
          {"PRIMARY KEY (a)", "unique (a, b)", "CONSTRAINT named CHECK (a <> '')"}},
         {"a quoted column named like a constraint is a column", R"(CREATE TABLE t ("CHECK" TEXT, [Unique] INT))",
          {{"CHECK", R"("CHECK" TEXT)"}, {"Unique", "[Unique] INT"}}, {}},
+        {"a vertical tab inside a run of blanks, which it goes on",
+         "CREATE TABLE t (a TEXT, \vb INT,\t\vPRIMARY KEY (a))", {{"a", "a TEXT"}, {"b", "b INT"}}, {"PRIMARY KEY (a)"}},
         {"no column list", "CREATE TABLE t AS SELECT 1", {}, {}},
         {"a virtual table's list is its module's", "CREATE VIRTUAL TABLE t USING m (a, b)", {}, {}},
     };
@@ -212,6 +214,10 @@ TEST(CreateTableText, ReadsWhatTheEngineMakesOfEachStatement)
         // Table options.
         "CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT) STRICT, WITHOUT ROWID",
         "CREATE TABLE \"odd (name\" (a TEXT) /* options */ STRICT",
+        // A vertical tab, which goes on a run of blanks another blank opened.
+        "CREATE TABLE t(a, \vb)",
+        "CREATE TABLE t(a\t\v\v,\r\v\"b\" \vINT\n\v,\f\vPRIMARY KEY (a)) \vWITHOUT \vROWID",
+        "CREATE TABLE t(a -- a comment up to the line's end\n\v, b)",
         // Names beyond ASCII, which the engine compares in every letter.
         "CREATE TABLE t (\"Ä\" TEXT, \"ä\" TEXT, naïve INT, 名前 TEXT)",
     };
@@ -220,6 +226,13 @@ TEST(CreateTableText, ReadsWhatTheEngineMakesOfEachStatement)
         bool accepted = false;
         EXPECT_EQ(misreading(QString::fromUtf8(sql), &accepted), std::string());
         EXPECT_TRUE(accepted);
+    }
+    // A vertical tab opens no run of blanks, so the engine makes no table
+    // that holds one elsewhere.
+    for (const char* sql : {"CREATE TABLE t(a,\vb)", "CREATE TABLE t(a\v, b)", "CREATE TABLE t(a,/**/\vb)"}) {
+        bool accepted = true;
+        misreading(QString::fromUtf8(sql), &accepted);
+        EXPECT_FALSE(accepted) << sql;
     }
 }
 
@@ -364,6 +377,7 @@ private:
         case 2: return QStringLiteral("-- ) , \" [\n");
         case 3: return QStringLiteral("\n\t");
         case 4: return QStringLiteral("/**/");
+        case 5: return QStringLiteral("\r\v\f\v");
         default: return QStringLiteral(" ");
         }
     }
@@ -400,7 +414,7 @@ TEST(CreateTableText, AnyTextLeavesTheReader)
         for (qsizetype cut = 0; cut <= sql.size(); ++cut) texts.push_back(sql.left(cut));
     }
     std::mt19937 random(11);
-    const QString alphabet = QStringLiteral("()[]\"'`,-/* \nxXaKEYPRIMARYCONSTRAINTWITHOUTé") + QChar(0);
+    const QString alphabet = QStringLiteral("()[]\"'`,-/* \n\vxXaKEYPRIMARYCONSTRAINTWITHOUTé") + QChar(0);
     for (int i = 0; i < 20000; ++i) {
         QString text = QStringLiteral("CREATE TABLE t(");
         const int length = int(random() % 40);
