@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegion>
+#include <QScrollBar>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace qf {
 
@@ -43,6 +46,32 @@ bool liesOver(const QWidget& panel, const QWidget& w)
     if (children.indexOf(const_cast<QWidget*>(under)) > children.indexOf(const_cast<QWidget*>(&panel)))
         return false;
     return QRect(w.mapTo(parent, QPoint(0, 0)), w.size()).intersects(panel.geometry());
+}
+
+// How far to scroll one way so that the span [from, to) shows in [0, size):
+// its start first where it is longer than the view.
+int scrollToShow(int from, int to, int size)
+{
+    if (from < 0) return from;
+    if (to > size) return std::min(to - size, from);
+    return 0;
+}
+
+// The focus come to a control of an MDI child that lies partly outside the
+// area (the child larger than the area, or moved off it) scrolls the area
+// till the control shows, as a person would scroll to it.
+void scrollIntoView(const QWidget& w)
+{
+    const auto* child = qobject_cast<const QMdiSubWindow*>(&frameOf(w));
+    QMdiArea* area = child ? child->mdiArea() : nullptr;
+    if (!area || &w == child) return;
+    const QWidget* view = area->viewport();
+    const QRect rect(w.mapTo(view, QPoint(0, 0)), w.size());
+    if (view->rect().contains(rect)) return;
+    const int dx = scrollToShow(rect.left(), rect.right() + 1, view->width());
+    const int dy = scrollToShow(rect.top(), rect.bottom() + 1, view->height());
+    if (dx) area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + dx);
+    if (dy) area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + dy);
 }
 
 class SeenFocus final : public QObject {
@@ -86,7 +115,11 @@ private:
     {
         const Qt::FocusReason reason = event.reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
-        if (w.isWindow() || isSeen(w)) return false;
+        if (w.isWindow()) return false;
+        if (isSeen(w)) {
+            scrollIntoView(w);
+            return false;
+        }
         QWidget* next = nextSeenControl(w, reason != Qt::BacktabFocusReason);
         if (!next) return false;
         m_passedOver = &w;

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -170,6 +172,43 @@ TEST_F(SeenControlsTest, EscPressesTheCancelButtonWhileItIsInSight)
     cancel->setEnabled(false);
     QTest::keyClick(first, Qt::Key_Escape);
     EXPECT_EQ(pressed, 1);
+}
+
+// A child taller than its MDI area: Tab to a control below the area's
+// lower edge scrolls the area till it shows, so what is typed there is seen;
+// Shift+Tab back to the top scrolls back.
+TEST(SeenControlsInAnAreaTest, TheFocusComeToAControlOutsideTheAreaScrollsItIntoView)
+{
+    QMdiArea area;
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area.resize(320, 160);
+    auto* form = new QWidget;
+    form->setFixedSize(280, 400);
+    auto* top = new QLineEdit(form);
+    top->setGeometry(10, 10, 100, 24);
+    auto* low = new QLineEdit(form);
+    low->setGeometry(10, 350, 100, 24);
+    QMdiSubWindow* child = area.addSubWindow(form);
+    child->move(0, 0);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    top->setFocus();
+    const auto shows = [&area](const QWidget& w) {
+        return area.viewport()->rect().contains(QRect(w.mapTo(area.viewport(), QPoint(0, 0)), w.size()));
+    };
+    ASSERT_FALSE(shows(*low));
+
+    QTest::keyClick(top, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), low);
+    EXPECT_TRUE(shows(*low));
+    QTest::keyClicks(low, QStringLiteral("x"));
+    EXPECT_EQ(low->text(), "x");
+
+    QTest::keyClick(low, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), top);
+    EXPECT_TRUE(shows(*top));
 }
 
 } // namespace
