@@ -237,6 +237,17 @@ bool isCloseChildKey(const QKeyEvent& key)
     return key.key() == Qt::Key_F4 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
 }
 
+// Ctrl+F6 goes on to the next child window, Ctrl+Shift+F6 back to the one
+// before; back tells which.
+bool isNextChildKey(const QKeyEvent& key, bool* back)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() != Qt::Key_F6 || !(mods & Qt::ControlModifier) || (mods & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
+    *back = mods & Qt::ShiftModifier;
+    return true;
+}
+
 // The letter of a key that may reach a menu item: one letter or digit
 // typed with no modifier but Alt or Shift.
 QChar menuLetter(const QKeyEvent& key, Qt::KeyboardModifiers allowed)
@@ -270,6 +281,14 @@ public:
             event->accept();
             // The child's own close question decides, as the close box's would.
             if (press) child->close();
+            return true;
+        }
+        if (bool back = false; isNextChildKey(*key, &back)) {
+            QMdiSubWindow* child = activeChildFor(target);
+            QMdiArea* area = child ? child->mdiArea() : nullptr;
+            if (!area) return false;
+            event->accept();
+            if (press) back ? area->activatePreviousSubWindow() : area->activateNextSubWindow();
             return true;
         }
         if (isCancelKey(*key)) {

@@ -211,4 +211,32 @@ TEST(SeenControlsInAnAreaTest, TheFocusComeToAControlOutsideTheAreaScrollsItInto
     EXPECT_TRUE(shows(*top));
 }
 
+// Ctrl+F6 goes on to the next child window and Ctrl+Shift+F6 back, so a
+// person at the keyboard can reach every open window, not just the last.
+TEST(SeenControlsInAnAreaTest, CtrlF6GoesFromChildToChild)
+{
+    installWindowKeys();
+    QMdiArea area;
+    area.resize(400, 300);
+    QLineEdit* boxes[3];
+    for (QLineEdit*& box : boxes) {
+        box = new QLineEdit;
+        area.addSubWindow(box)->show();
+    }
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(area.subWindowList().first());
+    const auto active = [&area] { return area.activeSubWindow()->widget(); };
+    ASSERT_EQ(active(), boxes[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(active(), boxes[1]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(active(), boxes[2]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(active(), boxes[1]);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_EQ(boxes[1]->text(), "x");
+}
+
 } // namespace
