@@ -20,6 +20,7 @@
 #include "platform/db/data_source.h"
 #include "platform/prompts.h"
 #include "platform/ui/text_box.h"
+#include "platform/ui/window_keys.h"
 
 namespace qf {
 
@@ -59,8 +60,10 @@ frmOpenFault::frmOpenFault(QWidget* parent)
             &frmOpenFault::FaultFindButton_Click);
     connect(control<QLineEdit>(QStringLiteral("FaultLogNumber")), &QLineEdit::returnPressed, this,
             [this] { FaultLogNumber_KeyPress(13); });
-    connect(control<QComboBox>(QStringLiteral("FaultLogNumberList")), &QComboBox::activated, this,
-            &frmOpenFault::FaultLogNumberList_Click);
+    auto* numbers = control<QComboBox>(QStringLiteral("FaultLogNumberList"));
+    connect(numbers, &QComboBox::activated, this, &frmOpenFault::FaultLogNumberList_Click);
+    // A pick opens its log at once, so the arrows only open the list.
+    chooseOnlyByClickOrEnter(numbers);
 }
 
 bool frmOpenFault::listMode() const { return settings().FaultQuickFind == kTrue; }

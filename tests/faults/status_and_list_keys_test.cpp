@@ -237,4 +237,28 @@ TEST_F(StatusAndListKeysTest, EachListChoosesOnlyWhenEnterChooses)
     }
 }
 
+// In list mode the Open window's list of log numbers opens a log when one is
+// chosen: the arrows passing over the logs open none; Enter opens the one
+// reached.
+TEST_F(StatusAndListKeysTest, TheLogListOpensOnlyTheLogEnterChooses)
+{
+    exec(R"(INSERT INTO "Faults"("FAULT ID","FAULT REFERENCE NO","ENGINEER","STATUS","DATE LOGGED","CUSTOMER ID")
+            VALUES (2,'QF10001','AB','O','2026-12-14 11:00:00','CU0002'))");
+    settings().FaultQuickFind = kTrue;
+    frmOpenFault w;
+    w.Form_Load();
+    activate(w);
+    auto* list = w.control<QComboBox>(QStringLiteral("FaultLogNumberList"));
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(list->view()->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    EXPECT_FALSE(w.loaded());
+    EXPECT_TRUE(list->isEnabled());
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_TRUE(w.loaded());
+    EXPECT_EQ(list->currentText(), QStringLiteral("QF10001"));
+    EXPECT_TRUE(m_prompts->boxes().empty());
+}
+
 } // namespace
