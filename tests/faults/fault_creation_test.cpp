@@ -296,26 +296,10 @@ TEST_F(FaultCreationTest, AWriteLockThenAReadLockAtTheCommitShareOneWait)
         m_prompts->clear();
         if (!c.created) m_prompts->answerBox(BoxAnswer::Ok);
         const int before = faultCount();
-        auto other = db::openDatabase(m_database, db::OpenMode::ReadWrite);
-        other->exec("BEGIN IMMEDIATE");
-        enum class Holds { Write, Read, Nothing } holds = Holds::Write;
         std::optional<FaultNumber> created;
-        LockWaitClock::Duration waited{};
-        {
-            const LockWaitClock clock([&](LockWaitClock::Duration soFar) {
-                if (holds == Holds::Write && soFar >= c.writeLock) {
-                    other->exec(R"(COMMIT; BEGIN; SELECT count(*) FROM "Faults")");
-                    holds = Holds::Read;
-                } else if (holds == Holds::Read && soFar >= c.writeLock + c.readLock) {
-                    other->exec("COMMIT");
-                    holds = Holds::Nothing;
-                }
-            });
-            created = createFaultLog(m_data1);
-            waited = clock.waited();
-        }
-        EXPECT_NE(holds, Holds::Write) << "the creation waited for the write lock";
-        if (holds != Holds::Nothing) other->exec("COMMIT");
+        const auto [waited, outlasted] =
+            underWriteThenReadLock(m_database, c.writeLock, c.readLock, [&] { created = createFaultLog(m_data1); });
+        EXPECT_FALSE(outlasted) << "the creation waited for the write lock";
         EXPECT_EQ(created.has_value(), c.created);
         EXPECT_EQ(faultCount(), before + (c.created ? 1 : 0));
         if (c.created) {

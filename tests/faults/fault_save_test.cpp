@@ -341,26 +341,11 @@ TEST_F(FaultSaveTest, AWriteLockThenAReadLockAtTheCommitShareOneWait)
         FaultSaveState s = state;
         v.log.faultProblem = QStringLiteral("changed");
         if (!c.saved) m_prompts->answerBox(BoxAnswer::Ok);
-        auto other = db::openDatabase(m_database, db::OpenMode::ReadWrite);
-        other->exec("BEGIN IMMEDIATE");
-        enum class Holds { Write, Read, Nothing } holds = Holds::Write;
         bool saved = false;
-        LockWaitClock::Duration waited{};
-        {
-            const LockWaitClock clock([&](LockWaitClock::Duration soFar) {
-                if (holds == Holds::Write && soFar >= c.writeLock) {
-                    other->exec(R"(COMMIT; BEGIN; SELECT count(*) FROM "Faults")");
-                    holds = Holds::Read;
-                } else if (holds == Holds::Read && soFar >= c.writeLock + c.readLock) {
-                    other->exec("COMMIT");
-                    holds = Holds::Nothing;
-                }
-            });
-            saved = SaveFaultRecords(FaultWindowKind::New, v, s);
-            waited = clock.waited();
-        }
-        EXPECT_NE(holds, Holds::Write) << "the save waited for the write lock";
-        if (holds != Holds::Nothing) other->exec("COMMIT");
+        const auto [waited, outlasted] =
+            underWriteThenReadLock(m_database, c.writeLock, c.readLock,
+                                   [&] { saved = SaveFaultRecords(FaultWindowKind::New, v, s); });
+        EXPECT_FALSE(outlasted) << "the save waited for the write lock";
         EXPECT_EQ(saved, c.saved);
         EXPECT_EQ(faultField("FAULT PROBLEM"), c.saved ? "CHANGED" : "OLD BRIEF");
         if (c.saved) {

@@ -26,4 +26,29 @@ db::LockWait LockWaitClock::waitOn(const std::shared_ptr<State>& state)
     return wait;
 }
 
+UnderLocks underWriteThenReadLock(const QString& database, LockWaitClock::Duration writeLock,
+                                  LockWaitClock::Duration readLock, const std::function<void()>& op)
+{
+    auto other = db::openDatabase(database, db::OpenMode::ReadWrite);
+    other->exec("BEGIN IMMEDIATE");
+    enum class Holds { Write, Read, Nothing } holds = Holds::Write;
+    UnderLocks result;
+    {
+        const LockWaitClock clock([&](LockWaitClock::Duration soFar) {
+            if (holds == Holds::Write && soFar >= writeLock) {
+                other->exec(R"(COMMIT; BEGIN; SELECT count(*) FROM "Faults")");
+                holds = Holds::Read;
+            } else if (holds == Holds::Read && soFar >= writeLock + readLock) {
+                other->exec("COMMIT");
+                holds = Holds::Nothing;
+            }
+        });
+        op();
+        result.waited = clock.waited();
+    }
+    result.writeLockOutlasted = holds == Holds::Write;
+    if (holds != Holds::Nothing) other->exec("COMMIT");
+    return result;
+}
+
 } // namespace qf::test

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include <QString>
+
 #include "platform/db/connection.h"
 
 namespace qf::test {
@@ -37,5 +39,16 @@ private:
     std::shared_ptr<State> m_state;
     Seam<db::LockWait>::Override m_override;
 };
+
+// Runs op while another connection to database holds a write lock for the
+// first writeLock of the lock waits, then a read lock for readLock more (a
+// writer that commits, then reads): the time op waited, and whether the
+// write lock outlasted op (op never waited it out).
+struct UnderLocks {
+    LockWaitClock::Duration waited{};
+    bool writeLockOutlasted = false;
+};
+UnderLocks underWriteThenReadLock(const QString& database, LockWaitClock::Duration writeLock,
+                                  LockWaitClock::Duration readLock, const std::function<void()>& op);
 
 } // namespace qf::test
